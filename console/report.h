@@ -1,0 +1,17 @@
+// The console edition: the report of one date on standard output. The desktop
+// program prints the same report where no display is available.
+#pragma once
+#include <cstdio>
+
+// Writes the report of CurrentDate (after BuildOracleText) to out. The text is
+// converted to UTF-8 when utf8 is true, else written as code page 1252 bytes.
+// Returns 1.
+int PrintConsoleReport(std::FILE* out, bool utf8);
+
+// True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+bool ConsoleWantsUtf8();
+
+// The whole console edition: today's local date, or the date in argv[1]
+// (--help and --version answered as a Linux command does). Returns the exit
+// status.
+int RunConsoleEdition(int argc, char** argv);

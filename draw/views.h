@@ -1,0 +1,22 @@
+// The pictures of the current date: the Normal and Advanced views, the
+// full-size pages, the peace symbol and the start-up animation. Each has the
+// painter shape of draw/frame.h and returns 1.
+#pragma once
+#include <cstdint>
+
+#include "platform/gdi.h"
+
+// Set by the Home key: the window shows the seal glyph alone.
+extern bool GlyphOnlyView;
+
+int PaintNormalView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height);
+int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height);
+int PaintFullSizeGlyphPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                           int16_t height);
+int PaintGalacticSignaturePage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                               int16_t height);
+int PaintPeaceSymbol(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height);
+// One frame of the animation: the symbol of a 320 x 320 square shrunk by the
+// insets (160 empty .. 0 full), composed off-screen, copied to (0, 20).
+int PaintAnimationFrame(Dc& dc, int forPrinter, int16_t xInset, int16_t yInset, int16_t width,
+                        int16_t height);

@@ -1,0 +1,35 @@
+// Pages drawn into a file: a vector PDF (all pages in one file) or PNG images
+// (one file per page). Nothing appears under the final name until Finish
+// succeeds: pages are written beside it and renamed into place.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+
+struct PageOutputOptions {
+  enum class Format { Pdf, Png };
+  std::string path;
+  Format format = Format::Pdf;
+  bool a4 = false;         // else US Letter
+  bool landscape = false;
+  int dpi = 300;           // device units per inch
+};
+
+class PageOutput {
+ public:
+  virtual ~PageOutput() = default;
+  // A fresh page context (thin black pen, white brush, black opaque text),
+  // valid until EndPage.
+  virtual Dc& BeginPage() = 0;
+  virtual bool EndPage() = 0;
+  // Commits every page under the final name(s); on failure removes what was
+  // written and fills error.
+  virtual bool Finish(std::string& error) = 0;
+  // The file names Finish writes (known after the last EndPage).
+  virtual std::vector<std::string> OutputNames() const = 0;
+};
+
+// Opens an output; nullptr and error on failure.
+std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std::string& error);
