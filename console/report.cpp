@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "engine/charset.h"
@@ -25,14 +24,6 @@ constexpr const char* kUsage =
     "  --version  show the version and exit\n"
     "\n"
     "Example: zentrik-console 7/26/1995\n";
-
-// The local date of the system clock.
-GregorianDate Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {int16_t(local.tm_mon + 1), int16_t(local.tm_mday), int16_t(local.tm_year + 1900)};
-}
 
 void Put(std::FILE* out, bool utf8, const char* text) {
   if (utf8) {
@@ -81,7 +72,7 @@ int RunConsoleEdition(int argc, char** argv) {
     std::fputs("zentrik-console " ZENTRIK_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  CurrentDate = Today();
+  CurrentDate = LocalToday();
   if (argc > 1) ParseDateArgument(argv[1]);
   PrintConsoleReport(stdout, ConsoleWantsUtf8());
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

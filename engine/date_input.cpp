@@ -1,5 +1,7 @@
 #include "engine/date_input.h"
 
+#include <ctime>
+
 #include "engine/oracle.h"
 
 int ReadDecimal(const char* text, int position, int16_t& value) {
@@ -30,3 +32,10 @@ int ParseDate(const char* text, int position) {
 }
 
 void ParseDateArgument(const char* text) { ParseDate(text, 0); }
+
+GregorianDate LocalToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {int16_t(local.tm_mon + 1), int16_t(local.tm_mday), int16_t(local.tm_year + 1900)};
+}

@@ -17,3 +17,7 @@ int ParseDate(const char* text, int position);
 
 // The console edition's reading of its first argument.
 void ParseDateArgument(const char* text);
+
+struct GregorianDate;
+// Today's local date from the system clock.
+GregorianDate LocalToday();

@@ -1,0 +1,30 @@
+#include "print/print_to_file.h"
+
+#include "print/page_styles.h"
+
+bool PrintToFile(const PrintToFileRequest& request, std::string& error, std::string& warning) {
+  if (request.copies < 1) {
+    error = "nothing to print: the number of copies is " + std::to_string(request.copies);
+    return false;
+  }
+  PageRoutine routine = FindPageRoutine(request.style);
+  if (!routine)
+    warning = "page style " + std::to_string(request.style) +
+              " has no page routine; the page is blank";
+
+  std::unique_ptr<PageOutput> output = OpenPageOutput(request.output, error);
+  if (!output) return false;
+  for (int copy = 0; copy < request.copies; ++copy) {
+    Dc& dc = output->BeginPage();
+    if (routine && routine(dc) < 0) {
+      error = "page style " + std::to_string(request.style) + " failed";
+      return false;  // the output's destructor removes what it wrote
+    }
+    if (!output->EndPage()) {
+      output->Finish(error);
+      if (error.empty()) error = "cannot write the page";
+      return false;
+    }
+  }
+  return output->Finish(error);
+}

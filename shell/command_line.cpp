@@ -1,0 +1,166 @@
+#include "shell/command_line.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr int kMinDpi = 50;
+// Page sizes are signed 16-bit device units, and a PNG page is held whole
+// in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
+constexpr int kMaxDpi = 1200;
+constexpr int kMaxCopies = 999;
+
+// A whole decimal number in [low, high], or nothing.
+std::optional<int> ReadNumber(const std::string& text, long low, long high) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < low || value > high) return std::nullopt;
+  return int(value);
+}
+
+CommandLine Fail(std::string message) {
+  CommandLine line;
+  line.mode = CommandLine::Mode::Error;
+  line.error = std::move(message);
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  bool printOption = false;  // an option that only --print-to can use
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--", 0) != 0 || arg == "--") {
+      if (!line.date) line.date = arg;
+      continue;
+    }
+    std::string name = arg, value;
+    bool hasValue = false;
+    if (auto eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (hasValue) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    auto needsValue = [&](const std::string& what) {
+      return Fail(name + " needs " + what);
+    };
+
+    if (name == "--help") {
+      line.mode = CommandLine::Mode::Help;
+      return line;
+    } else if (name == "--version") {
+      line.mode = CommandLine::Mode::Version;
+      return line;
+    } else if (name == "--print-to") {
+      if (!takeValue() || value.empty()) return needsValue("a file name ending in .pdf or .png");
+      line.printTo = value;
+      line.mode = CommandLine::Mode::PrintTo;
+      continue;
+    }
+    printOption = true;
+    if (name == "--style") {
+      if (!takeValue()) return needsValue("a page style number");
+      line.style = ReadNumber(value, -32768, 32767);
+      if (!line.style) return Fail("--style: not a page style number: " + value);
+    } else if (name == "--copies") {
+      if (!takeValue()) return needsValue("a number of copies");
+      line.copies = ReadNumber(value, 1, kMaxCopies);
+      if (!line.copies)
+        return Fail("--copies: expected a number from 1 to " + std::to_string(kMaxCopies) +
+                    ": " + value);
+    } else if (name == "--color" && !hasValue) {
+      line.color = true;
+    } else if (name == "--black-and-white" && !hasValue) {
+      line.color = false;
+    } else if (name == "--paper") {
+      if (!takeValue()) return needsValue("letter or a4");
+      if (value == "letter" || value == "Letter") line.a4 = false;
+      else if (value == "a4" || value == "A4") line.a4 = true;
+      else return Fail("--paper: expected letter or a4: " + value);
+    } else if (name == "--landscape" && !hasValue) {
+      line.landscape = true;
+    } else if (name == "--dpi") {
+      if (!takeValue()) return needsValue("a resolution in dots per inch");
+      auto dpi = ReadNumber(value, kMinDpi, kMaxDpi);
+      if (!dpi)
+        return Fail("--dpi: expected a number from " + std::to_string(kMinDpi) + " to " +
+                    std::to_string(kMaxDpi) + ": " + value);
+      line.dpi = *dpi;
+    } else {
+      return Fail("unknown option: " + arg);
+    }
+  }
+  if (printOption && line.mode != CommandLine::Mode::PrintTo)
+    return Fail("page options need --print-to FILE");
+  if (line.mode == CommandLine::Mode::PrintTo) {
+    std::string_view path = line.printTo;
+    auto endsWith = [&](std::string_view ext) {
+      if (path.size() <= ext.size()) return false;
+      std::string_view tail = path.substr(path.size() - ext.size());
+      for (std::size_t k = 0; k < ext.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(tail[k])) != ext[k]) return false;
+      return true;
+    };
+    if (!endsWith(".pdf") && !endsWith(".png"))
+      return Fail("--print-to: the file name must end in .pdf or .png: " + line.printTo);
+  }
+  return line;
+}
+
+const char* DesktopUsage() {
+  return "Usage: zentrik [DATE]\n"
+         "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
+         "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
+         "\n"
+         "DATE is month, day and year, each followed by one separator of any kind:\n"
+         "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
+         "missing or zero keeps today's; a two-digit year is read as 19xx.\n"
+         "\n"
+         "Without --print-to, and wherever no display is available, zentrik prints\n"
+         "the date's report in the terminal, as zentrik-console does.\n"
+         "\n"
+         "  --print-to FILE    print the page into FILE instead of on a printer: a\n"
+         "                     vector PDF when FILE ends in .pdf (all pages in one\n"
+         "                     file), PNG images when it ends in .png (one page:\n"
+         "                     FILE itself; several pages: FILE-1.png, FILE-2.png, ...\n"
+         "                     with the number before the extension)\n"
+         "  --style N          page style (default: PrintFormat of the settings):\n"
+         "                       0 Normal               7 Sacred Tzolk'in\n"
+         "                       1 Advanced             8 260 Kin Days\n"
+         "                       2 Next 2 Weeks         9 Both Tzolk'in and Kin Days\n"
+         "                       3 Full Size Glyph Only 10 Wavespell Chart\n"
+         "                       4 Full Size Galactic   11 Peace Symbol\n"
+         "                         Signature            12 20 & 13 Day Cycles\n"
+         "                       5 Weekly Planner, 8 x 11  100 Advanced, 3 x 3 days\n"
+         "                       6 Weekly Planner, 5 x 8   101 Advanced, 5 x 3 days\n"
+         "  --copies N         pages printed, one per copy (default: Copies of the settings)\n"
+         "  --color            print in the Print Colors of the settings\n"
+         "  --black-and-white  print without colour fills\n"
+         "                     (default for both: Color of the settings)\n"
+         "  --paper letter|a4  paper size (default letter)\n"
+         "  --landscape        landscape pages\n"
+         "  --dpi N            device units per inch (default 300: a portrait letter\n"
+         "                     page is 2550 x 3300)\n"
+         "  --help             show this help and exit\n"
+         "  --version          show the version and exit\n"
+         "\n"
+         "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
+         "(~/.config/zentrik/zentrik.ini); printing to a file never changes them.\n"
+         "\n"
+         "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
+         "          zentrik --print-to week.png --style 5 3/6/1996\n";
+}

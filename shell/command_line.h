@@ -1,0 +1,26 @@
+// The desktop program's command line.
+#pragma once
+#include <optional>
+#include <string>
+
+struct CommandLine {
+  enum class Mode { Report, PrintTo, Help, Version, Error };
+  Mode mode = Mode::Report;
+  std::string error;         // Mode::Error: what was wrong, for standard error
+  std::string printTo;       // --print-to FILE
+  std::optional<int> style;  // --style N; else the settings' PrintFormat
+  std::optional<int> copies; // --copies N; else the settings' Copies
+  std::optional<bool> color; // --color / --black-and-white; else the settings' Color
+  bool a4 = false;           // --paper a4 (default letter)
+  bool landscape = false;    // --landscape
+  int dpi = 300;             // --dpi N
+  std::optional<std::string> date;  // the first argument that is not an option
+};
+
+// Reads argv. Options take their value as the next argument or after "=".
+// The first argument that does not start with "--" is the date; later ones
+// are ignored, as the console edition ignores them.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The text of --help.
+const char* DesktopUsage();

@@ -1,0 +1,155 @@
+// The console edition, run as the real executable.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "console/report.h"
+#include "engine/oracle.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::RunCommand;
+
+test_support::CommandResult Console(const std::vector<std::string>& args,
+                                    const std::string& lang = "C.UTF-8") {
+  return RunCommand(ZENTRIK_CONSOLE_EXE, args, {}, {"LC_ALL=" + lang});
+}
+
+// The report of a date as the engine composes it, in code page 1252 bytes or UTF-8.
+std::string ReportOf(GregorianDate date, bool utf8) {
+  CurrentDate = date;
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&data, &size);
+  PrintConsoleReport(out, utf8);
+  std::fclose(out);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+GregorianDate Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return {int16_t(t.tm_mon + 1), int16_t(t.tm_mday), int16_t(t.tm_year + 1900)};
+}
+
+TEST(ConsoleEdition, ReportOfTheNewYearDay) {
+  auto r = Console({"7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "26 julio 1995\n"
+            "\n"
+            "Hechicero Electrico Blanco\n"
+            "1 Magnetico, Kin : 94 \n"
+            "\n"
+            "Yo activo para encantar,\n"
+            "Vinculando receptividad.\n"
+            "Sello el rendimiento de la eternidad\n"
+            "Con el tono electrico del servicio.\n"
+            "Estoy guiado por el poder de la interminabilidad.\n"
+            "\n");
+}
+
+TEST(ConsoleEdition, PortalDayInUtf8AndInCodePage1252) {
+  const std::string utf8 =
+      "1 enero 1995\n"
+      "\n"
+      "Estrella Arm\u00f3nico Amarillo\n"
+      "20 R\u00edtmico, Kin : 148 *\n"
+      "\n"
+      "Yo autorizo para embellezar,\n"
+      "Ordenando arte.\n"
+      "Sello el proveer de la elegancia\n"
+      "Con el tono arm\u00f3nico del resplandor.\n"
+      "Estoy guiado por el poder de la intelligencia.\n"
+      "Soy un Portal de Activacion Galactico.\n";
+  EXPECT_EQ(Console({"1/1/95"}).out, utf8);
+  EXPECT_EQ(Console({"1/1/95"}, "en_US.UTF-8").out, utf8);
+
+  std::string single = Console({"1/1/95"}, "C").out;
+  EXPECT_NE(single.find("Estrella Arm\xF3nico Amarillo\n"), std::string::npos);
+  EXPECT_NE(single.find("20 R\xEDtmico, Kin : 148 *\n"), std::string::npos);
+}
+
+TEST(ConsoleEdition, KinLinesOfSpecialDays) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"7/25/1995", "Un dia fuera del tiempo, Kin : 93 *\n"},
+      {"8/22/1995", "28 Magnetico, Kin : 121 C\n"},
+  };
+  for (auto [argument, kinLine] : cases) {
+    std::string out = Console({argument}).out;
+    EXPECT_NE(out.find(kinLine), std::string::npos) << argument << "\n" << out;
+  }
+}
+
+TEST(ConsoleEdition, ArgumentsAreReadAsDatesOrIgnored) {
+  GregorianDate today = Today();
+  struct Case {
+    std::vector<std::string> args;
+    GregorianDate date;
+  };
+  const Case cases[] = {
+      {{}, today},
+      {{"12"}, {12, today.day, today.year}},
+      {{"/5"}, {today.month, 5, today.year}},
+      {{"7//26"}, {7, today.day, 1926}},
+      {{"13/40/95"}, {12, 31, 1995}},
+      {{"2/30/1996"}, {2, 30, 1996}},
+      {{"7.26.1995"}, {7, 26, 1995}},
+      {{"07-26-95"}, {7, 26, 1995}},
+      {{"hello"}, today},
+      {{"/?"}, today},
+      {{"#7/26/1995"}, {today.month, 7, 1926}},
+      {{"7", "26", "1995"}, {7, today.day, today.year}},
+      {{"65536/1/1995"}, {today.month, 1, 1995}},  // wraps to 0: ignored
+      {{"40000/1/1995"}, {today.month, 1, 1995}},  // wraps negative: ignored
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    auto r = Console(c.args);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, ReportOf(c.date, true));
+  }
+  // 2/30/1996 shows the day entered, with the record of 2 March.
+  std::string out = Console({"2/30/1996"}).out;
+  std::string march = ReportOf({3, 2, 1996}, true);
+  EXPECT_EQ(out.substr(0, 16), "30 febrero 1996\n");
+  EXPECT_EQ(out.substr(out.find('\n')), march.substr(march.find('\n')));
+}
+
+TEST(ConsoleEdition, HelpAndVersion) {
+  auto help = Console({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_NE(help.out.find("Usage: zentrik-console [DATE]"), std::string::npos);
+  EXPECT_NE(help.out.find("7/26/1995"), std::string::npos);
+  auto version = Console({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "zentrik-console " ZENTRIK_VERSION "\n");
+}
+
+TEST(ConsoleEdition, AFailedWriteIsReported) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  auto r = RunCommand("/bin/sh", {"-c", std::string("exec ") + ZENTRIK_CONSOLE_EXE +
+                                            " 7/26/1995 > /dev/full"});
+  EXPECT_NE(r.exitStatus, 0);
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos);
+}
+
+TEST(ConsoleEdition, DesktopProgramWithoutDisplayPrintsTheSameReport) {
+  auto r = RunCommand(ZENTRIK_EXE, {"7/26/1995"}, {},
+                      {"LC_ALL=C.UTF-8", "DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.out, Console({"7/26/1995"}).out);
+}
+
+}  // namespace
