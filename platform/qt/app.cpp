@@ -1,0 +1,42 @@
+#include "platform/app.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QString>
+#include <cstdlib>
+
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// Without a login session (a server, a build machine) Qt remarks that it
+// found no runtime directory; that says nothing to someone printing a page.
+void QuietStartUpHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (previousHandler != nullptr) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+// Without a display the window-system plugins cannot start (Qt would end the
+// process), so the off-screen one is used then, and whenever none is named.
+void InitOffscreenGraphics(int& argc, char** argv) {
+  static QGuiApplication* application = nullptr;
+  if (application != nullptr || QCoreApplication::instance() != nullptr) return;
+  if (!Set("QT_QPA_PLATFORM") || !DisplayAvailable()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  previousHandler = qInstallMessageHandler(QuietStartUpHandler);
+  application = new QGuiApplication(argc, argv);
+  qInstallMessageHandler(previousHandler);
+}
+
+// Builds with the leak checker: fontconfig keeps its configuration until the
+// process ends and never frees it; that is not ours to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

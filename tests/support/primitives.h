@@ -1,0 +1,137 @@
+// Helpers for tests that compare what painters record: recording a paint,
+// comparing primitive lists, finding primitives, and the program state
+// (settings, current date) a painter reads, saved and put back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/oracle.h"
+#include "platform/recording.h"
+#include "shell/settings.h"
+
+namespace test_support {
+
+inline std::string Describe(const Primitive& p) {
+  static const char* const kinds[] = {"Line",    "Arc",   "Ellipse", "Rectangle",
+                                      "RoundRect", "Pixel", "Text",    "Blit"};
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer,
+                "%s (%d, %d)-(%d, %d) pen %d/%06X brush %06X color %06X font %d \"%s\"",
+                kinds[p.kind], p.rect.left, p.rect.top, p.rect.right, p.rect.bottom, p.pen.width,
+                unsigned(p.pen.color), unsigned(p.brush.color), unsigned(p.color), p.font.height,
+                p.text.c_str());
+  return buffer;
+}
+
+inline bool SamePrimitive(const Primitive& a, const Primitive& b) {
+  return a.kind == b.kind && a.rect.left == b.rect.left && a.rect.top == b.rect.top &&
+         a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom &&
+         a.cornerWidth == b.cornerWidth && a.cornerHeight == b.cornerHeight &&
+         a.startDeg == b.startDeg && a.sweepDeg == b.sweepDeg && a.arcStart.x == b.arcStart.x &&
+         a.arcStart.y == b.arcStart.y && a.arcEnd.x == b.arcEnd.x && a.arcEnd.y == b.arcEnd.y &&
+         a.pen.width == b.pen.width && a.pen.color == b.pen.color &&
+         a.brush.color == b.brush.color && a.color == b.color && a.text == b.text &&
+         a.font.height == b.font.height && a.font.weight == b.font.weight &&
+         a.font.italic == b.font.italic && a.font.face == b.font.face && a.opaque == b.opaque;
+}
+
+// The two lists are the same drawing; otherwise the first difference.
+inline ::testing::AssertionResult SamePrimitives(const std::vector<Primitive>& got,
+                                                 const std::vector<Primitive>& want) {
+  const std::size_t n = std::min(got.size(), want.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (!SamePrimitive(got[i], want[i]))
+      return ::testing::AssertionFailure() << "primitive " << i << ": got " << Describe(got[i])
+                                           << ", want " << Describe(want[i]);
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << got.size() << " primitives, want " << want.size();
+  return ::testing::AssertionSuccess();
+}
+
+// Where the run of needle starts in haystack at or after from, or -1.
+inline long FindRun(const std::vector<Primitive>& haystack, const std::vector<Primitive>& needle,
+                    std::size_t from = 0) {
+  if (needle.empty()) return -1;
+  for (std::size_t start = from; start + needle.size() <= haystack.size(); ++start) {
+    std::size_t k = 0;
+    while (k < needle.size() && SamePrimitive(haystack[start + k], needle[k])) ++k;
+    if (k == needle.size()) return long(start);
+  }
+  return -1;
+}
+
+// What paint records on a fresh page of width x height.
+inline std::vector<Primitive> Record(int width, int height, const std::function<void(Dc&)>& paint) {
+  RecordingDc dc(width, height);
+  paint(dc);
+  return dc.Primitives();
+}
+
+inline std::vector<const Primitive*> Texts(const std::vector<Primitive>& primitives) {
+  std::vector<const Primitive*> texts;
+  for (const Primitive& p : primitives)
+    if (p.kind == Primitive::Text) texts.push_back(&p);
+  return texts;
+}
+
+// The first Rectangle with exactly these corners, or nullptr.
+inline const Primitive* FindRectangle(const std::vector<Primitive>& primitives, int left, int top,
+                                      int right, int bottom, std::size_t* index = nullptr) {
+  for (std::size_t i = 0; i < primitives.size(); ++i) {
+    const Primitive& p = primitives[i];
+    if (p.kind == Primitive::Rectangle && p.rect.left == left && p.rect.top == top &&
+        p.rect.right == right && p.rect.bottom == bottom) {
+      if (index) *index = i;
+      return &p;
+    }
+  }
+  return nullptr;
+}
+
+// Width of text on the recording backend.
+inline int RecordedWidth(const Primitive& text) {
+  return int(text.text.size()) * RecordingDc::TextAdvance(text.font.height);
+}
+
+// A label that must fit room device units: drawn at fullHeight and top when
+// it fits, else in a smaller font that fits, moved down by half the height it
+// lost so that it keeps the line's middle.
+inline void ExpectFittedLabel(const Primitive& label, int fullHeight, int top, int room) {
+  int fullWidth = int(label.text.size()) * RecordingDc::TextAdvance(fullHeight);
+  if (fullWidth <= room) {
+    EXPECT_EQ(label.font.height, fullHeight) << label.text;
+    EXPECT_EQ(label.rect.top, top) << label.text;
+  } else {
+    EXPECT_LT(label.font.height, fullHeight) << label.text;
+    EXPECT_LE(RecordedWidth(label), room) << label.text;
+    EXPECT_GT(int(label.text.size()) * RecordingDc::TextAdvance(label.font.height + 1), room)
+        << label.text << ": shrunk more than needed";
+    EXPECT_EQ(label.rect.top, top + (fullHeight - label.font.height) / 2) << label.text;
+  }
+}
+
+// Puts the settings and the current date, record and text back as they were.
+class ProgramStateGuard {
+ public:
+  ProgramStateGuard() : settings_(AppSettings), date_(CurrentDate) {}
+  ~ProgramStateGuard() {
+    AppSettings = settings_;
+    CurrentDate = date_;
+    BuildOracleText();
+  }
+
+ private:
+  Settings settings_;
+  GregorianDate date_;
+};
+
+inline void SetCurrentDate(int month, int day, int year) {
+  CurrentDate = {int16_t(month), int16_t(day), int16_t(year)};
+  BuildOracleText();
+}
+
+}  // namespace test_support
