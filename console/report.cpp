@@ -1,9 +1,11 @@
 #include "console/report.h"
 
 #include <langinfo.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,9 +38,22 @@ void Put(std::FILE* out, bool utf8, const char* text) {
 }  // namespace
 
 bool ConsoleWantsUtf8() {
-  if (!std::setlocale(LC_CTYPE, "")) return false;
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  if (std::setlocale(LC_CTYPE, "")) {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && std::strcmp(codeset, "UTF-8") == 0;
+  }
+  // The locale named is not installed: go by its name, as the terminal does.
+  const char* name = nullptr;
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  if (!name) return false;
+  const char* dot = std::strchr(name, '.');
+  return dot && (strncasecmp(dot + 1, "UTF-8", 5) == 0 || strncasecmp(dot + 1, "utf8", 4) == 0);
 }
 
 int PrintConsoleReport(std::FILE* out, bool utf8) {

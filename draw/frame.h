@@ -48,3 +48,27 @@ int16_t TextWidth(Dc& dc, std::string_view text);
 // TextOut with the text centred on the fitted frame: left edge
 // x + (deviceWidth - width) / 2 + offsetX, the halving truncated toward zero.
 void TextOutCentred(Dc& dc, int16_t x, int16_t top, std::string_view text);
+
+// A label that must stay within maxWidth device units, drawn in the selected
+// font (of cell height cellHeight) when it fits; otherwise, while this object
+// lives, in the same face shrunk until it fits, so that long names neither
+// leave the page nor run into their neighbours. The caller's font is selected
+// back when it goes.
+class FittedText {
+ public:
+  FittedText(Dc& dc, std::string_view text, int16_t cellHeight, int16_t maxWidth);
+  ~FittedText();
+  FittedText(const FittedText&) = delete;
+  FittedText& operator=(const FittedText&) = delete;
+
+  int16_t Width() const { return width_; }
+  // Added to the line's top so that a shrunk label keeps the line's middle.
+  int16_t Drop() const { return drop_; }
+
+ private:
+  Dc& dc_;
+  HGdiObj font_ = nullptr;      // the shrunk font, when one was needed
+  HGdiObj previous_ = nullptr;  // the caller's font
+  int16_t width_ = 0;
+  int16_t drop_ = 0;
+};

@@ -1,0 +1,46 @@
+// A repaint of the Normal view into a window-sized image, as the window will
+// paint it; and the same view into the recording backend, which shows the
+// painter's own cost without rasterising.
+#include <benchmark/benchmark.h>
+
+#include "draw/views.h"
+#include "engine/oracle.h"
+#include "platform/app.h"
+#include "platform/image_surface.h"
+#include "platform/recording.h"
+
+namespace {
+
+void PrepareDate() {
+  CurrentDate = {1, 1, 1995};  // a portal day: every text line is shown
+  BuildOracleText();
+}
+
+void BM_RepaintNormalView(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "zentrik_bench";
+  static char* argv[] = {name, nullptr};
+  InitOffscreenGraphics(argc, argv);
+  PrepareDate();
+  int16_t width = int16_t(state.range(0)), height = int16_t(state.range(1));
+  auto surface = CreateImageSurface(width, height);
+  for (auto _ : state) {
+    Dc& dc = surface->Begin();
+    PaintNormalView(dc, 0, 0, 0, width, height);
+    surface->End();
+  }
+}
+BENCHMARK(BM_RepaintNormalView)->Args({320, 381})->Args({1280, 1524})->Unit(benchmark::kMillisecond);
+
+void BM_NormalViewPrimitives(benchmark::State& state) {
+  PrepareDate();
+  RecordingDc dc(320, 381);
+  for (auto _ : state) {
+    dc.Clear();
+    PaintNormalView(dc, 0, 0, 0, 320, 381);
+    benchmark::DoNotOptimize(dc.Primitives().data());
+  }
+}
+BENCHMARK(BM_NormalViewPrimitives)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Times `zentrik --print-to` of every page style into a PDF (hyperfine) and
+# prints each PDF's size.
+# Usage: bench/print_styles.sh [BUILD_DIR] [STYLES...]
+set -euo pipefail
+build=${1:-build}
+shift || true
+styles=("$@")
+[ ${#styles[@]} -gt 0 ] || styles=(0 1 2 3 4 5 6 7 8 9 10 11 12 100 101)
+zentrik="$build/zentrik"
+[ -x "$zentrik" ] || { echo "no $zentrik: build first" >&2; exit 1; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export XDG_CONFIG_HOME="$out/config" DISPLAY= WAYLAND_DISPLAY=
+commands=()
+for s in "${styles[@]}"; do
+  commands+=("$zentrik --print-to $out/style$s.pdf --style $s 7/26/1995")
+done
+hyperfine -N --warmup 2 --runs 10 --export-markdown "$out/times.md" "${commands[@]}" >/dev/null
+cat "$out/times.md"
+echo
+printf '%-6s %10s\n' style bytes
+for s in "${styles[@]}"; do
+  printf '%-6s %10s\n' "$s" "$(stat -c %s "$out/style$s.pdf")"
+done

@@ -1,0 +1,83 @@
+// The two cycles of the 260-day count as small charts: the 20-day solar cycle
+// (the seal glyphs with their names, 4 rows of 5) and the 13-day galactic
+// cycle (the tone glyphs with their names, 3 rows of 5, the last holding 3).
+// One drawing; a table gives what differs.
+#include "charts/charts.h"
+#include "draw/frame.h"
+#include "draw/glyphs.h"
+#include "engine/names.h"
+
+namespace {
+
+struct CycleChart {
+  int16_t referenceWidth, referenceHeight;
+  const char* title;
+  int items;                 // drawn as item = 5 * row + col, 0 .. items - 1
+  int rows;
+  int16_t rowPitch;          // reference units from one row's glyph top to the next
+  int16_t glyphHeight;       // the glyph box is 100 wide
+  const char* const* names;  // by item
+  bool sealGlyphs;           // seal glyphs in the seal's colour, else tone glyphs
+};
+
+const CycleChart SolarCycle = {
+    580, 560, "The 20 Day Solar Cycle of the Zentrik Calendar", 20, 4, 140, 100, SealNames, true,
+};
+
+const CycleChart GalacticCycle = {
+    580, 248, "The 13 Day Galactic Cycle of the Zentrik Calendar", 13, 3, 76, 36, ToneNames, false,
+};
+
+constexpr int Columns = 5;
+constexpr int16_t ColumnPitch = 120;
+constexpr int16_t GlyphWidth = 100;
+constexpr int16_t FontHeight = 25;
+constexpr int16_t TitleRise = 50;
+// A name may take the column pitch less a small gap to its neighbour.
+constexpr int16_t NameRoom = ColumnPitch - 6;  // the title's top above the frame's top
+
+int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height,
+                    const CycleChart& chart) {
+  FitDrawingFrame(width, height, chart.referenceWidth, chart.referenceHeight);
+  const Color* glyphColors = chart.sealGlyphs ? SelectColorTable(forPrinter) : nullptr;
+
+  HGdiObj font = CreateArialBold(ScaleH(FontHeight));
+  HGdiObj oldFont = dc.SelectObject(font);
+  dc.SetBkMode(BkMode::Transparent);
+
+  TextOutCentred(dc, x, y + ScaleY(0) - ScaleH(TitleRise), chart.title);
+
+  for (int row = 0; row < chart.rows; ++row) {
+    for (int col = 0; col < Columns; ++col) {
+      const int item = Columns * row + col;
+      if (item >= chart.items) continue;
+      const int16_t left = x + ScaleX(ColumnPitch * col);
+      const int16_t top = y + ScaleY(chart.rowPitch * row);
+      if (chart.sealGlyphs)
+        DrawSealGlyph(dc, left, top, ScaleW(GlyphWidth), ScaleH(chart.glyphHeight), item,
+                      glyphColors[item % 4]);
+      else
+        DrawToneGlyph(dc, left, top, ScaleW(GlyphWidth), ScaleH(chart.glyphHeight), item);
+      const char* name = chart.names[item];
+      FittedText label(dc, name, ScaleH(FontHeight), ScaleW(NameRoom));
+      dc.TextOut(left + ScaleW(GlyphWidth / 2) - label.Width() / 2,
+                 top + ScaleH(chart.glyphHeight) + label.Drop(), name);
+    }
+  }
+
+  dc.SelectObject(oldFont);
+  DeleteObject(font);
+  return 1;
+}
+
+}  // namespace
+
+int PaintSolarCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                         int16_t height) {
+  return PaintCycleChart(dc, forPrinter, x, y, width, height, SolarCycle);
+}
+
+int PaintGalacticCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                            int16_t height) {
+  return PaintCycleChart(dc, forPrinter, x, y, width, height, GalacticCycle);
+}

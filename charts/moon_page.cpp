@@ -1,0 +1,52 @@
+// The thirteen-moon title panel: the calendar's title, then the current
+// moon's name and totem, "Moon" and the year the 13-moon year began. Text
+// only, in the context's current colours, in the 320 x 381 date-view space.
+#include <cstdio>
+
+#include "charts/charts.h"
+#include "draw/frame.h"
+#include "engine/names.h"
+#include "engine/oracle.h"
+
+namespace {
+
+constexpr int16_t HeadingHeight = 56;  // heading font and line step
+constexpr int16_t MoonHeight = 36;     // moon font and line step
+constexpr int16_t FirstTop = 20;
+constexpr int16_t MoonBlockGap = 10;   // between "----" and the moon name
+constexpr int FreeDay = 13;            // moon 13: the day out of time
+
+const char* const HeadingLines[3] = {"Zentrik", "Calendar", "----"};
+
+}  // namespace
+
+int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
+  (void)forPrinter;  // the panel draws no colour
+  FitDrawingFrame(width, height, 320, 381);
+
+  HGdiObj headingFont = CreateArialBold(ScaleH(HeadingHeight));
+  HGdiObj oldFont = dc.SelectObject(headingFont);
+  int16_t top = y + ScaleY(FirstTop);
+  for (int line = 0; line < 3; ++line) {
+    if (line > 0) top = top + ScaleH(HeadingHeight);
+    TextOutCentred(dc, x, top, HeadingLines[line]);
+  }
+  dc.SelectObject(oldFont);
+  DeleteObject(headingFont);
+
+  HGdiObj moonFont = CreateArialBold(ScaleH(MoonHeight));
+  oldFont = dc.SelectObject(moonFont);
+  const int moon = CurrentMayan.moon;
+  char year[16];
+  std::snprintf(year, sizeof year, "%d", CurrentMayan.moonYear);
+  const char* const moonLines[4] = {moon < FreeDay ? ToneNames[moon] : "Free Day",
+                                    MoonTotems[moon], "Moon", year};
+  top = top + ScaleH(HeadingHeight) + ScaleH(MoonBlockGap);
+  for (int line = 0; line < 4; ++line) {
+    if (line > 0) top = top + ScaleH(MoonHeight);
+    TextOutCentred(dc, x, top, moonLines[line]);
+  }
+  dc.SelectObject(oldFont);
+  DeleteObject(moonFont);
+  return 1;
+}

@@ -1,0 +1,156 @@
+// The two 13 x 20 charts of the 260-day count: the Sacred Tzolk'in chart
+// (each square numbered by its place in the 13-day galactic cycle) and the
+// Kin Days chart (each square numbered 1..260). One drawing; the variants
+// differ only in the title, the numbering and its font, and the explanation.
+// Reference space 800 x 1050. Kin index i sits in column i / 20 and in the
+// row of its seal, i mod 20.
+#include <cstdio>
+
+#include "charts/chart_cells.h"
+#include "charts/charts.h"
+#include "draw/frame.h"
+#include "draw/glyphs.h"
+#include "engine/names.h"
+
+namespace {
+
+// Room for a row label: the label box is 160 reference units wide before
+// its glyph cell; a label keeps 5 units from each side.
+constexpr int16_t NameRoom = 150;
+
+constexpr Color White = Rgb(255, 255, 255);
+constexpr Color Black = Rgb(0, 0, 0);
+constexpr Color LightGrey = Rgb(192, 192, 192);
+
+// Square fills and number colours by style: ordinary days white with black
+// numbers, portal days black with white numbers, core days light grey.
+constexpr Color SquareFills[ChartStyleCount] = {White, White, White, White, Black, LightGrey};
+constexpr Color NumberColors[ChartStyleCount] = {Black, Black, Black, Black, White, Black};
+
+enum class SquareFont { Number, Small };
+
+struct KinChartVariant {
+  const char* title;
+  int (*number)(int kin);  // the number written in the square of kin index 0..259
+  SquareFont squareFont;
+  int16_t numberTop;       // reference units from the square's top to its number's top
+  const char* explanation[4];
+};
+
+const KinChartVariant TzolkinChart = {
+    "The Sacred Mayan Tzolk'in",
+    [](int kin) { return kin % 13 + 1; },
+    SquareFont::Number,
+    7,
+    {"The number in each square indicates the position in",
+     "the 13 day galactic cycle of each of the 260 days of",
+     "the Tzolk'in. There are 13 solar cycles of 20 days.",
+     "There are 20 galactic cycles of 13 days."},
+};
+
+const KinChartVariant KinDaysChart = {
+    "The Kin Days of the Tzolk'in",
+    [](int kin) { return kin + 1; },
+    SquareFont::Small,
+    11,
+    {"The number in each square indicates the position in",
+     "the 260 days of the Tzolk'in. The days are numbered",
+     "sequentially starting at the upper left. As each column",
+     "is completed, it continues at the top of the next one."},
+};
+
+int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height,
+                  const KinChartVariant& chart) {
+  FitDrawingFrame(width, height, 800, 1050);
+  const Color* glyphColors = SelectColorTable(forPrinter);
+
+  const int16_t gridLeft = x + ScaleX(250);
+  const int16_t gridTop = y + ScaleY(100);
+  const int16_t cellWidth = ScaleW(40);
+  const int16_t cellHeight = ScaleH(40);
+  const int16_t columnLeft = x + ScaleX(40);
+  const int16_t columnRight = x + ScaleX(240);
+  const int16_t smallStep = ScaleH(18);
+
+  HGdiObj titleFont = CreateArialBold(ScaleH(50));
+  HGdiObj numberFont = CreateArialBold(ScaleH(25));
+  HGdiObj smallFont = CreateArialBold(ScaleH(18));
+  ChartStyleObjects styles = CreateChartStyleObjects(SquareFills);
+
+  HGdiObj oldFont = dc.SelectObject(numberFont);
+  HGdiObj oldBrush = dc.SelectObject(styles.brush[0]);
+  HGdiObj oldPen = dc.SelectObject(styles.pen[0]);
+  dc.SetBkMode(BkMode::Transparent);
+
+  dc.SelectObject(titleFont);
+  dc.TextOut(x + ScaleX(400) - TextWidth(dc, chart.title) / 2, gridTop - ScaleH(75), chart.title);
+  HGdiObj squareFont = chart.squareFont == SquareFont::Small ? smallFont : numberFont;
+  dc.SelectObject(squareFont);
+
+  const int16_t numberTop = ScaleH(chart.numberTop);
+  for (int kin = 0; kin < 260; ++kin) {
+    const int style = ChartCellStyle(kin);
+    SelectChartStyle(dc, styles, style);
+    dc.SetTextColor(NumberColors[style]);
+    const int16_t left = gridLeft + (kin / 20) * cellWidth;
+    const int16_t top = gridTop + (kin % 20) * cellHeight;
+    dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
+    char number[8];
+    std::snprintf(number, sizeof number, "%d", chart.number(kin));
+    dc.TextOut(left + (cellWidth - TextWidth(dc, number)) / 2, top + numberTop, number);
+  }
+
+  SelectChartStyle(dc, styles, 0);
+  dc.SetTextColor(Black);
+  if (squareFont != numberFont) dc.SelectObject(numberFont);
+
+  // The seal column: a white name box, then the seal's glyph in the last
+  // cell-width before the grid.
+  for (int seal = 0; seal < 20; ++seal) {
+    const int16_t rowTop = gridTop + seal * cellHeight;
+    dc.Rectangle(columnLeft, rowTop, columnRight - cellWidth, rowTop + cellHeight);
+    const char* name = SealNames[seal];
+    FittedText label(dc, name, ScaleH(25), ScaleW(NameRoom));
+    dc.TextOut(columnRight - ScaleW(5) - label.Width() - cellWidth,
+               rowTop + ScaleH(7) + label.Drop(), name);
+    DrawSealGlyph(dc, columnRight - cellWidth + ScaleW(2), rowTop + ScaleH(2),
+                  cellWidth - ScaleW(4), cellHeight - ScaleH(4), seal, glyphColors[seal % 4]);
+  }
+
+  // The legend in grid column 6, after one empty row below the grid.
+  dc.SelectObject(smallFont);
+  const char* const legend[2] = {"Galactic Activation Portal Days", "Core Days"};
+  const int legendStyles[2] = {PortalStyle, CoreStyle};
+  const int16_t boxLeft = gridLeft + 6 * cellWidth;
+  for (int entry = 0; entry < 2; ++entry) {
+    SelectChartStyle(dc, styles, legendStyles[entry]);
+    const int16_t boxTop = gridTop + (21 + entry) * cellHeight;
+    dc.Rectangle(boxLeft, boxTop, boxLeft + cellWidth, boxTop + cellHeight);
+    dc.TextOut(boxLeft + cellWidth + ScaleW(5), boxTop + ScaleH(7), legend[entry]);
+  }
+
+  // The explanation, level with the legend and to its left.
+  for (int line = 0; line < 4; ++line)
+    dc.TextOut(columnLeft, gridTop + 21 * cellHeight + line * smallStep, chart.explanation[line]);
+
+  dc.SelectObject(oldFont);
+  dc.SelectObject(oldBrush);
+  dc.SelectObject(oldPen);
+  DeleteObject(titleFont);
+  DeleteObject(numberFont);
+  DeleteObject(smallFont);
+  DeleteChartStyleObjects(styles);
+  return 1;
+}
+
+}  // namespace
+
+int PaintTzolkinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                      int16_t height) {
+  return PaintKinChart(dc, forPrinter, x, y, width, height, TzolkinChart);
+}
+
+int PaintKinDaysChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                      int16_t height) {
+  return PaintKinChart(dc, forPrinter, x, y, width, height, KinDaysChart);
+}

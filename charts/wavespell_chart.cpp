@@ -1,0 +1,120 @@
+// The wavespell chart: the 260-day count as 20 wavespells (columns) by 13
+// tones (rows), each day a square holding its seal glyph, portal and core
+// days shaded in two greys. Reference space 1050 x 800 (landscape). Kin index
+// i sits in column i / 13 and in the row of its tone, i mod 13, and shows
+// seal i mod 20.
+#include "charts/chart_cells.h"
+#include "charts/charts.h"
+#include "draw/frame.h"
+#include "draw/glyphs.h"
+#include "engine/names.h"
+#include "shell/settings.h"
+
+const Color WavespellPrintColors[6] = {
+    Rgb(255, 64, 64),   Rgb(255, 255, 255), Rgb(96, 96, 255),
+    Rgb(255, 255, 64),  Rgb(128, 128, 128), Rgb(192, 192, 192),
+};
+
+namespace {
+
+// Room for a row label: the label box is 160 reference units wide before
+// its glyph cell; a label keeps 5 units from each side.
+constexpr int16_t NameRoom = 150;
+
+constexpr Color White = Rgb(255, 255, 255);
+constexpr Color Black = Rgb(0, 0, 0);
+constexpr Color MidGrey = Rgb(128, 128, 128);
+constexpr Color LightGrey = Rgb(192, 192, 192);
+
+// Square fills by style; the same on every device and in every colour mode.
+constexpr Color SquareFills[ChartStyleCount] = {White, White, White, White, MidGrey, LightGrey};
+// Glyph colours in the window. Black and white printing uses SquareFills, so
+// a portal or core glyph takes the grey of its own square.
+constexpr Color WindowGlyphColors[ChartStyleCount] = {
+    Rgb(255, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 255), Rgb(255, 255, 0), MidGrey, LightGrey};
+
+// The glyph colours by style: the window's, the fixed colour-printing table
+// (the settings' Print Colors do not apply), or the square fills.
+const Color* WavespellGlyphColors(int forPrinter) {
+  if (!forPrinter) return WindowGlyphColors;
+  return AppSettings.Color ? WavespellPrintColors : SquareFills;
+}
+
+}  // namespace
+
+int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                        int16_t height) {
+  FitDrawingFrame(width, height, 1050, 800);
+  const Color* glyphColors = WavespellGlyphColors(forPrinter);
+
+  const int16_t gridLeft = x + ScaleX(235);
+  const int16_t gridTop = y + ScaleY(100);
+  const int16_t cellWidth = ScaleW(40);
+  const int16_t cellHeight = ScaleH(40);
+  const int16_t toneColumnLeft = x + ScaleX(25);
+  const int16_t toneColumnRight = x + ScaleX(225);
+
+  HGdiObj titleFont = CreateArialBold(ScaleH(50));
+  HGdiObj nameFont = CreateArialBold(ScaleH(25));
+  HGdiObj smallFont = CreateArialBold(ScaleH(18));
+  ChartStyleObjects styles = CreateChartStyleObjects(SquareFills);
+
+  HGdiObj oldFont = dc.SelectObject(nameFont);
+  HGdiObj oldBrush = dc.SelectObject(styles.brush[0]);
+  HGdiObj oldPen = dc.SelectObject(styles.pen[0]);
+  dc.SetBkMode(BkMode::Transparent);
+
+  const char* title = "The Wavespells of the Tzolk'in";
+  dc.SelectObject(titleFont);
+  dc.TextOut(x + ScaleX(525) - TextWidth(dc, title) / 2, gridTop - ScaleH(75), title);
+  dc.SelectObject(nameFont);
+
+  for (int kin = 0; kin < 260; ++kin) {
+    const int style = ChartCellStyle(kin);
+    SelectChartStyle(dc, styles, style);
+    const int16_t left = gridLeft + (kin / 13) * cellWidth;
+    const int16_t top = gridTop + (kin % 13) * cellHeight;
+    dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
+    DrawSealGlyph(dc, left + ScaleW(2), top + ScaleH(2), cellWidth - ScaleW(4),
+                  cellHeight - ScaleH(4), kin % 20, glyphColors[style]);
+  }
+
+  SelectChartStyle(dc, styles, 0);
+  dc.SetTextColor(Black);
+
+  // The tone column: one white box per row spanning the name and, in its
+  // last cell-width, the tone glyph.
+  for (int tone = 0; tone < 13; ++tone) {
+    const int16_t rowTop = gridTop + tone * cellHeight;
+    dc.Rectangle(toneColumnLeft, rowTop, toneColumnRight, rowTop + cellHeight);
+    const char* name = ToneNames[tone];
+    {
+      FittedText label(dc, name, ScaleH(25), ScaleW(NameRoom));
+      dc.TextOut(toneColumnRight - ScaleW(5) - label.Width() - cellWidth,
+                 rowTop + ScaleH(7) + label.Drop(), name);
+    }
+    DrawToneGlyph(dc, toneColumnRight - cellWidth + ScaleW(2), rowTop + ScaleH(11),
+                  cellWidth - ScaleW(4), cellHeight - ScaleH(27), tone);
+  }
+
+  // The legend in grid column 11, after one empty row below the grid.
+  dc.SelectObject(smallFont);
+  const char* const legend[2] = {"Galactic Activation Portal Days", "Core Days"};
+  const int legendStyles[2] = {PortalStyle, CoreStyle};
+  const int16_t boxLeft = gridLeft + 11 * cellWidth;
+  for (int entry = 0; entry < 2; ++entry) {
+    SelectChartStyle(dc, styles, legendStyles[entry]);
+    const int16_t boxTop = gridTop + (14 + entry) * cellHeight;
+    dc.Rectangle(boxLeft, boxTop, boxLeft + cellWidth, boxTop + cellHeight);
+    dc.TextOut(boxLeft + cellWidth + ScaleW(5), boxTop + ScaleH(7), legend[entry]);
+  }
+
+  dc.SelectObject(oldFont);
+  dc.SelectObject(oldBrush);
+  dc.SelectObject(oldPen);
+  DeleteObject(titleFont);
+  DeleteObject(nameFont);
+  DeleteObject(smallFont);
+  DeleteChartStyleObjects(styles);
+  return 1;
+}

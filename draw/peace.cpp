@@ -1,0 +1,75 @@
+// The peace symbol (a red ring with three red discs on white) and one frame
+// of the start-up animation, in which the symbol grows from the centre of a
+// 320 x 320 square.
+#include "draw/frame.h"
+#include "draw/views.h"
+
+namespace {
+
+// An ellipse given in the 320 x 320 reference space.
+void ReferenceEllipse(Dc& dc, int16_t x, int16_t y, int16_t l, int16_t t, int16_t r, int16_t b) {
+  dc.Ellipse(x + ScaleX(l), y + ScaleY(t), x + ScaleX(r), y + ScaleY(b));
+}
+
+constexpr int16_t AnimationSquare = 320;
+constexpr int16_t AnimationTop = 20;  // the square's device y in the window
+
+}  // namespace
+
+// The colours are fixed: red and white whatever the print colour setting.
+int PaintPeaceSymbol(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
+  (void)forPrinter;
+  FitDrawingFrame(width, height, 320, 320);
+  HGdiObj redPen = CreatePen(1, Rgb(255, 0, 0));
+  HGdiObj whitePen = CreatePen(1, Rgb(255, 255, 255));
+  HGdiObj redBrush = CreateSolidBrush(Rgb(255, 0, 0));
+  HGdiObj whiteBrush = CreateSolidBrush(Rgb(255, 255, 255));
+
+  HGdiObj oldPen = dc.SelectObject(redPen);
+  HGdiObj oldBrush = dc.SelectObject(redBrush);
+  ReferenceEllipse(dc, x, y, 0, 0, 320, 320);  // the outer disc
+
+  dc.SelectObject(whitePen);
+  dc.SelectObject(whiteBrush);
+  ReferenceEllipse(dc, x, y, 45, 45, 275, 275);  // leaves a ring 45 wide
+
+  dc.SelectObject(redPen);
+  dc.SelectObject(redBrush);
+  ReferenceEllipse(dc, x, y, 125, 90, 195, 160);   // top centre
+  ReferenceEllipse(dc, x, y, 90, 150, 160, 220);   // lower left
+  ReferenceEllipse(dc, x, y, 160, 150, 230, 220);  // lower right
+
+  dc.SelectObject(oldPen);
+  dc.SelectObject(oldBrush);
+  DeleteObject(redPen);
+  DeleteObject(whitePen);
+  DeleteObject(redBrush);
+  DeleteObject(whiteBrush);
+  return 1;
+}
+
+// Composed off-screen in a 320 x 320 bitmap and copied to the window in one
+// operation, flush left and 20 below the client area's top.
+int PaintAnimationFrame(Dc& dc, int forPrinter, int16_t xInset, int16_t yInset, int16_t width,
+                        int16_t height) {
+  HGdiObj whitePen = CreatePen(1, Rgb(255, 255, 255));
+  HGdiObj whiteBrush = CreateSolidBrush(Rgb(255, 255, 255));
+  std::unique_ptr<Dc> memory = dc.CreateCompatibleDC();
+  HGdiObj bitmap = dc.CreateCompatibleBitmap(AnimationSquare, AnimationSquare);
+  HGdiObj oldBitmap = memory->SelectObject(bitmap);
+  HGdiObj oldPen = memory->SelectObject(whitePen);
+  HGdiObj oldBrush = memory->SelectObject(whiteBrush);
+
+  memory->Rectangle(0, 0, AnimationSquare, AnimationSquare);
+  PaintPeaceSymbol(*memory, forPrinter, xInset, yInset, width, height);
+  dc.BitBlt(0, AnimationTop, AnimationSquare, AnimationSquare, *memory, 0, 0);
+
+  memory->SelectObject(oldBrush);
+  memory->SelectObject(oldPen);
+  memory->SelectObject(oldBitmap);
+  memory.reset();
+  DeleteObject(bitmap);
+  DeleteObject(whitePen);
+  DeleteObject(whiteBrush);
+  return 1;
+}

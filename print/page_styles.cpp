@@ -1,0 +1,94 @@
+// The page styles: which page routine draws each style, the printable page
+// size, the fitting of a fixed-ratio area into the page, and the routines
+// that put one picture of the current date on the whole page.
+#include "print/page_styles.h"
+
+#include "draw/frame.h"
+#include "draw/views.h"
+
+namespace {
+
+struct PageStyle {
+  int style;
+  const char* name;  // the print options list's item; nullptr: no item
+  PageRoutine routine;
+};
+
+constexpr PageStyle PageStyles[] = {
+    {0, "Normal", PageNormal},
+    {1, "Advanced", PageAdvanced},
+    {2, "Next 2 Weeks", PageNextTwoWeeks},
+    {3, "Full Size Glyph Only", PageGlyphOnly},
+    {4, "Full Size Galactic Signature", PageGalacticSignature},
+    {5, "Weekly Planner, 8 x 11", PagePlanner8x11},
+    {6, "Weekly Planner, 5 x 8", PagePlanner5x8},
+    {7, "Sacred Tzolk'in", PageTzolkin},
+    {8, "260 Kin Days", PageKinDays},
+    {9, "Both Tzolk'in and Kin Days", PageTzolkinAndKinDays},
+    {10, "Wavespell Chart", PageWavespell},
+    {11, "Peace Symbol", PagePeaceSymbol},
+    {12, "20 & 13 Day Cycles", PageCycles},
+    {100, nullptr, PageAdvanced3x3},
+    {101, nullptr, PageAdvanced5x3},
+};
+
+const PageStyle* FindStyle(int style) {
+  for (const PageStyle& s : PageStyles)
+    if (s.style == style) return &s;
+  return nullptr;
+}
+
+// Half of a 16-bit difference, truncated toward zero.
+int16_t HalfOf(int a, int b) { return int16_t(int16_t(a - b) / 2); }
+
+// The painter on the whole printable page, with printing colours.
+int WholePage(Dc& dc, Painter painter) {
+  int16_t width = DeviceExtent(dc, 1);
+  int16_t height = DeviceExtent(dc, 2);
+  painter(dc, 1, 0, 0, width, height);
+  return 1;
+}
+
+}  // namespace
+
+PageRoutine FindPageRoutine(int style) {
+  const PageStyle* s = FindStyle(style);
+  return s != nullptr ? s->routine : nullptr;
+}
+
+const char* PageStyleName(int style) {
+  const PageStyle* s = FindStyle(style);
+  return s != nullptr ? s->name : nullptr;
+}
+
+int16_t DeviceExtent(Dc& dc, int which) {
+  switch (which) {
+    case 1: return int16_t(dc.DeviceWidth());
+    case 2: return int16_t(dc.DeviceHeight());
+    default: return 0;
+  }
+}
+
+PageArea FitPageArea(int16_t pageWidth, int16_t pageHeight, int16_t ratioWidth,
+                     int16_t ratioHeight) {
+  PageArea area;
+  if (int32_t(pageHeight) * ratioWidth < int32_t(pageWidth) * ratioHeight) {
+    // The page is wider than the ratio: full height, centred across.
+    area.width = int16_t(MulDiv(pageHeight, ratioWidth, ratioHeight));
+    area.height = pageHeight;
+    area.x = HalfOf(pageWidth, area.width);
+    area.y = 0;
+  } else {
+    area.width = pageWidth;
+    area.height = int16_t(MulDiv(pageWidth, ratioHeight, ratioWidth));
+    area.x = 0;
+    area.y = HalfOf(pageHeight, area.height);
+  }
+  return area;
+}
+
+int PageNormal(Dc& dc) { return WholePage(dc, PaintNormalView); }
+int PageAdvanced(Dc& dc) { return WholePage(dc, PaintAdvancedView); }
+int PageGlyphOnly(Dc& dc) { return WholePage(dc, PaintFullSizeGlyphPage); }
+int PageGalacticSignature(Dc& dc) { return WholePage(dc, PaintGalacticSignaturePage); }
+int PagePeaceSymbol(Dc& dc) { return WholePage(dc, PaintPeaceSymbol); }

@@ -1,0 +1,218 @@
+// The weekly planners: style 5 prints one week in a portrait area of 8 by
+// 10.5 units, style 6 two consecutive weeks side by side in a landscape area
+// of 10.5 by 8. Each planner has a heading, seven day rows of 64 reference
+// units with the day's names, sentences, glyphs and note, and ruled lines for
+// handwriting in the right 39 % of every row.
+#include "print/planner.h"
+
+#include <cstdio>
+#include <string>
+
+#include "draw/frame.h"
+#include "draw/glyphs.h"
+#include "engine/names.h"
+#include "engine/oracle.h"
+#include "print/page_styles.h"
+#include "shell/list_file.h"
+#include "shell/settings.h"
+
+int16_t PlannerWeekdayIndex = 0;
+
+namespace {
+
+constexpr Color Black = Rgb(0, 0, 0);
+
+// The planner's rows give 29 February its own row, in the years that have one.
+// Day stepping knows no 29 February, so the row is inserted here.
+bool IsLeapYear(int16_t year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+// The vertical layout of one planner rectangle, in device units.
+struct PlannerGeometry {
+  int16_t leftMargin;    // 6 % of the width, left empty
+  int16_t topMargin;     // 7 % of the height: holds the heading
+  int16_t bottomMargin;  // 1.7 % of the height
+  int16_t rowHeight;     // a seventh of what the margins leave
+  int16_t rulingStep;    // an eighth of a row: seven lines per row
+  int16_t rulingLeft;    // device x where the note lines start
+  int16_t heavyPen;      // width of the frame's pen
+};
+
+PlannerGeometry MeasurePlanner(int16_t x, int16_t w, int16_t h) {
+  PlannerGeometry g{};
+  g.leftMargin = int16_t(MulDiv(w, 6, 100));
+  g.topMargin = int16_t(MulDiv(h, 7, 100));
+  g.bottomMargin = int16_t(MulDiv(h, 17, 1000));
+  g.rowHeight = int16_t((h - g.bottomMargin - g.topMargin) / 7);
+  g.rulingStep = int16_t(g.rowHeight / 8);
+  g.rulingLeft = int16_t(x + g.leftMargin + MulDiv(w - g.leftMargin, 61, 100));
+  g.heavyPen = int16_t(MulDiv(h, 2, 1000));
+  return g;
+}
+
+std::string OracleLineText(int n) {
+  char line[OracleLineBuffer];
+  GetOracleLine(line, sizeof line, n);
+  return line;
+}
+
+// Draws one planner page: saves CurrentDate, lets draw fill the page's fitted
+// area, then puts the date back and rebuilds the text.
+template <typename Draw>
+int PrintPlannerPage(Dc& dc, int16_t ratioWidth, int16_t ratioHeight, Draw draw) {
+  const int16_t width = DeviceExtent(dc, 1);
+  const int16_t height = DeviceExtent(dc, 2);
+  const GregorianDate saved = CurrentDate;
+  draw(FitPageArea(width, height, ratioWidth, ratioHeight));
+  CurrentDate = saved;
+  BuildOracleText();
+  return 1;
+}
+
+}  // namespace
+
+int PagePlanner8x11(Dc& dc) {
+  return PrintPlannerPage(dc, 800, 1050, [&dc](const PageArea& area) {
+    PlannerWeek(dc, 1, area.x, area.y, area.width, area.height);
+  });
+}
+
+int PagePlanner5x8(Dc& dc) {
+  return PrintPlannerPage(dc, 1050, 800, [&dc](const PageArea& area) {
+    const int16_t half = int16_t(area.width / 2);
+    // The second week starts where the first one left CurrentDate.
+    PlannerWeek(dc, 1, area.x, area.y, half, area.height);
+    PlannerWeek(dc, 1, int16_t(area.x + half), area.y, half, area.height);
+  });
+}
+
+int PlannerWeek(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t h) {
+  (void)forPrinter;  // planners are drawn on printer pages only
+  const PlannerGeometry g = MeasurePlanner(x, w, h);
+  const int16_t gridTop = int16_t(y + g.topMargin);
+  const int16_t dayLeft = int16_t(x + g.leftMargin);
+  const int16_t right = int16_t(x + w);
+  HGdiObj heavyPen = CreatePen(g.heavyPen, Black);
+
+  BuildOracleText();
+  PlannerHeader(dc, 1, x, y, w, g.rowHeight);
+
+  for (int r = 0; r < 7; ++r) {
+    const int top = gridTop + r * g.rowHeight;
+    // Note lines with the page's current (thin) pen.
+    for (int j = 1; j <= 7; ++j) {
+      dc.MoveTo(g.rulingLeft, top + j * g.rulingStep);
+      dc.LineTo(right, top + j * g.rulingStep);
+    }
+    dc.MoveTo(g.rulingLeft, top);
+    dc.LineTo(g.rulingLeft, top + g.rowHeight - 1);
+
+    BuildOracleText();
+    PlannerWeekdayIndex = int16_t((r + 1) % 7);
+    const bool leap = IsLeapYear(CurrentDate.year);
+    if (!(leap && CurrentDate.month == 2 && CurrentDate.day == 29)) {
+      PlannerDay(dc, 1, dayLeft, int16_t(top), int16_t(w - g.leftMargin), g.rowHeight);
+    }
+    if (leap && CurrentDate.month == 2 && CurrentDate.day == 28) {
+      CurrentDate.day = 29;  // a row of its own, left empty
+    } else {
+      StepDateForward();
+    }
+  }
+
+  HGdiObj previousPen = dc.SelectObject(heavyPen);
+  for (int k = 0; k <= 7; ++k) {
+    const int lineY = gridTop + k * g.rowHeight;
+    dc.MoveTo(dayLeft, lineY);
+    dc.LineTo(right, lineY);
+  }
+  const int gridBottom = gridTop + 7 * g.rowHeight;
+  dc.MoveTo(dayLeft, gridTop);
+  dc.LineTo(dayLeft, gridBottom);
+  dc.MoveTo(right, gridTop);
+  dc.LineTo(right, gridBottom);
+  dc.SelectObject(previousPen);
+  DeleteObject(heavyPen);
+  return 1;
+}
+
+int PlannerHeader(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t rowHeight) {
+  (void)forPrinter;
+  // The heading frame: the planner's width over one row, 320 x 64 reference
+  // units; the offsets stay as they were.
+  DrawingFrame.deviceWidth = w;
+  DrawingFrame.deviceHeight = rowHeight;
+  DrawingFrame.referenceWidth = 320;
+  DrawingFrame.referenceHeight = 64;
+
+  HGdiObj font = CreateArialBold(ScaleH(14));
+  HGdiObj previousFont = dc.SelectObject(font);
+  const Color previousColor = dc.SetTextColor(Black);
+
+  char heading[80];
+  std::snprintf(heading, sizeof heading, "Semana del %d de %s %d", CurrentDate.day,
+                MonthNames[CurrentDate.month - 1], CurrentDate.year);
+  dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
+
+  dc.SetTextColor(previousColor);
+  dc.SelectObject(previousFont);
+  DeleteObject(font);
+  return 1;
+}
+
+int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t dh) {
+  (void)forPrinter;
+  // Printer colours whoever calls: the planners exist only on paper.
+  const Color* table = SelectColorTable(1);
+
+  // The day-row frame: 64 reference units high, square units, no offsets.
+  DrawingFrame.deviceWidth = dw;
+  DrawingFrame.deviceHeight = dh;
+  DrawingFrame.referenceWidth = int16_t(MulDiv(64, dw, dh));
+  DrawingFrame.referenceHeight = 64;
+  DrawingFrame.offsetX = 0;
+  DrawingFrame.offsetY = 0;
+  const int textColumn = x + ScaleW(82);
+
+  HGdiObj titleFont = CreateArialBold(ScaleH(7));
+  HGdiObj previousFont = dc.SelectObject(titleFont);
+  const Color previousColor = dc.SetTextColor(Black);
+
+  const std::string title = OracleLineText(LineNames) + ", " + OracleLineText(LineMoonDay);
+  dc.TextOut(x + ScaleX(50), y + ScaleY(5), title);
+
+  char label[64];
+  std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[PlannerWeekdayIndex],
+                CurrentDate.month, CurrentDate.day);
+  dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+
+  dc.SelectObject(previousFont);
+  DeleteObject(titleFont);
+  const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
+  HGdiObj bodyFont = CreateArialBold(bodyHeight);
+  dc.SelectObject(bodyFont);
+
+  for (int k = 0; k < 6; ++k) {
+    dc.TextOut(textColumn, y + ScaleY(19) + k * bodyHeight, OracleLineText(LineSentence1 + k));
+  }
+  char kin[16];
+  std::snprintf(kin, sizeof kin, "Kin: %d", CurrentMayan.kin + 1);
+  dc.TextOut(x + ScaleX(50), y + ScaleY(19), kin);
+
+  if (AppSettings.Color) dc.SetTextColor(table[4]);
+  char note[ListLineSize];
+  FindPlannerNote(CurrentDate.year, CurrentDate.month, CurrentDate.day, note, sizeof note);
+  if (note[0] != '\0') dc.TextOut(textColumn, y + ScaleY(19) + 6 * bodyHeight, note);
+  dc.SetTextColor(previousColor);
+
+  DrawToneGlyph(dc, x + ScaleX(9), y + ScaleY(5), ScaleW(32), ScaleH(11), CurrentMayan.tone);
+  DrawSealGlyph(dc, x + ScaleX(5), y + ScaleY(19), ScaleW(40), ScaleH(40), CurrentMayan.seal,
+                table[CurrentMayan.color]);
+  DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), CurrentMayan.guide,
+                table[CurrentMayan.color]);
+
+  dc.SelectObject(previousFont);
+  DeleteObject(bodyFont);
+  return 1;
+}

@@ -1,0 +1,179 @@
+// The desktop program's command line, parsed and run for real.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "shell/command_line.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::RunCommand;
+using test_support::TempDir;
+
+CommandLine Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "zentrik");
+  return ParseCommandLine(int(args.size()), args.data());
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+  CommandLine line = Parse({"--print-to", "out.PDF", "--style=12", "--copies", "3",
+                            "--black-and-white", "--paper", "a4", "--landscape", "--dpi=150",
+                            "7/26/1995", "ignored"});
+  ASSERT_EQ(line.mode, CommandLine::Mode::PrintTo) << line.error;
+  EXPECT_EQ(line.printTo, "out.PDF");
+  EXPECT_EQ(line.style, 12);
+  EXPECT_EQ(line.copies, 3);
+  EXPECT_EQ(line.color, false);
+  EXPECT_TRUE(line.a4);
+  EXPECT_TRUE(line.landscape);
+  EXPECT_EQ(line.dpi, 150);
+  EXPECT_EQ(line.date, "7/26/1995");
+
+  CommandLine defaults = Parse({"--print-to", "x.png"});
+  EXPECT_FALSE(defaults.style);
+  EXPECT_FALSE(defaults.copies);
+  EXPECT_FALSE(defaults.color);
+  EXPECT_FALSE(defaults.a4);
+  EXPECT_EQ(defaults.dpi, 300);
+  EXPECT_FALSE(defaults.date);
+
+  EXPECT_EQ(Parse({}).mode, CommandLine::Mode::Report);
+  EXPECT_EQ(Parse({"hello"}).mode, CommandLine::Mode::Report);
+  EXPECT_EQ(Parse({"7/26/1995", "--help"}).mode, CommandLine::Mode::Help);
+  EXPECT_EQ(Parse({"--version"}).mode, CommandLine::Mode::Version);
+}
+
+TEST(CommandLine, RefusesBadOptionsWithAReason) {
+  const std::pair<std::vector<const char*>, const char*> cases[] = {
+      {{"--print-to"}, "--print-to needs"},
+      {{"--print-to", "out.txt"}, "must end in .pdf or .png"},
+      {{"--print-to", ".pdf"}, "must end in .pdf or .png"},
+      {{"--print-to", "x.pdf", "--style", "two"}, "not a page style number"},
+      {{"--print-to", "x.pdf", "--style", "99999"}, "not a page style number"},
+      {{"--print-to", "x.pdf", "--copies", "0"}, "from 1 to 999"},
+      {{"--print-to", "x.pdf", "--copies", "-2"}, "from 1 to 999"},
+      {{"--print-to", "x.pdf", "--paper", "legal"}, "letter or a4"},
+      {{"--print-to", "x.pdf", "--dpi", "10"}, "from 50 to 1200"},
+      {{"--print-to", "x.pdf", "--dpi", "300dpi"}, "from 50 to 1200"},
+      {{"--print-to", "x.pdf", "--colour"}, "unknown option: --colour"},
+      {{"--print-to", "x.pdf", "--landscape=yes"}, "unknown option"},
+      {{"--style", "3"}, "need --print-to"},
+  };
+  for (const auto& [args, reason] : cases) {
+    CommandLine line = Parse(args);
+    EXPECT_EQ(line.mode, CommandLine::Mode::Error) << args[0];
+    EXPECT_NE(line.error.find(reason), std::string::npos) << line.error;
+  }
+}
+
+// The real executable, with its settings in a directory of the test's own.
+struct Desktop {
+  TempDir config;
+  TempDir work;
+  test_support::CommandResult Run(const std::vector<std::string>& args) {
+    return RunCommand(ZENTRIK_EXE, args, work.Path().string(),
+                      {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
+                       "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"});
+  }
+  std::string Settings() { return config.File("zentrik/zentrik.ini"); }
+};
+
+bool IsPdf(const std::string& bytes) { return bytes.rfind("%PDF-", 0) == 0; }
+
+// Width and height from a PNG's header.
+std::pair<int, int> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    return int((unsigned char)bytes[at] << 24 | (unsigned char)bytes[at + 1] << 16 |
+               (unsigned char)bytes[at + 2] << 8 | (unsigned char)bytes[at + 3]);
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(PrintToFile, WritesAPdfAndNeverTheSettings) {
+  Desktop app;
+  auto r = app.Run({"--print-to", "page.pdf", "--style", "0", "7/26/1995"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(IsPdf(test_support::ReadFile(app.work.File("page.pdf"))));
+  EXPECT_FALSE(std::filesystem::exists(app.Settings()));
+  // Nothing but the page is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 1);
+}
+
+TEST(PrintToFile, PngPagesAreNumberedWhenThereAreSeveral) {
+  Desktop app;
+  auto one = app.Run({"--print-to", "one.png", "--style", "11", "7/26/1995"});
+  ASSERT_EQ(one.exitStatus, 0) << one.err;
+  EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("one.png"))), std::make_pair(2550, 3300));
+
+  auto landscape = app.Run({"--print-to", "wide.png", "--landscape", "--dpi", "100",
+                            "--paper", "a4", "--style", "11"});
+  ASSERT_EQ(landscape.exitStatus, 0) << landscape.err;
+  EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("wide.png"))), std::make_pair(1169, 826));
+
+  auto three = app.Run({"--print-to", "many.png", "--copies", "3", "--dpi", "72"});
+  ASSERT_EQ(three.exitStatus, 0) << three.err;
+  for (const char* name : {"many-1.png", "many-2.png", "many-3.png"})
+    EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File(name))), std::make_pair(612, 792))
+        << name;
+  EXPECT_FALSE(std::filesystem::exists(app.work.File("many.png")));
+}
+
+TEST(PrintToFile, DefaultsComeFromTheSettingsFile) {
+  Desktop app;
+  std::filesystem::create_directories(app.config.Path() / "zentrik");
+  const std::string settings = "[Printing]\r\nPrintFormat=13\r\nCopies=2\r\nColor=0\r\n";
+  test_support::WriteFile(app.Settings(), settings);
+  auto r = app.Run({"--print-to", "page.pdf"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  // Style 13 has no page routine: blank pages, with a warning.
+  EXPECT_NE(r.err.find("warning: page style 13 has no page routine"), std::string::npos) << r.err;
+  auto info = RunCommand("pdfinfo", {app.work.File("page.pdf")});
+  EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+  EXPECT_EQ(test_support::ReadFile(app.Settings()), settings);
+}
+
+TEST(PrintToFile, FailuresLeaveNoPartialFileAndKeepAnOldOne) {
+  Desktop app;
+  auto missingDir = app.Run({"--print-to", "no/such/dir/page.pdf", "7/26/1995"});
+  EXPECT_EQ(missingDir.exitStatus, 1);
+  EXPECT_NE(missingDir.err.find("zentrik: "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(app.work.Path()));
+
+  // The name is taken by a folder: the old entry stays and nothing is added.
+  std::filesystem::create_directory(app.work.Path() / "taken.png");
+  auto taken = app.Run({"--print-to", "taken.png", "--dpi", "72"});
+  EXPECT_EQ(taken.exitStatus, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(app.work.Path() / "taken.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 1);
+
+  if (geteuid() != 0) {
+    test_support::WriteFile(app.work.File("old.pdf"), "old");
+    chmod(app.work.Path().c_str(), 0555);
+    auto locked = app.Run({"--print-to", "old.pdf"});
+    chmod(app.work.Path().c_str(), 0755);
+    EXPECT_EQ(locked.exitStatus, 1);
+    EXPECT_EQ(test_support::ReadFile(app.work.File("old.pdf")), "old");
+  }
+
+  auto bad = app.Run({"--print-to", "x.pdf", "--copies", "none"});
+  EXPECT_EQ(bad.exitStatus, 2);
+  EXPECT_NE(bad.err.find("Try 'zentrik --help'"), std::string::npos);
+}
+
+TEST(PrintToFile, HelpListsTheOptions) {
+  Desktop app;
+  auto r = app.Run({"--help"});
+  EXPECT_EQ(r.exitStatus, 0);
+  for (const char* option : {"--print-to FILE", "--style N", "--copies N", "--color",
+                             "--black-and-white", "--paper letter|a4", "--landscape", "--dpi N",
+                             "FILE-1.png"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The multi-day pages: grids of framed cells holding the pictures of
+// consecutive days, on the recording backend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charts/charts.h"
+#include "draw/frame.h"
+#include "draw/views.h"
+#include "engine/oracle.h"
+#include "print/page_styles.h"
+#include "support/primitives.h"
+
+using namespace test_support;
+
+namespace {
+
+struct Day {
+  int month, day, year;
+};
+
+// Everything a page could disturb: the date, its record and its text lines.
+struct ProgramDate {
+  GregorianDate date;
+  MayanDate record;
+  std::vector<std::string> lines;
+};
+
+ProgramDate Snapshot() {
+  ProgramDate s{CurrentDate, CurrentMayan, {}};
+  for (int n = 0; n <= 10; ++n) {
+    char line[OracleLineBuffer];
+    GetOracleLine(line, sizeof line, n);
+    s.lines.push_back(line);
+  }
+  return s;
+}
+
+void ExpectSameDate(const ProgramDate& a, const ProgramDate& b) {
+  EXPECT_EQ(a.date.month, b.date.month);
+  EXPECT_EQ(a.date.day, b.date.day);
+  EXPECT_EQ(a.date.year, b.date.year);
+  EXPECT_EQ(a.record.kin, b.record.kin);
+  EXPECT_EQ(a.record.moon, b.record.moon);
+  EXPECT_EQ(a.record.moonDay, b.record.moonDay);
+  EXPECT_EQ(a.record.moonYear, b.record.moonYear);
+  EXPECT_EQ(a.lines, b.lines);
+}
+
+// What a grid page must draw: the unframed moon panel in the first cell (style
+// 2), then for each day, cell by cell row by row, the frame and the day's view.
+std::vector<Primitive> ExpectedGrid(int width, int height, int columns, int rows, int cellWidth,
+                                    int cellHeight, bool moonPanel, Painter view,
+                                    const std::vector<Day>& days) {
+  return Record(width, height, [&](Dc& dc) {
+    std::size_t next = 0;
+    SetCurrentDate(days[0].month, days[0].day, days[0].year);
+    for (int row = 0; row < rows; ++row)
+      for (int col = 0; col < columns; ++col) {
+        const int16_t left = int16_t(col * cellWidth), top = int16_t(row * cellHeight);
+        if (moonPanel && row == 0 && col == 0) {
+          PaintMoonPage(dc, 1, left, top, int16_t(cellWidth), int16_t(cellHeight));
+          continue;
+        }
+        ASSERT_LT(next, days.size());
+        const Day& d = days[next++];
+        SetCurrentDate(d.month, d.day, d.year);
+        dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
+        view(dc, 1, left, top, int16_t(cellWidth), int16_t(cellHeight));
+      }
+    EXPECT_EQ(next, days.size());
+  });
+}
+
+struct GridCase {
+  const char* name;
+  PageRoutine page;
+  int width, height;
+  int columns, rows, cellWidth, cellHeight;
+  bool moonPanel;
+  Painter view;
+  std::vector<Day> days;  // the first is the date the page starts from
+};
+
+std::vector<Day> Days(std::initializer_list<Day> days) { return days; }
+
+std::vector<Day> Run(Day first, int count) {
+  std::vector<Day> days;
+  for (int k = 0; k < count; ++k) days.push_back({first.month, first.day + k, first.year});
+  return days;
+}
+
+const std::vector<GridCase>& GridCases() {
+  static const std::vector<GridCase> cases = {
+      // Landscape: 5 x 3 cells of 660 x 850, the panel and 14 days across the
+      // end of the year.
+      {"NextTwoWeeksLandscapeOverNewYear", PageNextTwoWeeks, 3300, 2550, 5, 3, 660, 850, true,
+       PaintNormalView,
+       Days({{12, 25, 1995}, {12, 26, 1995}, {12, 27, 1995}, {12, 28, 1995}, {12, 29, 1995},
+             {12, 30, 1995}, {12, 31, 1995}, {1, 1, 1996}, {1, 2, 1996}, {1, 3, 1996},
+             {1, 4, 1996}, {1, 5, 1996}, {1, 6, 1996}, {1, 7, 1996}})},
+      // Portrait: 4 x 4 cells of 637 x 825, the panel and 15 days.
+      {"NextTwoWeeksPortrait", PageNextTwoWeeks, 2550, 3300, 4, 4, 637, 825, true,
+       PaintNormalView, Run({7, 10, 1995}, 15)},
+      // A square page is not taller than wide: the 5 x 3 grid.
+      {"NextTwoWeeksSquare", PageNextTwoWeeks, 3000, 3000, 5, 3, 600, 1000, true,
+       PaintNormalView, Run({7, 1, 1995}, 14)},
+      // A leap year's February ends on the 28th: no 29 February.
+      {"Advanced3x3OverLeapFebruary", PageAdvanced3x3, 2550, 3300, 3, 3, 850, 1100, false,
+       PaintAdvancedView,
+       Days({{2, 27, 1996}, {2, 28, 1996}, {3, 1, 1996}, {3, 2, 1996}, {3, 3, 1996},
+             {3, 4, 1996}, {3, 5, 1996}, {3, 6, 1996}, {3, 7, 1996}})},
+      {"Advanced3x3Landscape", PageAdvanced3x3, 3300, 2550, 3, 3, 1100, 850, false,
+       PaintAdvancedView, Run({1, 1, 1995}, 9)},
+      {"Advanced5x3Landscape", PageAdvanced5x3, 3300, 2550, 5, 3, 660, 850, false,
+       PaintAdvancedView, Run({7, 17, 1996}, 15)},
+      {"Advanced5x3Portrait", PageAdvanced5x3, 2550, 3300, 5, 3, 510, 1100, false,
+       PaintAdvancedView, Run({4, 1, 2001}, 15)},
+  };
+  return cases;
+}
+
+class PageGrid : public ::testing::TestWithParam<GridCase> {
+ protected:
+  ProgramStateGuard guard_;
+};
+
+TEST_P(PageGrid, DrawsConsecutiveDaysInFramedCellsRowByRow) {
+  const GridCase& c = GetParam();
+  const std::vector<Primitive> want = ExpectedGrid(c.width, c.height, c.columns, c.rows,
+                                                   c.cellWidth, c.cellHeight, c.moonPanel, c.view,
+                                                   c.days);
+  SetCurrentDate(c.days[0].month, c.days[0].day, c.days[0].year);
+  const ProgramDate before = Snapshot();
+  const std::vector<Primitive> got = Record(c.width, c.height, [&](Dc& dc) {
+    EXPECT_EQ(c.page(dc), 1);
+  });
+  EXPECT_TRUE(SamePrimitives(got, want));
+  ExpectSameDate(Snapshot(), before);
+
+  // The frames: one per day, thin black on white, none around the panel.
+  int frames = 0;
+  for (int row = 0; row < c.rows; ++row)
+    for (int col = 0; col < c.columns; ++col) {
+      const Primitive* frame =
+          FindRectangle(got, col * c.cellWidth, row * c.cellHeight, (col + 1) * c.cellWidth,
+                        (row + 1) * c.cellHeight);
+      if (c.moonPanel && row == 0 && col == 0) {
+        EXPECT_EQ(frame, nullptr);
+        continue;
+      }
+      ASSERT_NE(frame, nullptr) << "column " << col << " row " << row;
+      EXPECT_EQ(frame->pen.width, 1);
+      EXPECT_EQ(frame->pen.color, Rgb(0, 0, 0));
+      EXPECT_EQ(frame->brush.color, Rgb(255, 255, 255));
+      ++frames;
+    }
+  EXPECT_EQ(frames, int(c.days.size()));
+}
+
+// Every copy of a job prints the same page: a second run draws the same.
+TEST_P(PageGrid, PrintsTheSamePageEveryTime) {
+  const GridCase& c = GetParam();
+  SetCurrentDate(c.days[0].month, c.days[0].day, c.days[0].year);
+  const auto page = [&](Dc& dc) { c.page(dc); };
+  const std::vector<Primitive> first = Record(c.width, c.height, page);
+  EXPECT_TRUE(SamePrimitives(Record(c.width, c.height, page), first));
+}
+
+INSTANTIATE_TEST_SUITE_P(PageGrid, PageGrid, ::testing::ValuesIn(GridCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After any multi-day page the program's date, record and text are what they
+// were, whatever the date: a free day, the year's last day, the end of a leap
+// February, and a day past the month's end as a list file can set it.
+TEST(PageGridState, DateAndTextAreUnchangedAfterEveryMultiDayPage) {
+  ProgramStateGuard guard;
+  const PageRoutine pages[] = {PageNextTwoWeeks, PageAdvanced3x3, PageAdvanced5x3};
+  const Day starts[] = {{7, 25, 1995}, {12, 31, 1999}, {2, 28, 2000}, {2, 31, 1996}, {3, 5, 2001}};
+  for (PageRoutine page : pages)
+    for (const Day& start : starts)
+      for (const auto& size : {std::pair{3300, 2550}, std::pair{2550, 3300}}) {
+        SetCurrentDate(start.month, start.day, start.year);
+        const ProgramDate before = Snapshot();
+        RecordingDc dc(size.first, size.second);
+        page(dc);
+        SCOPED_TRACE(std::to_string(start.month) + "/" + std::to_string(start.day) + "/" +
+                     std::to_string(start.year));
+        ExpectSameDate(Snapshot(), before);
+      }
+}
+
+// The grid pages and the chart pages leave the context as they found it and
+// delete every object, in colour and in black and white, on both page shapes.
+TEST(PageGridBalance, EveryPageSelectsBackAndDeletesItsObjects) {
+  ProgramStateGuard guard;
+  SetCurrentDate(7, 20, 1995);
+  const PageRoutine pages[] = {PageNextTwoWeeks, PageAdvanced3x3,       PageAdvanced5x3,
+                               PageTzolkin,      PageKinDays,           PageTzolkinAndKinDays,
+                               PageWavespell,    PageCycles};
+  for (PageRoutine page : pages)
+    for (int16_t color = 0; color <= 1; ++color)
+      for (const auto& size : {std::pair{3300, 2550}, std::pair{2550, 3300}}) {
+        AppSettings.Color = color;
+        RecordingDc dc(size.first, size.second);
+        const std::vector<std::string> faults =
+            CheckPainterBalance(dc, [&] { EXPECT_EQ(page(dc), 1); });
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+      }
+}
+
+}  // namespace

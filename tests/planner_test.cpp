@@ -1,0 +1,470 @@
+// The weekly planner pages on the recording backend: geometry in device
+// units, the row labels and headings, the inserted 29 February row, notes and
+// their colour, and that printing leaves the program's date as it was.
+#include "print/planner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/oracle.h"
+#include "platform/recording.h"
+#include "print/page_styles.h"
+#include "shell/list_file.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr Color Black = Rgb(0, 0, 0);
+
+// Letter paper at 300 dots per inch.
+constexpr int LetterWidth = 2550, LetterHeight = 3300;
+
+// Style 5 on portrait Letter: the 8 x 10.5 area is 2514 x 3300 at (18, 0).
+constexpr int AreaX = 18, AreaWidth = 2514;
+constexpr int LeftMargin = 151, TopMargin = 231, RowHeight = 430, RulingStep = 53;
+constexpr int DayLeft = AreaX + LeftMargin;       // 169
+constexpr int Right = AreaX + AreaWidth;          // 2532
+constexpr int RulingLeft = DayLeft + 1441;        // 61 % of the 2363 wide day area
+constexpr int GridBottom = TopMargin + 7 * RowHeight;  // 3241
+
+// Keeps the date, the settings and the notes as each test found them.
+class PlannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedDate_ = CurrentDate;
+    savedSettings_ = AppSettings;
+    savedNotes_ = PlannerNoteCount;
+    PlannerNoteCount = 0;
+    AppSettings.Color = 1;
+  }
+  void TearDown() override {
+    CurrentDate = savedDate_;
+    AppSettings = savedSettings_;
+    PlannerNoteCount = savedNotes_;
+    BuildOracleText();
+  }
+  static void StartOn(int16_t month, int16_t day, int16_t year) {
+    CurrentDate = {month, day, year};
+    BuildOracleText();
+  }
+  static void AddNote(int16_t month, int16_t day, int16_t year, const char* text) {
+    const GregorianDate saved = CurrentDate;
+    CurrentDate = {month, day, year};
+    AddPlannerNote(text);
+    CurrentDate = saved;
+  }
+
+ private:
+  GregorianDate savedDate_{};
+  Settings savedSettings_;
+  int16_t savedNotes_ = 0;
+};
+
+std::vector<Primitive> Texts(const RecordingDc& dc) {
+  std::vector<Primitive> texts;
+  for (const Primitive& p : dc.Primitives()) {
+    if (p.kind == Primitive::Text) texts.push_back(p);
+  }
+  return texts;
+}
+
+// The row labels (" weekday, month/day "), the only texts that start with a
+// blank, in drawing order.
+std::vector<std::string> Labels(const RecordingDc& dc) {
+  std::vector<std::string> labels;
+  for (const Primitive& p : Texts(dc)) {
+    if (!p.text.empty() && p.text[0] == ' ') labels.push_back(p.text);
+  }
+  return labels;
+}
+
+// Row 0..6 of the letter planner that the device y falls in, or -1.
+int RowOf(int y) {
+  if (y < TopMargin || y >= GridBottom) return -1;
+  return (y - TopMargin) / RowHeight;
+}
+
+const Primitive* FindText(const RecordingDc& dc, const std::string& text) {
+  for (const Primitive& p : dc.Primitives()) {
+    if (p.kind == Primitive::Text && p.text == text) return &p;
+  }
+  return nullptr;
+}
+
+// Frame lines span a whole planner; glyph strokes are far shorter.
+bool IsFrameLength(const DeviceRect& line) {
+  return std::abs(line.right - line.left) > 1000 || std::abs(line.bottom - line.top) > 1000;
+}
+
+int RightEnd(const Primitive& text) {
+  return text.rect.left + int(text.text.size()) * RecordingDc::TextAdvance(text.font.height);
+}
+
+TEST_F(PlannerTest, LabelsAndHeadingOfAWeekStartedOnWednesday) {
+  StartOn(3, 6, 1996);  // a Wednesday: the rows are still labelled from Monday
+  RecordingDc dc(LetterWidth, LetterHeight);
+  PagePlanner8x11(dc);
+
+  EXPECT_EQ(Labels(dc), (std::vector<std::string>{
+                            " lunes, 3/6 ", " martes, 3/7 ", " mi\xE9rcoles, 3/8 ",
+                            " jueves, 3/9 ", " viernes, 3/10 ", " s\xE1" "bado, 3/11 ",
+                            " domingo, 3/12 "}));
+
+  const Primitive* heading = FindText(dc, "Semana del 6 de marzo 1996");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->rect.top, 0);           // the planner's top
+  EXPECT_EQ(RightEnd(*heading), Right);      // right-aligned to the planner's edge
+  EXPECT_EQ(heading->font.height, 94);       // 14 of 64 units of a row
+  EXPECT_EQ(heading->color, Black);
+
+  // Labels end 5 units (34 pixels) short of the right edge, 5 units (34
+  // pixels) below the row top, in the 7-unit title font.
+  int row = 0;
+  for (const Primitive& p : Texts(dc)) {
+    if (p.text.empty() || p.text[0] != ' ') continue;
+    EXPECT_EQ(RightEnd(p), Right - 34) << p.text;
+    EXPECT_EQ(p.rect.top, TopMargin + row * RowHeight + 34) << p.text;
+    EXPECT_EQ(p.font.height, 47) << p.text;
+    ++row;
+  }
+}
+
+TEST_F(PlannerTest, DayRowHoldsTitleKinSentencesAndNote) {
+  StartOn(3, 6, 1996);
+  AddNote(3, 8, 1996, "Dentista");
+  RecordingDc dc(LetterWidth, LetterHeight);
+  PagePlanner8x11(dc);
+
+  // Row 2 (8 March 1996): the texts of its body column, top to bottom.
+  const int top = TopMargin + 2 * RowHeight;
+  CurrentDate = {3, 8, 1996};
+  BuildOracleText();
+  char line[OracleLineBuffer];
+  std::vector<std::string> expected;
+  for (int n = LineSentence1; n <= LinePortal; ++n) {
+    GetOracleLine(line, sizeof line, n);
+    expected.push_back(line);
+  }
+  expected.push_back("Dentista");
+  std::vector<const Primitive*> column;
+  for (const Primitive& p : dc.Primitives()) {
+    if (p.kind == Primitive::Text && RowOf(p.rect.top) == 2 && p.rect.left == DayLeft + 550) {
+      column.push_back(&p);
+    }
+  }
+  ASSERT_EQ(column.size(), expected.size());
+  for (std::size_t k = 0; k < column.size(); ++k) {
+    EXPECT_EQ(column[k]->text, expected[k]);
+    // 19 units below the row top, one 40-pixel body line apart.
+    EXPECT_EQ(column[k]->rect.top, top + 128 + int(k) * 40) << column[k]->text;
+    EXPECT_EQ(column[k]->font.height, 40) << column[k]->text;
+  }
+
+  char names[OracleLineBuffer], moonDay[OracleLineBuffer];
+  GetOracleLine(names, sizeof names, LineNames);
+  GetOracleLine(moonDay, sizeof moonDay, LineMoonDay);
+  const Primitive* title = FindText(dc, std::string(names) + ", " + moonDay);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->rect.left, DayLeft + 336);  // X 50
+  EXPECT_EQ(title->rect.top, top + 34);
+  const Primitive* kin = FindText(dc, "Kin: " + std::to_string(CurrentMayan.kin + 1));
+  ASSERT_NE(kin, nullptr);
+  EXPECT_EQ(kin->rect.left, DayLeft + 336);
+  EXPECT_EQ(kin->rect.top, top + 128);
+}
+
+TEST_F(PlannerTest, LetterPageGeometry) {
+  const PageArea area = FitPageArea(LetterWidth, LetterHeight, 800, 1050);
+  EXPECT_EQ(area.x, AreaX);
+  EXPECT_EQ(area.y, 0);
+  EXPECT_EQ(area.width, AreaWidth);
+  EXPECT_EQ(area.height, LetterHeight);
+
+  StartOn(3, 6, 1996);
+  RecordingDc dc(LetterWidth, LetterHeight);
+  PagePlanner8x11(dc);
+
+  std::vector<DeviceRect> heavy, rulings;
+  for (const Primitive& p : dc.Primitives()) {
+    if (p.kind != Primitive::Line) continue;
+    if (p.pen.width == 7 && IsFrameLength(p.rect)) heavy.push_back(p.rect);
+    else if (p.rect.left >= RulingLeft && p.pen.width == 1) rulings.push_back(p.rect);
+  }
+
+  // The heavy frame: eight row lines across the day area, the two edges.
+  ASSERT_EQ(heavy.size(), 10u);
+  for (int k = 0; k <= 7; ++k) {
+    const DeviceRect& r = heavy[k];
+    EXPECT_EQ(r.left, DayLeft);
+    EXPECT_EQ(r.right, Right);
+    EXPECT_EQ(r.top, TopMargin + k * RowHeight);
+    EXPECT_EQ(r.bottom, TopMargin + k * RowHeight);
+  }
+  EXPECT_EQ(heavy[8].left, DayLeft);
+  EXPECT_EQ(heavy[8].right, DayLeft);
+  EXPECT_EQ(heavy[8].top, TopMargin);
+  EXPECT_EQ(heavy[8].bottom, GridBottom);
+  EXPECT_EQ(heavy[9].left, Right);
+  EXPECT_EQ(heavy[9].right, Right);
+  EXPECT_EQ(heavy[9].top, TopMargin);
+  EXPECT_EQ(heavy[9].bottom, GridBottom);
+  EXPECT_LE(GridBottom, LetterHeight - 56);  // the bottom margin stays empty
+
+  // Per row: seven thin note lines a ruling step apart, and a thin vertical
+  // line at the ruling's left, one pixel short of the next row.
+  ASSERT_EQ(rulings.size(), 7u * 8u);
+  for (int r = 0; r < 7; ++r) {
+    const int t = TopMargin + r * RowHeight;
+    for (int j = 1; j <= 7; ++j) {
+      const DeviceRect& line = rulings[r * 8 + j - 1];
+      EXPECT_EQ(line.left, RulingLeft);
+      EXPECT_EQ(line.right, Right);
+      EXPECT_EQ(line.top, t + j * RulingStep);
+      EXPECT_EQ(line.bottom, t + j * RulingStep);
+    }
+    const DeviceRect& vertical = rulings[r * 8 + 7];
+    EXPECT_EQ(vertical.left, RulingLeft);
+    EXPECT_EQ(vertical.right, RulingLeft);
+    EXPECT_EQ(vertical.top, t);
+    EXPECT_EQ(vertical.bottom, t + RowHeight - 1);
+  }
+
+  // Nothing is drawn in the left margin or the bottom margin. (An arc's
+  // rectangle is its whole ellipse, which may reach beyond the glyph box.)
+  for (const Primitive& p : dc.Primitives()) {
+    if (p.kind == Primitive::Arc) continue;
+    EXPECT_GE(std::min(p.rect.left, p.rect.right), DayLeft - 4) << p.kind << " " << p.text;
+    EXPECT_LE(std::max(p.rect.top, p.rect.bottom), GridBottom + 4) << p.kind << " " << p.text;
+  }
+}
+
+struct LeapCase {
+  int16_t year;
+  std::vector<std::string> labels;
+  int emptyRow;  // -1: none
+};
+
+TEST_F(PlannerTest, TwentyNinthOfFebruaryGetsAnEmptyRowInLeapYearsOnly) {
+  const std::vector<std::string> common = {
+      " lunes, 2/26 ",  " martes, 2/27 ",     " mi\xE9rcoles, 2/28 ", " jueves, 3/1 ",
+      " viernes, 3/2 ", " s\xE1" "bado, 3/3 ", " domingo, 3/4 "};
+  const std::vector<std::string> leap = {
+      " lunes, 2/26 ",  " martes, 2/27 ",      " mi\xE9rcoles, 2/28 ",
+      " viernes, 3/1 ", " s\xE1" "bado, 3/2 ", " domingo, 3/3 "};
+  const LeapCase cases[] = {
+      {1996, leap, 3},
+      {2000, leap, 3},     // divisible by 400
+      {1995, common, -1},
+      {2100, common, -1},  // divisible by 100 only: no 29 February
+      {1900, common, -1},
+  };
+  for (const LeapCase& c : cases) {
+    StartOn(2, 26, c.year);
+    RecordingDc dc(LetterWidth, LetterHeight);
+    PagePlanner8x11(dc);
+    EXPECT_EQ(Labels(dc), c.labels) << c.year;
+
+    // Every row but the empty one holds texts and glyphs; the empty one only
+    // its lines.
+    int texts[7] = {}, shapes[7] = {};
+    for (const Primitive& p : dc.Primitives()) {
+      const int row = RowOf(p.rect.top);
+      if (row < 0 || p.rect.top == TopMargin + row * RowHeight) continue;
+      if (p.kind == Primitive::Text) ++texts[row];
+      else if (p.kind != Primitive::Line) ++shapes[row];
+    }
+    for (int r = 0; r < 7; ++r) {
+      if (r == c.emptyRow) {
+        EXPECT_EQ(texts[r], 0) << c.year << " row " << r;
+        EXPECT_EQ(shapes[r], 0) << c.year << " row " << r;
+      } else {
+        EXPECT_GT(texts[r], 0) << c.year << " row " << r;
+        EXPECT_GT(shapes[r], 0) << c.year << " row " << r;
+      }
+    }
+  }
+}
+
+TEST_F(PlannerTest, WeekLeavesCurrentDateSevenRowsLater) {
+  struct Case {
+    GregorianDate start, after;
+  } const cases[] = {
+      {{3, 6, 1996}, {3, 13, 1996}},
+      {{2, 26, 1996}, {3, 4, 1996}},  // the empty 29 February counts as a row
+      {{2, 26, 2100}, {3, 5, 2100}},
+      {{12, 29, 1995}, {1, 5, 1996}},
+  };
+  for (const Case& c : cases) {
+    StartOn(c.start.month, c.start.day, c.start.year);
+    RecordingDc dc(LetterWidth, LetterHeight);
+    PlannerWeek(dc, 1, AreaX, 0, AreaWidth, LetterHeight);
+    EXPECT_EQ(CurrentDate.month, c.after.month) << c.start.year;
+    EXPECT_EQ(CurrentDate.day, c.after.day) << c.start.year;
+    EXPECT_EQ(CurrentDate.year, c.after.year) << c.start.year;
+  }
+}
+
+TEST_F(PlannerTest, NoteIsGreenWithColorOnAndBlackWithColorOff) {
+  AppSettings.PrintColors[4] = Rgb(0, 128, 64);  // the settings' Green, not the window's
+  for (const int16_t color : {int16_t(1), int16_t(0)}) {
+    AppSettings.Color = color;
+    StartOn(3, 6, 1996);
+    AddNote(3, 8, 1996, "Dentista");
+    AddNote(3, 8, 1996, "second note of the day");  // only the first one prints
+    RecordingDc dc(LetterWidth, LetterHeight);
+    PagePlanner8x11(dc);
+
+    const Primitive* note = FindText(dc, "Dentista");
+    ASSERT_NE(note, nullptr) << color;
+    EXPECT_EQ(RowOf(note->rect.top), 2);
+    EXPECT_EQ(note->color, color ? Rgb(0, 128, 64) : Black);
+    EXPECT_EQ(FindText(dc, "second note of the day"), nullptr);
+    // Every other text, the rows after the note included, is black.
+    for (const Primitive& p : Texts(dc)) {
+      if (p.text != "Dentista") {
+        EXPECT_EQ(p.color, Black) << p.text;
+      }
+    }
+    PlannerNoteCount = 0;
+  }
+}
+
+TEST_F(PlannerTest, GlyphColoursFollowTheColorSetting) {
+  // Distinct print colours, so the seal fills can be told from anything else.
+  const Color print[5] = {Rgb(201, 1, 1), Rgb(202, 202, 202), Rgb(3, 3, 203), Rgb(204, 204, 4),
+                          Rgb(5, 205, 5)};
+  std::copy(print, print + 5, AppSettings.PrintColors);
+  auto usesPrintColour = [&](const RecordingDc& dc) {
+    for (const Primitive& p : dc.Primitives()) {
+      if (p.kind == Primitive::Line || p.kind == Primitive::Text) continue;
+      if (std::find(print, print + 4, p.brush.color) != print + 4) return true;
+    }
+    return false;
+  };
+  StartOn(3, 6, 1996);
+  AppSettings.Color = 1;
+  RecordingDc colour(LetterWidth, LetterHeight);
+  PagePlanner8x11(colour);
+  EXPECT_TRUE(usesPrintColour(colour));
+
+  AppSettings.Color = 0;
+  RecordingDc blackWhite(LetterWidth, LetterHeight);
+  PagePlanner8x11(blackWhite);
+  EXPECT_FALSE(usesPrintColour(blackWhite));
+}
+
+TEST_F(PlannerTest, FiveByEightPrintsTwoConsecutiveWeeksSideBySide) {
+  struct Case {
+    GregorianDate start;
+    const char* left;
+    const char* right;
+    const char* lastLabel;
+    GregorianDate lastDrawn;  // the first week's last day with a row of its own
+  } const cases[] = {
+      {{3, 6, 1996}, "Semana del 6 de marzo 1996", "Semana del 13 de marzo 1996",
+       " domingo, 3/19 ", {3, 12, 1996}},
+      // The first week ends on the empty 29 February; the second starts on 1 March.
+      {{2, 23, 1996}, "Semana del 23 de febrero 1996", "Semana del 1 de marzo 1996",
+       " domingo, 3/7 ", {2, 28, 1996}},
+  };
+  for (const Case& c : cases) {
+    StartOn(c.start.month, c.start.day, c.start.year);
+    // A green note late in the first week; the second heading stays black.
+    AddNote(c.lastDrawn.month, c.lastDrawn.day, c.lastDrawn.year, "fin");
+    RecordingDc dc(3300, 2550);  // landscape Letter
+    PagePlanner5x8(dc);
+
+    // The 10.5 x 8 area is 3300 x 2514 at (0, 18); each week is 1650 wide.
+    const Primitive* left = FindText(dc, c.left);
+    const Primitive* right = FindText(dc, c.right);
+    ASSERT_NE(left, nullptr) << c.left;
+    ASSERT_NE(right, nullptr) << c.right;
+    EXPECT_EQ(left->rect.top, 18);
+    EXPECT_EQ(right->rect.top, 18);
+    EXPECT_EQ(RightEnd(*left), 1650);
+    EXPECT_EQ(RightEnd(*right), 3300);
+    EXPECT_EQ(left->color, Black);
+    EXPECT_EQ(right->color, Black);
+
+    const std::vector<std::string> labels = Labels(dc);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back(), c.lastLabel);
+
+    const Primitive* note = FindText(dc, "fin");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->color, AppSettings.PrintColors[4]);
+    EXPECT_LT(note->rect.left, 1650);
+
+    // Heavy pen: MulDiv(2514, 2, 1000) = 5; each frame has ten lines.
+    int heavy = 0;
+    for (const Primitive& p : dc.Primitives()) {
+      if (p.kind == Primitive::Line && p.pen.width == 5 && IsFrameLength(p.rect)) ++heavy;
+    }
+    EXPECT_EQ(heavy, 20);
+    PlannerNoteCount = 0;
+  }
+}
+
+TEST_F(PlannerTest, FiveByEightLabelsRunThroughBothWeeks) {
+  StartOn(3, 6, 1996);
+  RecordingDc dc(3300, 2550);
+  PagePlanner5x8(dc);
+  const std::vector<std::string> labels = Labels(dc);
+  ASSERT_EQ(labels.size(), 14u);
+  for (int i = 0; i < 14; ++i) {
+    EXPECT_NE(labels[i].find(", 3/" + std::to_string(6 + i) + " "), std::string::npos)
+        << labels[i];
+  }
+  EXPECT_EQ(labels[7], " lunes, 3/13 ");
+}
+
+TEST_F(PlannerTest, PrintingLeavesDateAndTextAsTheyWere) {
+  const GregorianDate starts[] = {{3, 6, 1996}, {2, 26, 1996}, {2, 31, 1995}, {12, 30, 1999}};
+  const PageRoutine routines[] = {PagePlanner8x11, PagePlanner5x8};
+  for (const GregorianDate& start : starts) {
+    for (const PageRoutine routine : routines) {
+      StartOn(start.month, start.day, start.year);
+      std::vector<std::string> before;
+      char line[OracleLineBuffer];
+      for (int n = 0; n <= LineMoonWeekday; ++n) {
+        GetOracleLine(line, sizeof line, n);
+        before.push_back(line);
+      }
+      const int16_t kin = CurrentMayan.kin;
+
+      RecordingDc dc(LetterWidth, LetterHeight);
+      EXPECT_EQ(routine(dc), 1);
+
+      EXPECT_EQ(CurrentDate.month, start.month);
+      EXPECT_EQ(CurrentDate.day, start.day);
+      EXPECT_EQ(CurrentDate.year, start.year);
+      EXPECT_EQ(CurrentMayan.kin, kin);
+      for (int n = 0; n <= LineMoonWeekday; ++n) {
+        GetOracleLine(line, sizeof line, n);
+        EXPECT_EQ(before[n], line) << "line " << n;
+      }
+    }
+  }
+}
+
+TEST_F(PlannerTest, PageRoutinesBalanceObjectsAndMapping) {
+  StartOn(2, 26, 1996);
+  AddNote(2, 27, 1996, "nota");
+  for (const int16_t color : {int16_t(1), int16_t(0)}) {
+    AppSettings.Color = color;
+    RecordingDc letter(LetterWidth, LetterHeight);
+    EXPECT_EQ(CheckPainterBalance(letter, [&] { PagePlanner8x11(letter); }),
+              std::vector<std::string>{});
+    EXPECT_EQ(letter.GetTextColor(), Black);
+    RecordingDc landscape(3300, 2550);
+    EXPECT_EQ(CheckPainterBalance(landscape, [&] { PagePlanner5x8(landscape); }),
+              std::vector<std::string>{});
+    EXPECT_EQ(landscape.GetTextColor(), Black);
+  }
+}
+
+}  // namespace

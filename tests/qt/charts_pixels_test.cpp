@@ -1,0 +1,138 @@
+// The charts and the multi-day pages on real pixels, through the Qt backend:
+// square fills, glyph colours, and black and white pages without colour.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "charts/charts.h"
+#include "draw/frame.h"
+#include "engine/oracle.h"
+#include "platform/qt/qt_dc.h"
+#include "print/page_styles.h"
+#include "shell/settings.h"
+
+namespace {
+
+QImage Render(int w, int h, const std::function<void(Dc&)>& paint) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  {
+    QtDc dc(painter, w, h);
+    paint(dc);
+  }
+  painter.end();
+  return image;
+}
+
+QRgb ToQRgb(Color c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// The first pixel that is not a grey level, as text; empty when none.
+std::string FirstColouredPixel(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "(%d, %d) is #%02X%02X%02X", x, y, qRed(c), qGreen(c),
+                      qBlue(c));
+        return text;
+      }
+    }
+  return {};
+}
+
+// The share (0..1) of the pixels of a box that have exactly the colour.
+double Share(const QImage& image, int left, int top, int width, int height, Color colour) {
+  int hits = 0;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) hits += image.pixel(x, y) == ToQRgb(colour);
+  return double(hits) / (width * height);
+}
+
+class ChartPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_ = AppSettings;
+    date_ = CurrentDate;
+    AppSettings = Settings{};
+    CurrentDate = {7, 26, 1995};
+    BuildOracleText();
+  }
+  void TearDown() override {
+    AppSettings = settings_;
+    CurrentDate = date_;
+    BuildOracleText();
+  }
+
+ private:
+  Settings settings_;
+  GregorianDate date_{};
+};
+
+TEST_F(ChartPixels, BlackAndWhitePagesHaveNoColourPixels) {
+  AppSettings.Color = 0;
+  const PageRoutine pages[] = {PageTzolkin, PageKinDays,     PageTzolkinAndKinDays, PageWavespell,
+                               PageCycles,  PageNextTwoWeeks, PageAdvanced3x3,      PageAdvanced5x3};
+  for (PageRoutine page : pages)
+    for (const auto& size : {std::pair{850, 1100}, std::pair{1100, 850}}) {
+      const QImage image = Render(size.first, size.second, [&](Dc& dc) { page(dc); });
+      EXPECT_EQ(FirstColouredPixel(image), "") << size.first << " x " << size.second;
+    }
+}
+
+// The Sacred Tzolk'in chart at twice its reference size: squares of 80
+// pixels from (500, 200); the seal glyphs in 72-pixel boxes from (404, row
+// top + 4), in the settings' Print Colors.
+TEST_F(ChartPixels, TzolkinSquaresAndSealColumnInTheirColours) {
+  AppSettings.PrintColors[0] = Rgb(200, 30, 30);
+  AppSettings.PrintColors[2] = Rgb(30, 60, 220);
+  AppSettings.PrintColors[3] = Rgb(240, 200, 20);
+  const QImage image = Render(1600, 2100, [](Dc& dc) { PageTzolkin(dc); });
+  struct Square {
+    int kin;
+    QRgb fill;
+  };
+  for (const Square s : {Square{0, qRgb(0, 0, 0)}, Square{1, qRgb(255, 255, 255)},
+                         Square{120, qRgb(192, 192, 192)}, Square{259, qRgb(0, 0, 0)}}) {
+    const int left = 500 + 80 * (s.kin / 20), top = 200 + 80 * (s.kin % 20);
+    EXPECT_EQ(image.pixel(left + 6, top + 6), s.fill) << "kin index " << s.kin;
+    EXPECT_EQ(image.pixel(left + 74, top + 74), s.fill) << "kin index " << s.kin;
+  }
+  for (int seal : {0, 2, 3, 4, 6, 7}) {
+    const int top = 200 + 80 * seal + 4;
+    EXPECT_GT(Share(image, 404, top, 72, 72, AppSettings.PrintColors[seal % 4]), 0.3)
+        << "seal " << seal;
+  }
+}
+
+// The wavespell chart at twice its reference size: squares of 80 pixels from
+// (470, 200), the glyph inset by 4. Its glyph colours are fixed; the
+// settings' Print Colors never show.
+TEST_F(ChartPixels, WavespellGlyphsTakeTheFixedPrintColours) {
+  for (int k = 0; k < 5; ++k) AppSettings.PrintColors[k] = Rgb(0, 128, 0);
+  const QImage image = Render(2100, 1600, [](Dc& dc) { PageWavespell(dc); });
+  struct Square {
+    int kin;
+    Color fill, glyph;
+  };
+  const Square squares[] = {
+      {0, Rgb(128, 128, 128), Rgb(128, 128, 128)},    // portal
+      {2, Rgb(255, 255, 255), Rgb(96, 96, 255)},      // blue seal
+      {3, Rgb(255, 255, 255), Rgb(255, 255, 64)},     // yellow seal
+      {4, Rgb(255, 255, 255), Rgb(255, 64, 64)},      // red seal
+      {120, Rgb(192, 192, 192), Rgb(192, 192, 192)},  // core
+  };
+  for (const Square& s : squares) {
+    const int left = 470 + 80 * (s.kin / 13), top = 200 + 80 * (s.kin % 13);
+    EXPECT_EQ(image.pixel(left + 2, top + 40), ToQRgb(s.fill)) << "kin index " << s.kin;
+    EXPECT_GT(Share(image, left + 4, top + 4, 72, 72, s.glyph), 0.3) << "kin index " << s.kin;
+  }
+  EXPECT_EQ(Share(image, 0, 0, 2100, 1600, Rgb(0, 128, 0)), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The painters on real pixels, through the Qt backend: glyph fills, black and
+// white printing, the peace symbol's colours, the animation square.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/frame.h"
+#include "draw/glyphs.h"
+#include "draw/views.h"
+#include "engine/oracle.h"
+#include "platform/page_output.h"
+#include "platform/qt/qt_dc.h"
+#include "print/page_styles.h"
+#include "shell/settings.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// What paint draws on a white image of w x h.
+QImage Render(int w, int h, const std::function<void(Dc&)>& paint) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  {
+    QtDc dc(painter, w, h);
+    paint(dc);
+  }
+  painter.end();
+  return image;
+}
+
+bool IsGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); }
+
+// The first pixel that is not a grey level (black, white or between), as
+// text; empty when there is none.
+std::string FirstColouredPixel(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (!IsGrey(line[x])) {
+        char text[80];
+        std::snprintf(text, sizeof text, "(%d, %d) is #%02X%02X%02X", x, y, qRed(line[x]),
+                      qGreen(line[x]), qBlue(line[x]));
+        return text;
+      }
+    }
+  }
+  return {};
+}
+
+QRgb ToQRgb(Color c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+class ViewPixelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_ = AppSettings;
+    date_ = CurrentDate;
+    glyphOnly_ = GlyphOnlyView;
+    AppSettings = Settings{};
+    GlyphOnlyView = false;
+  }
+  void TearDown() override {
+    AppSettings = settings_;
+    GlyphOnlyView = glyphOnly_;
+    CurrentDate = date_;
+    BuildOracleText();
+  }
+  static void SetDate(int month, int day, int year) {
+    CurrentDate = {int16_t(month), int16_t(day), int16_t(year)};
+    BuildOracleText();
+  }
+
+ private:
+  Settings settings_;
+  GregorianDate date_{};
+  bool glyphOnly_ = false;
+};
+
+// A point of the box that every seal leaves to the fill: the top band of
+// seal 12 between its two bars, and the middle of seal 17.
+TEST_F(ViewPixelsTest, GlyphFillColourShowsInsideTheFrame) {
+  const Color fills[] = {Rgb(10, 200, 30), Rgb(255, 255, 255), Rgb(255, 0, 0), Rgb(40, 40, 40)};
+  for (Color fill : fills) {
+    QImage image = Render(200, 200, [&](Dc& dc) {
+      DrawSealGlyph(dc, 0, 0, 100, 100, 12, fill);
+      DrawSealGlyph(dc, 100, 100, 100, 100, 17, fill);
+    });
+    EXPECT_EQ(image.pixel(50, 30), ToQRgb(fill));         // seal 12 at (5000, 3000)
+    EXPECT_EQ(image.pixel(15, 90), ToQRgb(fill));         // seal 12 at (1500, 9000)
+    EXPECT_EQ(image.pixel(100 + 50, 100 + 30), ToQRgb(fill));  // seal 17 at (5000, 3000)
+    // The frame's border is black and outside it the image is untouched.
+    EXPECT_EQ(qGray(image.pixel(50, 1)), 0);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));    // the rounded corner
+  }
+}
+
+TEST_F(ViewPixelsTest, ViewsFillTheirGlyphsFromTheColourTable) {
+  SetDate(7, 26, 1995);  // 26 July 1995: Hechicero, white; guide Espejo
+  const int16_t seal = CurrentMayan.seal;
+  ASSERT_EQ(seal, 13);
+  AppSettings.PrintColors[1] = Rgb(250, 230, 120);
+  struct Case {
+    int forPrinter;
+    int16_t color;
+    QRgb fill;
+  };
+  const Case cases[] = {{0, 0, qRgb(255, 255, 255)},
+                        {1, 1, qRgb(250, 230, 120)},
+                        {1, 0, qRgb(255, 255, 255)}};
+  for (const Case& c : cases) {
+    AppSettings.Color = c.color;
+    QImage image = Render(320, 381, [&](Dc& dc) { PaintNormalView(dc, c.forPrinter, 0, 0, 320, 381); });
+    // The seal glyph spans 35..165 x 105..235: (5000, 6000) of the box is
+    // inside the face, clear of strokes; the guide glyph 205..285 x 155..235.
+    EXPECT_EQ(image.pixel(35 + 65, 105 + 110), c.fill) << c.forPrinter << " " << c.color;
+    EXPECT_EQ(image.pixel(205 + 40, 155 + 20), c.fill) << c.forPrinter << " " << c.color;
+  }
+}
+
+// With the Color print setting off, printed pages of the date carry no colour
+// at all: every pixel is a grey level, for every seal.
+TEST_F(ViewPixelsTest, BlackAndWhitePagesHaveNoColourPixels) {
+  AppSettings.Color = 0;
+  AppSettings.PrintColors[0] = Rgb(255, 0, 0);
+  SetDate(1, 1, 1995);
+  for (int day = 0; day < 20; ++day) {
+    for (PageRoutine page : {PageNormal, PageAdvanced, PageGlyphOnly, PageGalacticSignature}) {
+      QImage image = Render(425, 550, [&](Dc& dc) { page(dc); });
+      ASSERT_EQ(FirstColouredPixel(image), "") << "seal " << CurrentMayan.seal;
+    }
+    StepDateForward();
+    BuildOracleText();
+  }
+}
+
+// The same through the PNG page output, at the resolution a page prints.
+TEST_F(ViewPixelsTest, BlackAndWhitePngPageHasNoColourPixels) {
+  test_support::TempDir dir;
+  AppSettings.Color = 0;
+  SetDate(8, 22, 1995);  // Dragon: red in colour
+  PageOutputOptions options;
+  options.path = dir.File("page.png");
+  options.format = PageOutputOptions::Format::Png;
+  options.dpi = 150;
+  std::string error;
+  std::unique_ptr<PageOutput> out = OpenPageOutput(options, error);
+  ASSERT_NE(out, nullptr) << error;
+  for (PageRoutine page : {PageNormal, PageGlyphOnly}) {
+    page(out->BeginPage());
+    ASSERT_TRUE(out->EndPage());
+  }
+  const std::vector<std::string> names = out->OutputNames();
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_TRUE(out->Finish(error)) << error;
+  for (const std::string& name : names) {
+    QImage image(QString::fromStdString(name));
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.width(), 1275);
+    EXPECT_EQ(FirstColouredPixel(image.convertToFormat(QImage::Format_RGB32)), "") << name;
+  }
+}
+
+// Red and white only, whatever the Color setting: every pixel is red, white
+// or an edge blend of the two.
+TEST_F(ViewPixelsTest, PeaceSymbolIsRedAndWhiteInBothColourModes) {
+  for (int16_t color : {int16_t(1), int16_t(0)}) {
+    AppSettings.Color = color;
+    QImage image = Render(640, 800, [](Dc& dc) { PagePeaceSymbol(dc); });
+    // The square frame is 640 wide, centred down by 80; scale 2.
+    auto at = [&](int x, int y) { return image.pixel(2 * x, 80 + 2 * y); };
+    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+    EXPECT_EQ(at(160, 20), red) << "the ring";
+    EXPECT_EQ(at(20, 160), red) << "the ring";
+    EXPECT_EQ(at(160, 60), white) << "inside the ring";
+    EXPECT_EQ(at(160, 125), red) << "the top disc";
+    EXPECT_EQ(at(120, 185), red) << "the lower left disc";
+    EXPECT_EQ(at(200, 185), red) << "the lower right disc";
+    EXPECT_EQ(at(160, 250), white) << "below the discs";
+    EXPECT_EQ(image.pixel(320, 20), white) << "above the symbol";
+    int blends = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        QRgb c = image.pixel(x, y);
+        ASSERT_TRUE(qRed(c) == 255 && qGreen(c) == qBlue(c)) << x << "," << y;
+        if (c != red && c != white) ++blends;
+      }
+    EXPECT_GT(blends, 0);  // antialiased edges, not a fault
+  }
+}
+
+TEST_F(ViewPixelsTest, AnimationSquareGrowsFromWhiteToTheFullSymbol) {
+  auto frame = [](int inset) {
+    return Render(320, 381, [&](Dc& dc) {
+      // The window behind the square is black, so the square's extent shows.
+      HGdiObj black = CreateSolidBrush(Rgb(0, 0, 0));
+      HGdiObj old = dc.SelectObject(black);
+      dc.Rectangle(0, 0, 320, 381);
+      dc.SelectObject(old);
+      DeleteObject(black);
+      int16_t size = int16_t(2 * (160 - inset));
+      PaintAnimationFrame(dc, 0, int16_t(inset), int16_t(inset), size, size);
+    });
+  };
+  const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+  {
+    QImage empty = frame(160);
+    // White to its corners; at most a dot at its centre (160, 180).
+    for (int y = 20; y < 340; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (std::abs(x - 160) > 3 || std::abs(y - 180) > 3) {
+          ASSERT_EQ(empty.pixel(x, y), white) << x << "," << y;
+        }
+    EXPECT_EQ(empty.pixel(160, 10), qRgb(0, 0, 0)) << "the window above the square";
+    EXPECT_EQ(empty.pixel(160, 360), qRgb(0, 0, 0)) << "the window below the square";
+  }
+  {
+    QImage half = frame(80);
+    EXPECT_EQ(half.pixel(160, 20 + 90), red) << "the ring of the 160-wide symbol";
+    EXPECT_EQ(half.pixel(160, 20 + 70), white) << "outside the outer disc";
+    EXPECT_EQ(half.pixel(75, 20 + 160), white);
+  }
+  {
+    QImage full = frame(0);
+    EXPECT_EQ(full.pixel(160, 20 + 2), red) << "the outer disc touches the top";
+    EXPECT_EQ(full.pixel(2, 20 + 160), red) << "and the left side";
+    EXPECT_EQ(full.pixel(317, 20 + 160), red) << "and the right side";
+    EXPECT_EQ(full.pixel(160, 20 + 317), red) << "and the bottom";
+    EXPECT_EQ(full.pixel(3, 23), white) << "the square's corner";
+  }
+}
+
+}  // namespace
