@@ -174,13 +174,19 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   DrawingFrame.offsetX = 0;
   DrawingFrame.offsetY = 0;
   const int textColumn = x + ScaleW(82);
+  // Text ends before the note lines start, two units short of the ruling, so
+  // that a narrow planner (two weeks on one page) keeps its rulings clear.
+  const int16_t textEnd = int16_t(x + MulDiv(dw, 61, 100) - ScaleW(2));
 
   HGdiObj titleFont = CreateArialBold(ScaleH(7));
   HGdiObj previousFont = dc.SelectObject(titleFont);
   const Color previousColor = dc.SetTextColor(Black);
 
   const std::string title = OracleLineText(LineNames) + ", " + OracleLineText(LineMoonDay);
-  dc.TextOut(x + ScaleX(50), y + ScaleY(5), title);
+  {
+    FittedText fitted(dc, title, ScaleH(7), int16_t(textEnd - (x + ScaleX(50))));
+    dc.TextOut(x + ScaleX(50), y + ScaleY(5) + fitted.Drop(), title);
+  }
 
   char label[64];
   std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[PlannerWeekdayIndex],
@@ -193,8 +199,11 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   HGdiObj bodyFont = CreateArialBold(bodyHeight);
   dc.SelectObject(bodyFont);
 
+  const int16_t bodyRoom = int16_t(textEnd - textColumn);
   for (int k = 0; k < 6; ++k) {
-    dc.TextOut(textColumn, y + ScaleY(19) + k * bodyHeight, OracleLineText(LineSentence1 + k));
+    const std::string sentence = OracleLineText(LineSentence1 + k);
+    FittedText fitted(dc, sentence, bodyHeight, bodyRoom);
+    dc.TextOut(textColumn, y + ScaleY(19) + k * bodyHeight + fitted.Drop(), sentence);
   }
   char kin[16];
   std::snprintf(kin, sizeof kin, "Kin: %d", CurrentMayan.kin + 1);
@@ -203,7 +212,10 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   if (AppSettings.Color) dc.SetTextColor(table[4]);
   char note[ListLineSize];
   FindPlannerNote(CurrentDate.year, CurrentDate.month, CurrentDate.day, note, sizeof note);
-  if (note[0] != '\0') dc.TextOut(textColumn, y + ScaleY(19) + 6 * bodyHeight, note);
+  if (note[0] != '\0') {
+    FittedText fitted(dc, note, bodyHeight, bodyRoom);
+    dc.TextOut(textColumn, y + ScaleY(19) + 6 * bodyHeight + fitted.Drop(), note);
+  }
   dc.SetTextColor(previousColor);
 
   DrawToneGlyph(dc, x + ScaleX(9), y + ScaleY(5), ScaleW(32), ScaleH(11), CurrentMayan.tone);

@@ -211,14 +211,15 @@ TEST(TextExport, FailureReturnsZeroAndTouchesNothing) {
   EXPECT_EQ(std::string(OracleText, OracleTextSize), before);
   EXPECT_EQ(CurrentDate.day, date.day);
 
-  // A read-only directory (permissions do not bind root).
-  if (geteuid() != 0) {
-    test_support::TempDir locked;
-    chmod(locked.Path().c_str(), 0555);
-    EXPECT_EQ(ExportIn(locked.Path()), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(locked.Path()));
-    chmod(locked.Path().c_str(), 0755);
-  }
+  // A read-only directory, tried as an ordinary user whom it binds.
+  test_support::TempDir locked;
+  chmod(locked.Path().c_str(), 0555);
+  int result = test_support::RunInChildUnprivileged(locked.Path(), [&] {
+    return ExportIn(locked.Path()) == 0 ? 0 : 1;
+  });
+  chmod(locked.Path().c_str(), 0755);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(locked.Path()));
 }
 
 TEST(TextExport, AFullDiskIsAFailure) {

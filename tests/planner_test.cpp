@@ -422,6 +422,31 @@ TEST_F(PlannerTest, FiveByEightLabelsRunThroughBothWeeks) {
   EXPECT_EQ(labels[7], " lunes, 3/13 ");
 }
 
+// Two weeks on one landscape page leave half-width rows: sentences and
+// titles that would run into the note lines are set smaller instead, so
+// they end before the ruling and never paint over it.
+TEST_F(PlannerTest, FiveByEightTextStopsBeforeTheRulings) {
+  // The week halves start at 0 and 1650; margin 99; rulings 946 further on.
+  const int rulingLefts[2] = {1045, 2695};
+  for (GregorianDate start : {GregorianDate{3, 6, 1996}, GregorianDate{7, 20, 1995},
+                              GregorianDate{12, 25, 2026}}) {
+    StartOn(start.month, start.day, start.year);
+    AddNote(start.month, start.day, start.year, "Una nota larga que llega hasta las lineas");
+    RecordingDc dc(3300, 2550);
+    PagePlanner5x8(dc);
+    int shrunk = 0;
+    for (const Primitive& text : Texts(dc)) {
+      if (text.text.empty() || text.text[0] == ' ' || text.text.rfind("Semana", 0) == 0) continue;
+      const int week = text.rect.left < 1650 ? 0 : 1;
+      SCOPED_TRACE(text.text);
+      EXPECT_LE(RightEnd(text), rulingLefts[week] - 2);
+      shrunk += text.font.height < 31;  // the body font is 31 high here
+    }
+    EXPECT_GT(shrunk, 0);  // the fixture's long lines did need it
+    PlannerNoteCount = 0;
+  }
+}
+
 TEST_F(PlannerTest, PrintingLeavesDateAndTextAsTheyWere) {
   const GregorianDate starts[] = {{3, 6, 1996}, {2, 26, 1996}, {2, 31, 1995}, {12, 30, 1999}};
   const PageRoutine routines[] = {PagePlanner8x11, PagePlanner5x8};

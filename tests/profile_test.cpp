@@ -333,13 +333,14 @@ TEST(ProfileWrite, AReadOnlyDirectoryLeavesTheOldFileWhole) {
   const std::string content = "[Viewing]\r\nPaintSelect=1\r\n";
   ASSERT_TRUE(WriteFile(file, content));
   ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
-  if (::access(sub.c_str(), W_OK) == 0) {
-    ::chmod(sub.c_str(), 0755);
-    GTEST_SKIP() << "permissions do not stop this user's writes";
-  }
-  EXPECT_FALSE(WriteProfileString(file, "Viewing", "PaintSelect", "2"));
-  EXPECT_FALSE(WriteProfileString(file, "Options", "Extended", "1"));
+  // Run as an ordinary user, whom the directory's permissions bind.
+  int failures = test_support::RunInChildUnprivileged(sub, [&] {
+    int wrote = WriteProfileString(file, "Viewing", "PaintSelect", "2");
+    wrote += WriteProfileString(file, "Options", "Extended", "1");
+    return wrote == 0 ? 0 : 1;
+  });
   ::chmod(sub.c_str(), 0755);
+  EXPECT_EQ(failures, 0);
   EXPECT_EQ(ReadFile(file), content);
   EXPECT_EQ(Entries(sub), std::set<std::string>{"zentrik.ini"});
 }
