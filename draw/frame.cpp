@@ -14,23 +14,27 @@ int16_t HalfOf(int a, int b) { return int16_t(int16_t(a - b) / 2); }
 
 }  // namespace
 
-void FitDrawingFrame(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
-                     int16_t referenceHeight) {
-  DrawingFrameState& f = DrawingFrame;
-  f.referenceWidth = referenceWidth;
-  f.referenceHeight = referenceHeight;
+FittedBox FitAspect(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
+                    int16_t referenceHeight) {
+  FittedBox box;
   if (int32_t(targetWidth) * referenceHeight > int32_t(targetHeight) * referenceWidth) {
     // The target is wider than the reference shape: full height, centred across.
-    f.deviceHeight = targetHeight;
-    f.deviceWidth = int16_t(MulDiv(targetHeight, referenceWidth, referenceHeight));
-    f.offsetX = HalfOf(targetWidth, f.deviceWidth);
-    f.offsetY = 0;
+    box.height = targetHeight;
+    box.width = int16_t(MulDiv(targetHeight, referenceWidth, referenceHeight));
+    box.offsetX = HalfOf(targetWidth, box.width);
   } else {
-    f.deviceWidth = targetWidth;
-    f.deviceHeight = int16_t(MulDiv(targetWidth, referenceHeight, referenceWidth));
-    f.offsetX = 0;
-    f.offsetY = HalfOf(targetHeight, f.deviceHeight);
+    box.width = targetWidth;
+    box.height = int16_t(MulDiv(targetWidth, referenceHeight, referenceWidth));
+    box.offsetY = HalfOf(targetHeight, box.height);
   }
+  return box;
+}
+
+void FitDrawingFrame(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
+                     int16_t referenceHeight) {
+  FittedBox box = FitAspect(targetWidth, targetHeight, referenceWidth, referenceHeight);
+  DrawingFrame = {box.width, box.height, referenceWidth, referenceHeight, box.offsetX,
+                  box.offsetY};
 }
 
 int16_t ScaleX(int16_t x) {

@@ -19,8 +19,16 @@ struct DrawingFrameState {
 };
 extern DrawingFrameState DrawingFrame;
 
-// Stores the reference size and fits it into the target, keeping its aspect:
-// the frame touches two opposite sides and is centred along the other axis.
+// The largest box of the reference's aspect inside the target: it touches
+// two opposite sides and is centred along the other axis (offsets relative
+// to the target, halvings truncated toward zero).
+struct FittedBox {
+  int16_t width = 0, height = 0, offsetX = 0, offsetY = 0;
+};
+FittedBox FitAspect(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
+                    int16_t referenceHeight);
+
+// Stores the reference size and fits it into the target with FitAspect.
 void FitDrawingFrame(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
                      int16_t referenceHeight);
 int16_t ScaleX(int16_t x);  // MulDiv(x, deviceWidth, referenceWidth) + offsetX

@@ -38,9 +38,6 @@ const PageStyle* FindStyle(int style) {
   return nullptr;
 }
 
-// Half of a 16-bit difference, truncated toward zero.
-int16_t HalfOf(int a, int b) { return int16_t(int16_t(a - b) / 2); }
-
 // The painter on the whole printable page, with printing colours.
 int WholePage(Dc& dc, Painter painter) {
   int16_t width = DeviceExtent(dc, 1);
@@ -71,20 +68,9 @@ int16_t DeviceExtent(Dc& dc, int which) {
 
 PageArea FitPageArea(int16_t pageWidth, int16_t pageHeight, int16_t ratioWidth,
                      int16_t ratioHeight) {
-  PageArea area;
-  if (int32_t(pageHeight) * ratioWidth < int32_t(pageWidth) * ratioHeight) {
-    // The page is wider than the ratio: full height, centred across.
-    area.width = int16_t(MulDiv(pageHeight, ratioWidth, ratioHeight));
-    area.height = pageHeight;
-    area.x = HalfOf(pageWidth, area.width);
-    area.y = 0;
-  } else {
-    area.width = pageWidth;
-    area.height = int16_t(MulDiv(pageWidth, ratioHeight, ratioWidth));
-    area.x = 0;
-    area.y = HalfOf(pageHeight, area.height);
-  }
-  return area;
+  // The drawing frame's fitting rule, applied to the page.
+  FittedBox box = FitAspect(pageWidth, pageHeight, ratioWidth, ratioHeight);
+  return {box.offsetX, box.offsetY, box.width, box.height};
 }
 
 int PageNormal(Dc& dc) { return WholePage(dc, PaintNormalView); }
