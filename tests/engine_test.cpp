@@ -78,7 +78,9 @@ TEST(EngineRecord, FieldsKeepTheirRulesOverManyYears) {
         ASSERT_EQ(r.weekDay, r.moonDay % 7);
         ASSERT_LE(r.moon, 13);
         ASSERT_EQ(r.moon == 13, month == 7 && day == 25);
-        if (previousKin >= 0) ASSERT_EQ(r.kin, (previousKin + 1) % 260);
+        if (previousKin >= 0) {
+          ASSERT_EQ(r.kin, (previousKin + 1) % 260);
+        }
         previousKin = r.kin;
       }
     }
@@ -128,7 +130,9 @@ TEST(EngineRecord, PortalTableIsTheSymmetricSetOf52) {
   for (int k = 0; k < 260; ++k) {
     count += IsPortalKin(k);
     EXPECT_EQ(IsPortalKin(k), IsPortalKin(259 - k)) << k;
-    if (k >= 120 && k <= 139) EXPECT_EQ(IsPortalKin(k), 0) << k;
+    if (k >= 120 && k <= 139) {
+      EXPECT_EQ(IsPortalKin(k), 0) << k;
+    }
   }
   EXPECT_EQ(count, 52);
 }
