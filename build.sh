@@ -40,7 +40,7 @@ build() {
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   fi
-  cmake --build "$dir" -j"$jobs" --target "$target" -- --no-print-directory -s
+  cmake --build "$dir" -j"$jobs" --target "$target" >&2
 }
 
 run_tests() {

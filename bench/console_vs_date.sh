@@ -8,14 +8,11 @@ runs=${2:-500}
 console="$build/zentrik-console"
 [ -x "$console" ] || { echo "no $console: build first" >&2; exit 1; }
 command -v hyperfine >/dev/null || { echo "hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
-json=$(mktemp)
-trap 'rm -f "$json"' EXIT
-hyperfine -N --warmup 50 --runs "$runs" --export-json "$json" \
+csv=$(mktemp)
+trap 'rm -f "$csv"' EXIT
+hyperfine -N --warmup 50 --runs "$runs" --export-csv "$csv" \
   "$console 7/26/1995" "/bin/date" >&2
-python3 - "$json" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-console, date = (r["median"] for r in results)
-print(f"median zentrik-console {console*1e6:.0f} us, date {date*1e6:.0f} us, "
-      f"ratio {console/date:.2f} (goal <= 1.30)")
-PY
+# Columns: command, mean, stddev, median, ... (seconds); row 2 is the console.
+awk -F, 'NR == 2 { c = $4 } NR == 3 { d = $4 }
+  END { printf "median zentrik-console %.0f us, date %.0f us, ratio %.2f (goal <= 1.30)\n",
+        c * 1e6, d * 1e6, c / d }' "$csv"
