@@ -363,7 +363,11 @@ bool Dc::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 }
 
 bool Dc::Ellipse(int l, int t, int r, int b) {
-  DeviceEllipse(ToDeviceRect(l, t, r, b), ResolvePen(), ResolveBrush());
+  // An ellipse that maps to no area on the device cannot be drawn; saying so
+  // lets a caller mark the place another way (a tiny glyph's dots).
+  DeviceRect rect = ToDeviceRect(l, t, r, b);
+  if (rect.right == rect.left || rect.bottom == rect.top) return false;
+  DeviceEllipse(rect, ResolvePen(), ResolveBrush());
   return true;
 }
 

@@ -309,6 +309,22 @@ TEST(GdiShapes, ReversedCornersAreNormalisedForShapesAndArcs) {
   EXPECT_EQ(Last(dc).rect.bottom, 80);
 }
 
+// An ellipse with no area on the device is not drawn, and says so.
+TEST(GdiShapes, EllipseWithoutDeviceAreaFails) {
+  RecordingDc dc(100, 100);
+  EXPECT_FALSE(dc.Ellipse(10, 10, 10, 40));
+  EXPECT_FALSE(dc.Ellipse(10, 10, 40, 10));
+  dc.SetMapMode(MapMode::Anisotropic);
+  dc.SetWindowExt(10000, 10000);
+  dc.SetViewportExt(10, 10);
+  EXPECT_FALSE(dc.Ellipse(7500, 5500, 7650, 5650));  // a 0.15-unit dot
+  EXPECT_TRUE(dc.Ellipse(0, 0, 1000, 1000));
+  ASSERT_EQ(dc.Primitives().size(), 1u);
+  const DeviceRect& r = dc.Primitives()[0].rect;
+  EXPECT_EQ(r.right - r.left, 1);
+  EXPECT_EQ(r.bottom - r.top, 1);
+}
+
 TEST(GdiShapes, OutlinedWithThePenAndFilledWithTheBrush) {
   RecordingDc dc(200, 200);
   HGdiObj pen = CreatePen(2, Rgb(0, 0, 255));

@@ -239,6 +239,23 @@ TEST_F(GlyphTest, EarthDotsAndExtendedProfile) {
   ExpectShapes(got, 12, chin);
 }
 
+// In a glyph too small for a 150-unit dot to cover a device unit, the dot
+// cannot be drawn as an ellipse and becomes one black pixel at its corner.
+TEST_F(GlyphTest, DotsTooSmallForAnEllipseBecomeBlackPixels) {
+  RecordingDc dc(40, 40);
+  DrawSealGlyph(dc, 0, 0, 10, 10, 16, Yellow);
+  std::vector<GPoint> pixels;
+  for (const Primitive& p : dc.Primitives())
+    if (p.kind == Primitive::Pixel && p.color == Black) pixels.push_back({p.rect.left, p.rect.top});
+  ASSERT_EQ(pixels.size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    // (7500 - 400k, 5500 + 500k) in a 10-unit box: 1000 box units a device
+    // unit, rounded to the nearest.
+    EXPECT_EQ(pixels[k].x, (7500 - 400 * k + 500) / 1000) << k;
+    EXPECT_EQ(pixels[k].y, (5500 + 500 * k + 500) / 1000) << k;
+  }
+}
+
 TEST_F(GlyphTest, WarriorProfileIsNotExtended) {
   std::vector<Primitive> got = SealAtUnitScale(15);
   // Frame, cup group (5), nine strokes, profile: two arcs and seven lines.

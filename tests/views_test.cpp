@@ -363,11 +363,16 @@ TEST_F(ViewTest, AnimationFrameGrowsTheSymbolInAWhiteSquare) {
     EXPECT_EQ(blit.sourceX, 0);
     EXPECT_EQ(blit.sourceY, 0);
     const std::vector<Primitive>& off = blit.blitted;
-    ASSERT_EQ(off.size(), 6u);
-    EXPECT_EQ(off[0].kind, Primitive::Rectangle);
+    EXPECT_EQ(off.at(0).kind, Primitive::Rectangle);
     EXPECT_EQ(off[0].rect, (DeviceRect{0, 0, 320, 320}));
     EXPECT_EQ(off[0].pen.color, White);
     EXPECT_EQ(off[0].brush.color, White);
+    if (c.inset == 160) {
+      // The symbol has no area yet: its discs are not drawn at all.
+      EXPECT_EQ(off.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(off.size(), 6u);
     EXPECT_EQ(off[1].kind, Primitive::Ellipse);
     EXPECT_EQ(off[1].rect, c.outer);
     EXPECT_EQ(off[1].brush.color, Red);
