@@ -12,39 +12,16 @@
 #include "draw/frame.h"
 #include "engine/oracle.h"
 #include "platform/qt/qt_dc.h"
+#include "tests/qt/pixels.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
 
 namespace {
 
-QImage Render(int w, int h, const std::function<void(Dc&)>& paint) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  {
-    QtDc dc(painter, w, h);
-    paint(dc);
-  }
-  painter.end();
-  return image;
-}
-
-QRgb ToQRgb(Color c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
-
-// The first pixel that is not a grey level, as text; empty when none.
-std::string FirstColouredPixel(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb c = image.pixel(x, y);
-      if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) {
-        char text[80];
-        std::snprintf(text, sizeof text, "(%d, %d) is #%02X%02X%02X", x, y, qRed(c), qGreen(c),
-                      qBlue(c));
-        return text;
-      }
-    }
-  return {};
-}
+using pixels::FirstColouredPixel;
+using pixels::IsGrey;
+using pixels::Render;
+using pixels::ToQRgb;
 
 // The share (0..1) of the pixels of a box that have exactly the colour.
 double Share(const QImage& image, int left, int top, int width, int height, Color colour) {

@@ -16,45 +16,17 @@
 #include "engine/oracle.h"
 #include "platform/page_output.h"
 #include "platform/qt/qt_dc.h"
+#include "tests/qt/pixels.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// What paint draws on a white image of w x h.
-QImage Render(int w, int h, const std::function<void(Dc&)>& paint) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  {
-    QtDc dc(painter, w, h);
-    paint(dc);
-  }
-  painter.end();
-  return image;
-}
-
-bool IsGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); }
-
-// The first pixel that is not a grey level (black, white or between), as
-// text; empty when there is none.
-std::string FirstColouredPixel(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (!IsGrey(line[x])) {
-        char text[80];
-        std::snprintf(text, sizeof text, "(%d, %d) is #%02X%02X%02X", x, y, qRed(line[x]),
-                      qGreen(line[x]), qBlue(line[x]));
-        return text;
-      }
-    }
-  }
-  return {};
-}
-
-QRgb ToQRgb(Color c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+using pixels::FirstColouredPixel;
+using pixels::IsGrey;
+using pixels::Render;
+using pixels::ToQRgb;
 
 class ViewPixelsTest : public ::testing::Test {
  protected:
