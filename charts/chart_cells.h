@@ -23,3 +23,15 @@ ChartStyleObjects CreateChartStyleObjects(const Color (&fills)[ChartStyleCount])
 void DeleteChartStyleObjects(ChartStyleObjects& objects);
 // Selects the style's brush and pen into dc.
 void SelectChartStyle(Dc& dc, const ChartStyleObjects& objects, int style);
+
+// The two-entry legend below a grid, in the selected font with black text: a
+// portal box at (boxLeft, boxTop) and a core box one row lower, each one cell
+// in size, each label 5 units to the right of its box. Leaves the core
+// style's brush and pen selected.
+void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
+                     int16_t cellWidth, int16_t cellHeight);
+
+// A row label in the name font: right-aligned to end 5 units before
+// nameRight, 7 units below the row's top, shrunk when it is wider than the
+// 150-unit room of a label box.
+void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const char* name);

@@ -32,9 +32,9 @@ constexpr int Columns = 5;
 constexpr int16_t ColumnPitch = 120;
 constexpr int16_t GlyphWidth = 100;
 constexpr int16_t FontHeight = 25;
-constexpr int16_t TitleRise = 50;
+constexpr int16_t TitleRise = 50;  // the title's top above the frame's top
 // A name may take the column pitch less a small gap to its neighbour.
-constexpr int16_t NameRoom = ColumnPitch - 6;  // the title's top above the frame's top
+constexpr int16_t NameRoom = ColumnPitch - 6;
 
 int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height,
                     const CycleChart& chart) {

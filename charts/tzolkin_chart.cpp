@@ -14,10 +14,6 @@
 
 namespace {
 
-// Room for a row label: the label box is 160 reference units wide before
-// its glyph cell; a label keeps 5 units from each side.
-constexpr int16_t NameRoom = 150;
-
 constexpr Color White = Rgb(255, 255, 255);
 constexpr Color Black = Rgb(0, 0, 0);
 constexpr Color LightGrey = Rgb(192, 192, 192);
@@ -109,25 +105,15 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   for (int seal = 0; seal < 20; ++seal) {
     const int16_t rowTop = gridTop + seal * cellHeight;
     dc.Rectangle(columnLeft, rowTop, columnRight - cellWidth, rowTop + cellHeight);
-    const char* name = SealNames[seal];
-    FittedText label(dc, name, ScaleH(25), ScaleW(NameRoom));
-    dc.TextOut(columnRight - ScaleW(5) - label.Width() - cellWidth,
-               rowTop + ScaleH(7) + label.Drop(), name);
+    DrawRowLabel(dc, columnRight - cellWidth, rowTop, SealNames[seal]);
     DrawSealGlyph(dc, columnRight - cellWidth + ScaleW(2), rowTop + ScaleH(2),
                   cellWidth - ScaleW(4), cellHeight - ScaleH(4), seal, glyphColors[seal % 4]);
   }
 
   // The legend in grid column 6, after one empty row below the grid.
   dc.SelectObject(smallFont);
-  const char* const legend[2] = {"Galactic Activation Portal Days", "Core Days"};
-  const int legendStyles[2] = {PortalStyle, CoreStyle};
-  const int16_t boxLeft = gridLeft + 6 * cellWidth;
-  for (int entry = 0; entry < 2; ++entry) {
-    SelectChartStyle(dc, styles, legendStyles[entry]);
-    const int16_t boxTop = gridTop + (21 + entry) * cellHeight;
-    dc.Rectangle(boxLeft, boxTop, boxLeft + cellWidth, boxTop + cellHeight);
-    dc.TextOut(boxLeft + cellWidth + ScaleW(5), boxTop + ScaleH(7), legend[entry]);
-  }
+  DrawChartLegend(dc, styles, gridLeft + 6 * cellWidth, gridTop + 21 * cellHeight, cellWidth,
+                  cellHeight);
 
   // The explanation, level with the legend and to its left.
   for (int line = 0; line < 4; ++line)

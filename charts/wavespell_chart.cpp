@@ -17,10 +17,6 @@ const Color WavespellPrintColors[6] = {
 
 namespace {
 
-// Room for a row label: the label box is 160 reference units wide before
-// its glyph cell; a label keeps 5 units from each side.
-constexpr int16_t NameRoom = 150;
-
 constexpr Color White = Rgb(255, 255, 255);
 constexpr Color Black = Rgb(0, 0, 0);
 constexpr Color MidGrey = Rgb(128, 128, 128);
@@ -87,27 +83,15 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
   for (int tone = 0; tone < 13; ++tone) {
     const int16_t rowTop = gridTop + tone * cellHeight;
     dc.Rectangle(toneColumnLeft, rowTop, toneColumnRight, rowTop + cellHeight);
-    const char* name = ToneNames[tone];
-    {
-      FittedText label(dc, name, ScaleH(25), ScaleW(NameRoom));
-      dc.TextOut(toneColumnRight - ScaleW(5) - label.Width() - cellWidth,
-                 rowTop + ScaleH(7) + label.Drop(), name);
-    }
+    DrawRowLabel(dc, toneColumnRight - cellWidth, rowTop, ToneNames[tone]);
     DrawToneGlyph(dc, toneColumnRight - cellWidth + ScaleW(2), rowTop + ScaleH(11),
                   cellWidth - ScaleW(4), cellHeight - ScaleH(27), tone);
   }
 
   // The legend in grid column 11, after one empty row below the grid.
   dc.SelectObject(smallFont);
-  const char* const legend[2] = {"Galactic Activation Portal Days", "Core Days"};
-  const int legendStyles[2] = {PortalStyle, CoreStyle};
-  const int16_t boxLeft = gridLeft + 11 * cellWidth;
-  for (int entry = 0; entry < 2; ++entry) {
-    SelectChartStyle(dc, styles, legendStyles[entry]);
-    const int16_t boxTop = gridTop + (14 + entry) * cellHeight;
-    dc.Rectangle(boxLeft, boxTop, boxLeft + cellWidth, boxTop + cellHeight);
-    dc.TextOut(boxLeft + cellWidth + ScaleW(5), boxTop + ScaleH(7), legend[entry]);
-  }
+  DrawChartLegend(dc, styles, gridLeft + 11 * cellWidth, gridTop + 14 * cellHeight, cellWidth,
+                  cellHeight);
 
   dc.SelectObject(oldFont);
   dc.SelectObject(oldBrush);

@@ -115,7 +115,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         if (std::tolower(static_cast<unsigned char>(tail[k])) != ext[k]) return false;
       return true;
     };
-    if (!endsWith(".pdf") && !endsWith(".png"))
+    line.png = endsWith(".png");
+    if (!line.png && !endsWith(".pdf"))
       return Fail("--print-to: the file name must end in .pdf or .png: " + line.printTo);
   }
   return line;

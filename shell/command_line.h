@@ -8,6 +8,7 @@ struct CommandLine {
   Mode mode = Mode::Report;
   std::string error;         // Mode::Error: what was wrong, for standard error
   std::string printTo;       // --print-to FILE
+  bool png = false;          // FILE ends in .png (any case); else .pdf
   std::optional<int> style;  // --style N; else the settings' PrintFormat
   std::optional<int> copies; // --copies N; else the settings' Copies
   std::optional<bool> color; // --color / --black-and-white; else the settings' Color

@@ -1,7 +1,6 @@
 // zentrik: the desktop program. It prints pages into files with --print-to;
 // otherwise, until its window exists and wherever no display is available,
 // it prints the date's report in the terminal as the console edition does.
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -19,10 +18,8 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettings();
   PrintToFileRequest request;
   request.output.path = line.printTo;
-  std::string lower = line.printTo;
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  request.output.format = lower.ends_with(".png") ? PageOutputOptions::Format::Png
-                                                  : PageOutputOptions::Format::Pdf;
+  request.output.format = line.png ? PageOutputOptions::Format::Png
+                                   : PageOutputOptions::Format::Pdf;
   request.output.a4 = line.a4;
   request.output.landscape = line.landscape;
   request.output.dpi = line.dpi;

@@ -25,6 +25,8 @@ TEST(CommandLine, ReadsEveryOption) {
                             "7/26/1995", "ignored"});
   ASSERT_EQ(line.mode, CommandLine::Mode::PrintTo) << line.error;
   EXPECT_EQ(line.printTo, "out.PDF");
+  EXPECT_FALSE(line.png);
+  EXPECT_TRUE(Parse({"--print-to", "page.Png"}).png);
   EXPECT_EQ(line.style, 12);
   EXPECT_EQ(line.copies, 3);
   EXPECT_EQ(line.color, false);
