@@ -1,0 +1,7 @@
+#include "draw/icon.h"
+
+#include "draw/views.h"
+
+int PaintMayanIcon(Dc& dc, int16_t x, int16_t y, int16_t size) {
+  return PaintPeaceSymbol(dc, 0, x, y, size, size);
+}
