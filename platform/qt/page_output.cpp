@@ -277,16 +277,6 @@ class PngOutput : public PageOutput {
 
 }  // namespace
 
-PrintableArea PrintableAreaOf(int sheetWidth, int sheetHeight, int margin) {
-  PrintableArea area;
-  if (margin < 0 || 2 * margin >= sheetWidth || 2 * margin >= sheetHeight) return area;
-  area.left = margin;
-  area.top = margin;
-  area.width = sheetWidth - 2 * margin;
-  area.height = sheetHeight - 2 * margin;
-  return area;
-}
-
 std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std::string& error) {
   if (QGuiApplication::instance() == nullptr) {
     error = "the graphics were not started (InitOffscreenGraphics)";
