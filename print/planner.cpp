@@ -14,8 +14,8 @@
 #include "engine/names.h"
 #include "engine/oracle.h"
 #include "print/page_styles.h"
-#include "shell/list_file.h"
-#include "shell/settings.h"
+#include "engine/app_settings.h"
+#include "engine/planner_notes.h"
 
 int16_t PlannerWeekdayIndex = 0;
 
@@ -246,7 +246,7 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   dc.SelectObject(bodyFont);
 
   const int16_t bodyRoom = int16_t(textEnd - textColumn);
-  char note[ListLineSize];
+  char note[PlannerNoteTextSize];
   FindPlannerNote(CurrentDate.year, CurrentDate.month, CurrentDate.day, note, sizeof note);
   std::vector<FittedLine> body;
   for (int k = 0; k < 6; ++k)
