@@ -138,8 +138,9 @@ int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t widt
   // Seven labels one line apart: three beside the seal glyph, four to the
   // right of the guide glyph. They read as one column, so they share one
   // size: the one the tightest of them needs. A label that cannot fit even
-  // at the floor is wrapped and moves the labels below it down a line (the
-  // column has two spare lines above the sentences).
+  // at the floor is wrapped, and the labels below it move down a line: the
+  // column has two spare lines above the sentences. A line of the first
+  // three that would reach the guide glyph's top moves right of the glyph.
   char text[OracleLineBuffer];
   std::vector<std::string> labels;
   std::snprintf(text, sizeof text, "Castle : %s", CastleNames[m.castle]);
@@ -155,15 +156,22 @@ int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t widt
   labels.emplace_back(text);
   std::snprintf(text, sizeof text, "Sun: %s", MayaDayNames[m.seal]);
   labels.emplace_back(text);
-  auto labelX = [](std::size_t k) -> int16_t { return k < 3 ? 140 : 207; };
+  constexpr int16_t BesideSeal = 140, BesideGuide = 207, GuideTop = 150;
+  auto labelX = [](std::size_t k) -> int16_t { return k < 3 ? BesideSeal : BesideGuide; };
   std::vector<int16_t> rooms;
   for (std::size_t k = 0; k < labels.size(); ++k) rooms.push_back(room.RightOf(labelX(k)));
   const std::vector<FittedLine> column = FitSet(dc, labels, rooms, lineHeight, room.floor);
   int16_t top = int16_t(y + ScaleY(84));
+  bool belowGuide = false;  // a line has moved right of the guide glyph
   for (std::size_t k = 0; k < column.size(); ++k) {
-    const int lines = DrawFittedLine(dc, column[k], TextAlign::Left, int16_t(x + ScaleX(labelX(k))),
-                                     top, lineHeight, lineHeight);
-    top = int16_t(top + lines * lineHeight);
+    ScopedTextFont font(dc, column[k].height, lineHeight);
+    const int16_t drop = int16_t((lineHeight - column[k].height) / 2);
+    for (const std::string& line : column[k].lines) {
+      belowGuide = belowGuide || top + lineHeight > y + ScaleY(GuideTop);
+      const int16_t left = k < 3 && !belowGuide ? BesideSeal : BesideGuide;
+      dc.TextOut(int16_t(x + ScaleX(left)), int16_t(top + drop), line);
+      top = int16_t(top + lineHeight);
+    }
   }
 
   CentredOracleLines(dc, room, int16_t(y + ScaleY(230)), lineHeight, LineSentence1, LinePortal);
