@@ -459,7 +459,9 @@ TEST_F(MainWindowTest, TheAnimationGrowsHoldsAndGivesWayToTheView) {
   }
   const uint32_t full = hw.clock - start;
   for (const auto& [ms, inset] : growth)
-    if (ms < 100) EXPECT_EQ(inset, 160) << ms;
+    if (ms < 100) {
+      EXPECT_EQ(inset, 160) << ms;
+    }
   // A frame every 1/60 s, each taking off the tenths since start-up.
   EXPECT_GE(full, 650u);
   EXPECT_LE(full, 850u);
