@@ -2,7 +2,8 @@
 # Zentrik's build entry point. Installs the Debian packages the build needs
 # when they are missing, configures and builds incrementally, then runs what
 # was asked:
-#   ./build.sh run [DATE]   the console report of DATE (month/day/year) or of today
+#   ./build.sh run [DATE]   the desktop program on DATE (month/day/year) or today: its
+#                           window where a display is available, else the report
 #   ./build.sh test         the whole test suite
 #   ./build.sh asan         the test suite built with AddressSanitizer and UBSan
 #   ./build.sh bench        the benchmarks
@@ -17,6 +18,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils hyperfine
+  xvfb xauth x11-utils xdotool imagemagick python3
 )
 
 install_missing() {
@@ -53,7 +55,7 @@ command=${1:-run}
 install_missing
 case "$command" in
   build) build build all ;;
-  run) build build zentrik-console && ./build/zentrik-console "$@" ;;
+  run) build build zentrik && ./build/zentrik "$@" ;;
   test) build build all && run_tests build ;;
   asan)
     build build-asan all -DZENTRIK_SANITIZE=ON -DZENTRIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
