@@ -941,9 +941,11 @@ void TemplateDialog::reject() { backend_.DialogCommand(handle, 2); }
 }  // namespace
 
 std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
-  if (!DisplayAvailable() || QCoreApplication::instance() != nullptr) return nullptr;
   const char* asked = std::getenv("QT_QPA_PLATFORM");
   const bool chosen = asked != nullptr && asked[0] != '\0';
+  // Without a display only a platform asked for by name can run (the
+  // off-screen one, for tests).
+  if ((!DisplayAvailable() && !chosen) || QCoreApplication::instance() != nullptr) return nullptr;
   // A display that cannot be reached falls back to the off-screen platform
   // instead of ending the process; that is "no display" then.
   if (!chosen) qputenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
