@@ -1,4 +1,5 @@
 #include "platform/app.h"
+#include "platform/qt/quiet_startup.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -22,6 +23,9 @@ void QuietStartUpHandler(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 }  // namespace
+
+void BeginQuietStartUp() { previousHandler = qInstallMessageHandler(QuietStartUpHandler); }
+void EndQuietStartUp() { qInstallMessageHandler(previousHandler); }
 
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 

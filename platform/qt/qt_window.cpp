@@ -47,6 +47,7 @@
 
 #include "platform/app.h"
 #include "platform/qt/qt_dc.h"
+#include "platform/qt/quiet_startup.h"
 #include "platform/session.h"
 #include "platform/window_backend.h"
 
@@ -949,7 +950,9 @@ std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
   // A display that cannot be reached falls back to the off-screen platform
   // instead of ending the process; that is "no display" then.
   if (!chosen) qputenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
+  BeginQuietStartUp();
   auto app = std::make_unique<QApplication>(argc, argv);
+  EndQuietStartUp();
   if (!chosen) qunsetenv("QT_QPA_PLATFORM");
   if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
   app->setApplicationName(QStringLiteral("zentrik"));
