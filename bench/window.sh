@@ -37,6 +37,7 @@ echo "== start to first paint (${runs} paired runs)"
 # Both windows are 320 x 381, centred on the 1600 x 1800 screen.
 "$here/first_paint.py" "$runs" 640 709 320 381 -- "$build/zentrik" 7/26/1995 -- "$build/bench/bare_qt_window"
 
+[ "${FIRST_PAINT_ONLY:-}" = 1 ] && exit 0
 echo "== processor time while idle (${idle} s)"
 "$build/zentrik" 7/26/1995 >/dev/null 2>&1 &
 zentrik_pid=$!

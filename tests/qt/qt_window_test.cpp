@@ -68,12 +68,14 @@ class QtWindowTest : public ::testing::Test {
     c.procedure = TestWindowProc;
     c.menu = &MayanMenuSpanish;
     RegisterWindowClass(c);
-    main = CreateAppWindow("QtWindowTestClass", "Test window", 320, 381);
-    ShowWindow(main);
-    PumpPendingMessages();
   }
   void SetUp() override {
     if (CurrentWindowBackend() == nullptr) GTEST_SKIP() << "no Qt window backend";
+    if (!IsWindow(main)) {  // the first test, or one that closed it
+      main = CreateAppWindow("QtWindowTestClass", "Test window", 320, 381);
+      ShowWindow(main);
+      PumpPendingMessages();
+    }
     seen = Seen{};
     seen.owner = main;
   }
@@ -226,6 +228,24 @@ TEST_F(QtWindowTest, ShowMessageIsCaptionedAndOwnedByTheMainWindow) {
   EXPECT_EQ(title, QStringLiteral("Zoroz Idizuzivur"));
   EXPECT_EQ(text, QStringLiteral("Program is already running."));
   EXPECT_EQ(ModalDepth(), 0);
+}
+
+// The window's close box asks the procedure (Close), which decides; the
+// default processing destroys the window.
+TEST_F(QtWindowTest, TheCloseBoxIsACloseMessage) {
+  QWidget* frame = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == QStringLiteral("Test window")) frame = w;
+  ASSERT_NE(frame, nullptr);
+  frame->close();
+  EXPECT_TRUE(IsWindow(main));
+  Message m;
+  ASSERT_TRUE(PeekMessage(m));
+  EXPECT_EQ(m.message, Msg::Close);
+  EXPECT_EQ(m.window, main);
+  DispatchMessage(m);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(MainWindow(), 0u);
 }
 
 }  // namespace
