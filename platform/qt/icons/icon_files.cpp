@@ -64,6 +64,7 @@ bool WriteIconSvg(const std::string& path, int size, const SquarePainter& paint,
   generator.setSize(QSize(size, size));
   generator.setViewBox(QRect(0, 0, size, size));
   generator.setTitle(QStringLiteral("Zentrik"));
+  generator.setDescription(QStringLiteral("The icon of the Zentrik calendar"));
   {
     QPainter painter;
     if (!painter.begin(&generator)) {
