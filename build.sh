@@ -7,6 +7,7 @@
 #   ./build.sh test         the whole test suite
 #   ./build.sh asan         the test suite built with AddressSanitizer and UBSan
 #   ./build.sh bench        the benchmarks
+#   ./build.sh package      the Debian package, built with Debian's hardening flags, in build-package/
 #   ./build.sh build        just build
 # Run it as root, or as a user who may use sudo (needed only to install).
 set -euo pipefail
@@ -18,6 +19,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils hyperfine
+  qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
   xvfb xauth x11-utils xdotool imagemagick python3
 )
 
@@ -62,5 +64,15 @@ case "$command" in
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     ;;
   bench) build build all && bench/run.sh build ;;
-  *) echo "usage: $0 run [DATE] | test | asan | bench | build" >&2; exit 2 ;;
+  package)
+    # The compiler and linker flags every Debian package is built with.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    build build-package all -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    rm -f build-package/package/*.deb
+    cpack --config build-package/CPackConfig.cmake -B build-package/package >&2
+    ls build-package/package/*.deb
+    ;;
+  *) echo "usage: $0 run [DATE] | test | asan | bench | build | package" >&2; exit 2 ;;
 esac

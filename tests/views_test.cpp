@@ -62,7 +62,9 @@ void ExpectTexts(const std::vector<TextAt>& got, const std::vector<TextAt>& expe
     EXPECT_EQ(got[i].text, expected[i].text);
     EXPECT_EQ(got[i].left, expected[i].left);
     EXPECT_EQ(got[i].top, expected[i].top);
-    if (expected[i].height != 0) EXPECT_EQ(got[i].height, expected[i].height);
+    if (expected[i].height != 0) {
+      EXPECT_EQ(got[i].height, expected[i].height);
+    }
   }
 }
 
