@@ -568,6 +568,22 @@ TEST_F(MainWindowTest, NoIdleWorkWhileAModalDialogIsOpen) {
   EXPECT_GT(MainWindowData.idleTicks, 0);
 }
 
+// The session ends while a dialog is open: the settings are saved, the
+// dialog goes with the window and the loop ends.
+TEST_F(MainWindowTest, TheSessionEndingDuringADialogSavesAndEnds) {
+  Start();
+  AppSettings.ViewMode = 2;
+  hw.ScriptDialog("MayanDateSelectSpanish", [&](HeadlessDialog&) {
+    ::raise(SIGTERM);
+    PumpPendingMessages();  // the nested loop turning
+  });
+  HandleCommand(CmdCalculate);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_NE(SettingsText().find("PaintSelect=2"), std::string::npos);
+  EXPECT_TRUE(SameDate(CurrentDate, {1, 1, 1995}));
+  EXPECT_EQ(RunMessageLoop(), 0);
+}
+
 TEST_F(MainWindowTest, WithoutAnimationTheLoopWaitsForInput) {
   Start();
   EXPECT_EQ(IdleWaitMs(), -1);
