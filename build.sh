@@ -21,6 +21,7 @@ PACKAGES=(
   poppler-utils hyperfine
   qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
   xvfb xauth x11-utils xdotool imagemagick python3
+  libcups2-dev cups-daemon cups-client
 )
 
 install_missing() {
