@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark: the Google Benchmark cases, the console edition's
 # start-up against /bin/date, the page styles printed to PDF, and the
-# desktop window on a private X server (start-up, idle, key to frame).
+# desktop window on a private X server (start-up, idle, key to frame), and
+# a print job handed to a CUPS server of the benchmark's own.
 # Usage: bench/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(dirname "$0")
@@ -10,3 +11,4 @@ build=${1:-build}
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"
 "$here/window.sh" "$build"
+"$here/print_job.sh" "$build"
