@@ -336,6 +336,7 @@ class QtWindowBackend : public WindowBackend {
     r = Find(window);
     if (r == nullptr) return true;
     QPointer<QWidget> widget = r->widget;
+    const bool modeless = r->kind == Record::Dialog && !r->modal;
     if (r->kind == Record::Main) {
       // Dialogs still open over it end first, so their loops return.
       for (auto& [handle, other] : records_)
@@ -354,6 +355,13 @@ class QtWindowBackend : public WindowBackend {
     if (widget) {
       widget->hide();
       widget->deleteLater();
+    }
+    // As on every window system, an enabled main window becomes active again
+    // when a modeless dialog over it goes (a print job's abort dialog), its
+    // client area taking the keys it had before it was disabled.
+    if (Record* m = Find(main_); modeless && m != nullptr && m->enabled) {
+      m->widget->activateWindow();
+      if (ClientWidget* c = Client(main_)) c->setFocus();
     }
     return true;
   }
