@@ -182,7 +182,7 @@ const char* DesktopUsage() {
          "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
          "missing or zero keeps today's; a two-digit year is read as 19xx.\n"
          "\n"
-         "Without --print-to, zentrik opens its window on the date where a display\n"
+         "Without --print-to or --print, zentrik opens its window on the date where a display\n"
          "is available; where none is, it prints the date's report in the terminal,\n"
          "as zentrik-console does.\n"
          "\n"
