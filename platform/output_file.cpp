@@ -75,6 +75,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     fd_ = other.fd_;
     errno_ = other.errno_;
     replaces_ = other.replaces_;
+    buffer_ = std::move(other.buffer_);
     mode_ = other.mode_;
     uid_ = other.uid_;
     gid_ = other.gid_;
@@ -84,17 +85,14 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   return *this;
 }
 
-bool OutputFile::Open(const std::string& path, std::string& error) {
-  Discard();
-  name_ = path;
-  target_ = path;
-  errno_ = 0;
-  replaces_ = false;
+bool OutputFile::CheckTarget(const std::string& path, std::string& error) {
+  std::string target = path;
+  bool replaces = false;
+  struct stat st {};
   if (path.empty()) {
     error = "no output file was named";
     return false;
   }
-  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) {
       char* real = ::realpath(path.c_str(), nullptr);
@@ -103,9 +101,9 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
                                                   : std::strerror(errno));
         return false;
       }
-      target_ = real;
+      target = real;
       std::free(real);
-      if (::stat(target_.c_str(), &st) != 0) {
+      if (::stat(target.c_str(), &st) != 0) {
         error = CannotWrite(path, std::strerror(errno));
         return false;
       }
@@ -114,14 +112,34 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
       error = CannotWrite(path, KindOf(st.st_mode));
       return false;
     }
-    replaces_ = true;
-    mode_ = st.st_mode & 07777;
-    uid_ = st.st_uid;
-    gid_ = st.st_gid;
+    replaces = true;
   } else if (errno != ENOENT) {
     error = CannotWrite(path, std::strerror(errno));
     return false;
   }
+  name_ = path;
+  target_ = target;
+  replaces_ = replaces;
+  if (replaces) {
+    mode_ = st.st_mode & 07777;
+    uid_ = st.st_uid;
+    gid_ = st.st_gid;
+  }
+  return true;
+}
+
+// Gives the temporary file the replaced file's mode and owner.
+static bool TakeOverMode(int fd, unsigned mode, unsigned uid, unsigned gid) {
+  if (::fchmod(fd, mode) != 0) return false;
+  if (uid != ::geteuid() || gid != ::getegid()) (void)!::fchown(fd, uid, gid);  // where permitted
+  return true;
+}
+
+bool OutputFile::Open(const std::string& path, std::string& error) {
+  Discard();
+  errno_ = 0;
+  buffer_.clear();
+  if (!CheckTarget(path, error)) return false;
 
   const std::string dir = DirectoryOf(target_);
   fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -139,18 +157,33 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   if (replaces_) {
-    if (::fchmod(fd_, mode_) != 0) {
+    if (!TakeOverMode(fd_, mode_, uid_, gid_)) {
       error = CannotWrite(path, std::strerror(errno));
       Discard();
       return false;
     }
-    if (uid_ != ::geteuid() || gid_ != ::getegid())
-      (void)!::fchown(fd_, uid_, gid_);  // only where permitted
   } else if (!tempName_.empty()) {
     (void)::fchmod(fd_, 0666 & ~CurrentUmask());
   }
   return true;
 }
+
+bool OutputFile::Retarget(const std::string& path, std::string& error) {
+  const std::string oldName = name_, oldTarget = target_;
+  const bool oldReplaces = replaces_;
+  if (!CheckTarget(path, error)) return false;
+  if (replaces_ && fd_ >= 0 && !TakeOverMode(fd_, mode_, uid_, gid_)) {
+    error = CannotWrite(path, std::strerror(errno));
+    name_ = oldName;
+    target_ = oldTarget;
+    replaces_ = oldReplaces;
+    return false;
+  }
+  if (!replaces_ && fd_ >= 0) (void)::fchmod(fd_, 0666 & ~CurrentUmask());
+  return true;
+}
+
+constexpr std::size_t kBufferSize = 1 << 16;
 
 bool OutputFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) {
@@ -158,6 +191,15 @@ bool OutputFile::Write(const void* data, std::size_t size) {
     return false;
   }
   if (errno_ != 0) return false;
+  if (buffer_.size() + size <= kBufferSize) {
+    buffer_.append(static_cast<const char*>(data), size);
+    return true;
+  }
+  if (!Flush()) return false;
+  if (size <= kBufferSize) {
+    buffer_.append(static_cast<const char*>(data), size);
+    return true;
+  }
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd_, p, size);
@@ -176,6 +218,25 @@ bool OutputFile::Write(const void* data, std::size_t size) {
   return true;
 }
 
+bool OutputFile::Flush() {
+  std::string pending;
+  pending.swap(buffer_);
+  if (pending.empty()) return errno_ == 0;
+  const char* p = pending.data();
+  std::size_t size = pending.size();
+  while (size > 0 && errno_ == 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errno_ = errno;
+    else if (n == 0) errno_ = ENOSPC;
+    else {
+      p += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+  return errno_ == 0;
+}
+
 bool OutputFile::Commit(std::string& error) {
   if (fd_ < 0) {
     error = CannotWrite(name_, std::strerror(errno_ ? errno_ : EBADF));
@@ -186,7 +247,7 @@ bool OutputFile::Commit(std::string& error) {
     Discard();
     return false;
   };
-  if (errno_ != 0) return fail(errno_);
+  if (!Flush()) return fail(errno_);
   if (::fsync(fd_) != 0) return fail(errno);
 
   const std::string dir = DirectoryOf(target_);
@@ -225,6 +286,7 @@ bool OutputFile::Commit(std::string& error) {
 }
 
 void OutputFile::Discard() {
+  buffer_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tempName_.empty()) ::unlink(tempName_.c_str());

@@ -37,7 +37,13 @@ class OutputFile {
   // refused or no temporary file can be made; nothing is touched then.
   bool Open(const std::string& path, std::string& error);
 
-  // Appends bytes. The first failure is kept (sticky) and reported by
+  // Points the file at another target before the commit, with the same
+  // checks as Open (for a name known only once the content is written). The
+  // new target must be on the same file system. False with error filled when
+  // refused; the file stays aimed at its old target then.
+  bool Retarget(const std::string& path, std::string& error);
+
+  // Appends bytes (buffered). The first failure is kept (sticky) and reported by
   // Commit; later writes do nothing. False once failed.
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
@@ -56,6 +62,9 @@ class OutputFile {
   const std::string& Name() const { return name_; }
 
  private:
+  bool CheckTarget(const std::string& path, std::string& error);
+  bool Flush();
+
   std::string name_;      // as given
   std::string target_;    // the file written (symbolic links followed)
   std::string tempName_;  // the named temporary file; empty for an unnamed one
@@ -64,6 +73,7 @@ class OutputFile {
   bool replaces_ = false; // the target exists
   unsigned mode_ = 0;     // the replaced file's permission bits
   unsigned uid_ = 0, gid_ = 0;
+  std::string buffer_;    // bytes not yet written to fd_
 };
 
 // Writes data as path's whole new content through an OutputFile.
