@@ -6,13 +6,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "shell/settings.h"
+
 namespace {
 
 constexpr int kMinDpi = 50;
 // Page sizes are signed 16-bit device units, and a PNG page is held whole
 // in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
 constexpr int kMaxDpi = 1200;
-constexpr int kMaxCopies = 999;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> ReadNumber(const std::string& text, long low, long high) {
@@ -78,9 +79,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!line.style) return Fail("--style: not a page style number: " + value);
     } else if (name == "--copies") {
       if (!takeValue()) return needsValue("a number of copies");
-      line.copies = ReadNumber(value, 1, kMaxCopies);
+      line.copies = ReadNumber(value, kMinCopies, kMaxCopies);
       if (!line.copies)
-        return Fail("--copies: expected a number from 1 to " + std::to_string(kMaxCopies) +
+        return Fail("--copies: expected a number from " + std::to_string(kMinCopies) + " to " + std::to_string(kMaxCopies) +
                     ": " + value);
     } else if (name == "--color" && !hasValue) {
       line.color = true;
