@@ -37,12 +37,22 @@ CommandLine Fail(std::string message) {
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   bool printOption = false;  // an option that only --print-to can use
+  bool optionsEnded = false; // after "--" every argument is an operand
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0 || arg == "--") {
+    if (optionsEnded || arg.empty() || arg[0] != '-') {
       if (!line.date) line.date = arg;
       continue;
     }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h") {
+      line.mode = CommandLine::Mode::Help;
+      return line;
+    }
+    if (arg.rfind("--", 0) != 0) return Fail("unknown option: " + arg);
     std::string name = arg, value;
     bool hasValue = false;
     if (auto eq = arg.find('='); eq != std::string::npos) {
@@ -157,8 +167,9 @@ const char* DesktopUsage() {
          "  --landscape        landscape pages\n"
          "  --dpi N            device units per inch (default 300: a portrait letter\n"
          "                     page is 2550 x 3300)\n"
-         "  --help             show this help and exit\n"
+         "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
+         "  --                 end of the options: what follows is the DATE\n"
          "\n"
          "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
          "(~/.config/zentrik/zentrik.ini); printing to a file never changes them.\n"

@@ -354,6 +354,7 @@ TEST(ProfileWrite, AReadOnlyDirectoryLeavesTheOldFileWhole) {
   const std::string content = "[Viewing]\r\nPaintSelect=1\r\n";
   ASSERT_TRUE(WriteFile(file, content));
   ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);  // the child may reach sub
   // Run as an ordinary user, whom the directory's permissions bind.
   int failures = test_support::RunInChildUnprivileged(sub, [&] {
     int wrote = WriteProfileString(file, "Viewing", "PaintSelect", "2");
