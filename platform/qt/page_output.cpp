@@ -140,6 +140,8 @@ std::string NumberedName(const std::string& path, int page) {
   return (p.parent_path() / numbered).string();
 }
 
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 // Every page holds an open file until Finish: lets the process hold as many
 // as the system allows.
 void AllowManyOpenFiles() {
@@ -229,7 +231,12 @@ class PngOutput : public PageOutput {
     if (!file.Open(name, error_)) return false;
     OutputFileDevice device(file);
     QImageWriter writer(&device, "png");
-    if (!writer.write(image_) || file.Failed()) {
+    // The image library's own complaint about a failed write says less than
+    // the message made below from the system's cause.
+    const QtMessageHandler previous = qInstallMessageHandler(DropMessage);
+    const bool encoded = writer.write(image_);
+    qInstallMessageHandler(previous);
+    if (!encoded || file.Failed()) {
       std::string commitError;
       if (file.Failed()) file.Commit(commitError);  // reports the cause of the failed write
       error_ = !commitError.empty() ? commitError
