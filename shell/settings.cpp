@@ -7,21 +7,21 @@
 
 #include "platform/profile.h"
 
-Settings AppSettings;
-
 namespace {
 
 // Colour texts are read into a 100-byte buffer: at most 99 bytes count.
 constexpr size_t kColorTextLimit = 99;
 
-struct ColorKey {
-  const char* key;
-  const char* def;
-};
-constexpr ColorKey kPrintColorKeys[5] = {
-    {"Red", "255, 0, 0"},    {"White", "255, 255, 255"}, {"Blue", "0, 0, 255"},
-    {"Yellow", "255, 255, 0"}, {"Green", "0, 255, 0"},
-};
+// The keys of [Print Colors], in the order of PrintColors.
+constexpr const char* kPrintColorKeys[5] = {"Red", "White", "Blue", "Yellow", "Green"};
+
+// A missing key reads as the default colour written the way the file holds it.
+std::string ColorText(Color color) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u, %u, %u", color & 0xFFu, (color >> 8) & 0xFFu,
+                (color >> 16) & 0xFFu);
+  return text;
+}
 
 // The numeric settings in the order they are read, with the range each
 // accepts: a value outside it is clamped, never wrapped.
@@ -65,7 +65,7 @@ std::vector<std::string> LoadSettings(const std::string& file) {
   for (size_t i = 0; i < kNumberCount; ++i)
     queries[i] = ProfileQuery{kNumberKeys[i].section, kNumberKeys[i].key, false, {}};
   for (size_t i = 0; i < 5; ++i)
-    queries[kNumberCount + i] = ProfileQuery{"Print Colors", kPrintColorKeys[i].key, false, {}};
+    queries[kNumberCount + i] = ProfileQuery{"Print Colors", kPrintColorKeys[i], false, {}};
   ReadProfileKeys(file, queries);
 
   std::vector<std::string> warnings;
@@ -81,7 +81,7 @@ std::vector<std::string> LoadSettings(const std::string& file) {
   }
   for (size_t i = 0; i < 5; ++i) {
     const ProfileQuery& q = queries[kNumberCount + i];
-    std::string text = q.found ? q.value : kPrintColorKeys[i].def;
+    std::string text = q.found ? q.value : ColorText(DefaultPrintColors[i]);
     if (text.size() > kColorTextLimit) text.resize(kColorTextLimit);
     AppSettings.PrintColors[i] = ParseColor(text.c_str());
   }
