@@ -271,26 +271,29 @@ TEST(PrintToFile, AFullDiskSaysSoAndKeepsTheOldFile) {
   if (geteuid() != 0 || !test_support::HaveProgram("unshare"))
     GTEST_SKIP() << "mounting a small file system needs the superuser and unshare";
   Desktop app;
+  // About 200 KB stay free: the PDF of 200 pages cannot fit; of the PNG
+  // pages (some 126 KB each) the first fits and a later one does not, and
+  // still every old page stays.
   const std::string script =
-      "mkdir disk && mount -t tmpfs -o size=192k tmpfs disk || exit 77\n"
-      "for f in old.pdf old.png; do printf old > disk/$f; done\n"
-      "head -c 170000 /dev/zero > disk/filler\n"
-      "for f in old.pdf old.png; do\n"
-      "  \"$0\" --print-to disk/$f --copies 20 --dpi 150; echo \"status $?\"\n"
-      "  echo \"content $(head -c 8 disk/$f)\"\n"
-      "done\n"
+      "mkdir disk && mount -t tmpfs -o size=512k tmpfs disk || exit 77\n"
+      "for f in old.pdf p-1.png p-2.png p-3.png; do printf old > disk/$f; done\n"
+      "head -c 290000 /dev/zero > disk/filler\n"
+      "\"$0\" --print-to disk/old.pdf --copies 200 --dpi 150; echo \"status $?\"\n"
+      "\"$0\" --print-to disk/p.png --copies 3 --dpi 150; echo \"status $?\"\n"
+      "cat disk/old.pdf disk/p-1.png disk/p-2.png disk/p-3.png; echo\n"
       "ls -A disk\n";
   auto r = RunCommand("unshare", {"-m", "--propagation", "private", "/bin/sh", "-c", script,
                                   ZENTRIK_EXE},
                       app.work.Path().string(),
                       {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY="});
   if (r.exitStatus == 77) GTEST_SKIP() << "no mount here: " << r.err;
-  EXPECT_EQ(r.out, "status 1\ncontent old\nstatus 1\ncontent old\nfiller\nold.pdf\nold.png\n")
+  EXPECT_EQ(r.out, "status 1\nstatus 1\noldoldoldold\nfiller\nold.pdf\np-1.png\np-2.png\np-3.png\n")
       << r.err;
   EXPECT_NE(r.err.find("cannot write \"disk/old.pdf\": No space left on device"),
             std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("cannot write \"disk/old.png\": No space left on device"),
-            std::string::npos) << r.err;
+  // A later page is the one that did not fit.
+  EXPECT_NE(r.err.find(".png\": No space left on device"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("disk/p-1.png"), std::string::npos) << r.err;
 }
 
 // Killed at any moment while it writes several PNG pages, the program leaves

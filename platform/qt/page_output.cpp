@@ -4,6 +4,7 @@
 // printer output (that is the print job's).
 #include "platform/page_output.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
@@ -140,8 +141,6 @@ std::string NumberedName(const std::string& path, int page) {
   return (p.parent_path() / numbered).string();
 }
 
-void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 // Every page holds an open file until Finish: lets the process hold as many
 // as the system allows.
 void AllowManyOpenFiles() {
@@ -229,21 +228,22 @@ class PngOutput : public PageOutput {
     const std::string name = pages_ == 1 ? options_.path : NumberedName(options_.path, pages_);
     OutputFile file;
     if (!file.Open(name, error_)) return false;
-    OutputFileDevice device(file);
-    QImageWriter writer(&device, "png");
-    // The image library's own complaint about a failed write says less than
-    // the message made below from the system's cause.
-    const QtMessageHandler previous = qInstallMessageHandler(DropMessage);
-    const bool encoded = writer.write(image_);
-    qInstallMessageHandler(previous);
-    if (!encoded || file.Failed()) {
-      std::string commitError;
-      if (file.Failed()) file.Commit(commitError);  // reports the cause of the failed write
-      error_ = !commitError.empty() ? commitError
-                                    : "cannot write " + Quoted(name) + ": " +
-                                          writer.errorString().toStdString();
+    // Encoded in memory first (a page compresses to a few hundred kilobytes),
+    // so that the image library never meets a failed write, which it reports
+    // on its own and recovers from badly; the file's own failure is reported
+    // below from the system's cause.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image_)) {
+      error_ = "cannot write " + Quoted(name) + ": " + writer.errorString().toStdString();
       return false;
     }
+    // Flushed to the disk now: a full disk stops the job at this page, and
+    // Finish only links the pages into place.
+    file.Write(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    if (!file.Prepare(error_)) return false;
     pages_files_.push_back(std::move(file));
     return true;
   }
