@@ -7,6 +7,7 @@
 #   ./build.sh asan           the test suite built with AddressSanitizer and UBSan
 #   ./build.sh bench          the benchmarks
 #   ./build.sh fuzz [SECONDS] every fuzz target for SECONDS each (default 60), in build-fuzz/
+#   ./build.sh package        the Debian package, built with Debian's hardening flags, in build-package/
 #   ./build.sh build          just build
 #   ./build.sh --help         this list
 # Run it as root, or as a user who may use sudo (needed only to install).
@@ -22,6 +23,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   poppler-utils hyperfine util-linux
+  qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
 )
 
 usage() {
@@ -33,6 +35,7 @@ usage: ./build.sh COMMAND
   bench           build, then run the benchmarks
   fuzz [SECONDS]  build the fuzz targets with clang (build-fuzz/) and run each for
                   SECONDS (default 60)
+  package         the Debian package, built with Debian's hardening flags (build-package/)
   build           just build
   --help          show this help
 Missing Debian packages are installed first (as root, or through sudo).
@@ -42,7 +45,7 @@ USAGE
 command=${1:-run}
 [ $# -gt 0 ] && shift
 case "$command" in
-  run | test | asan | bench | fuzz | build) ;;
+  run | test | asan | bench | fuzz | package | build) ;;
   -h | --help | help) usage; exit 0 ;;
   *) echo "build.sh: unknown command: $command" >&2; usage >&2; exit 2 ;;
 esac
@@ -104,5 +107,15 @@ case "$command" in
     seconds=${1:-60}
     case "$seconds" in '' | *[!0-9]*) echo "build.sh: fuzz: SECONDS must be a whole number: $seconds" >&2; exit 2 ;; esac
     fuzz "$seconds"
+    ;;
+  package)
+    # The compiler and linker flags every Debian package is built with.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    build build-package all -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    rm -f build-package/package/*.deb
+    cpack --config build-package/CPackConfig.cmake -B build-package/package >&2
+    ls build-package/package/*.deb
     ;;
 esac

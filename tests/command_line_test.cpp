@@ -42,7 +42,18 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_FALSE(defaults.color);
   EXPECT_FALSE(defaults.a4);
   EXPECT_EQ(defaults.dpi, 300);
+  EXPECT_DOUBLE_EQ(defaults.marginInches, 0.25);
   EXPECT_FALSE(defaults.date);
+
+  // The margin in inches, millimetres or points; a bare number is inches.
+  const std::pair<const char*, double> margins[] = {
+      {"none", 0}, {"0", 0}, {"0.5in", 0.5}, {"1", 1}, {"6mm", 6 / 25.4}, {"18pt", 0.25},
+      {"2in", 2}, {".125in", 0.125}};
+  for (const auto& [text, inches] : margins) {
+    CommandLine m = Parse({"--print-to", "x.pdf", "--margin", text});
+    ASSERT_EQ(m.mode, CommandLine::Mode::PrintTo) << text << ": " << m.error;
+    EXPECT_DOUBLE_EQ(m.marginInches, inches) << text;
+  }
 
   EXPECT_EQ(Parse({}).mode, CommandLine::Mode::Report);
   EXPECT_EQ(Parse({"hello"}).mode, CommandLine::Mode::Report);
@@ -67,6 +78,13 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print-to", "x.pdf", "--paper", "legal"}, "letter or a4"},
       {{"--print-to", "x.pdf", "--dpi", "10"}, "from 50 to 1200"},
       {{"--print-to", "x.pdf", "--dpi", "300dpi"}, "from 50 to 1200"},
+      {{"--print-to", "x.pdf", "--margin"}, "--margin needs"},
+      {{"--print-to", "x.pdf", "--margin", "3in"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "-1mm"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "1cm"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "in"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "nan"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "1e1"}, "at most 2in"},
       {{"--print-to", "x.pdf", "--colour"}, "unknown option: --colour"},
       {{"--print-to", "x.pdf", "--landscape=yes"}, "unknown option"},
       {{"--style", "3"}, "need --print-to"},
@@ -140,6 +158,11 @@ TEST(PrintToFile, PngPagesAreNumberedWhenThereAreSeveral) {
                             "--paper", "a4", "--style", "11"});
   ASSERT_EQ(landscape.exitStatus, 0) << landscape.err;
   EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("wide.png"))), std::make_pair(1169, 826));
+
+  // The margin leaves the sheet's size as it is.
+  auto margin = app.Run({"--print-to", "margin.png", "--margin", "none", "--dpi", "100"});
+  ASSERT_EQ(margin.exitStatus, 0) << margin.err;
+  EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("margin.png"))), std::make_pair(850, 1100));
 
   auto three = app.Run({"--print-to", "many.png", "--copies", "3", "--dpi", "72"});
   ASSERT_EQ(three.exitStatus, 0) << three.err;
@@ -347,7 +370,7 @@ TEST(PrintToFile, HelpListsTheOptions) {
   EXPECT_EQ(r.exitStatus, 0);
   for (const char* option : {"--print-to FILE", "--style N", "--copies N", "--color",
                              "--black-and-white", "--paper letter|a4", "--landscape", "--dpi N",
-                             "FILE-1.png"})
+                             "--margin LENGTH", "FILE-1.png"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

@@ -40,6 +40,12 @@ QSize PagePixels(const PageOutputOptions& options) {
   return options.landscape ? size.transposed() : size;
 }
 
+// The sheet's printable area in device units.
+PrintableArea AreaOf(const PageOutputOptions& options, QSize sheet) {
+  const int margin = int(std::lround(options.marginInches * options.dpi));
+  return PrintableAreaOf(sheet.width(), sheet.height(), margin);
+}
+
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // A write-only, sequential device whose bytes go to an OutputFile.
@@ -92,7 +98,8 @@ class PdfOutput : public PageOutput {
     } else if (!writer_->newPage()) {
       failed_ = true;
     }
-    dc_ = std::make_unique<QtDc>(painter_, writer_->width(), writer_->height());
+    const PrintableArea area = AreaOf(options_, QSize(writer_->width(), writer_->height()));
+    dc_ = std::make_unique<QtDc>(painter_, area.width, area.height, GPoint{area.left, area.top});
     ++pages_;
     return *dc_;
   }
@@ -178,7 +185,8 @@ class PngOutput : public PageOutput {
     image_.setDotsPerMeterX(dotsPerMeter);
     image_.setDotsPerMeterY(dotsPerMeter);
     painter_.begin(&image_);
-    dc_ = std::make_unique<QtDc>(painter_, size.width(), size.height());
+    const PrintableArea area = AreaOf(options_, size);
+    dc_ = std::make_unique<QtDc>(painter_, area.width, area.height, GPoint{area.left, area.top});
     return *dc_;
   }
 
@@ -271,6 +279,12 @@ std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std
   if (options.dpi < kMinDpi || options.dpi > kMaxDpi) {
     error = "the resolution must be from " + std::to_string(kMinDpi) + " to " +
             std::to_string(kMaxDpi) + " dots per inch, not " + std::to_string(options.dpi);
+    return nullptr;
+  }
+  // NaN fails both comparisons.
+  if (!(options.marginInches >= 0 && options.marginInches <= PageOutputOptions::MaxMarginInches)) {
+    error = "the margin must be from 0 to " +
+            std::to_string(int(PageOutputOptions::MaxMarginInches)) + " inches";
     return nullptr;
   }
   if (options.format == PageOutputOptions::Format::Pdf) {

@@ -131,8 +131,10 @@ QtFont QtFontFor(const DeviceFont& font) {
 
 // ---- QtDc ----
 
-QtDc::QtDc(QPainter& painter, int width, int height)
-    : painter_(&painter), width_(width), height_(height) {
+QtDc::QtDc(QPainter& painter, int width, int height, GPoint origin)
+    : painter_(&painter), width_(width), height_(height), origin_(origin) {
+  painter_->save();  // the move to the origin lasts as long as this context
+  painter_->translate(origin.x, origin.y);
   painter_->setRenderHint(QPainter::Antialiasing, true);
   painter_->setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -145,6 +147,7 @@ QtDc::QtDc(MemoryTag, int width, int height, int dpiX, int dpiY)
 
 QtDc::~QtDc() {
   if (ownPainter_) ownPainter_->end();
+  else if (!memory_ && painter_ != nullptr && painter_->isActive()) painter_->restore();
 }
 
 std::unique_ptr<Dc> QtDc::CreateCompatibleDC() {
@@ -152,6 +155,8 @@ std::unique_ptr<Dc> QtDc::CreateCompatibleDC() {
   return std::unique_ptr<Dc>(
       new QtDc(MemoryTag{}, width_, height_, device.logicalDpiX(), device.logicalDpiY()));
 }
+
+int QtDc::DotsPerInch() const { return MetricsDevice().logicalDpiY(); }
 
 const QPaintDevice& QtDc::MetricsDevice() const {
   if (painter_ != nullptr && painter_->device() != nullptr) return *painter_->device();
@@ -300,6 +305,7 @@ void QtDc::DeviceBlit(int x, int y, int w, int h, Dc& source, int sx, int sy) {
   if (image == nullptr) return;
   painter_->save();
   painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter_->drawImage(QRect(x, y, w, h), *image, QRect(sx, sy, w, h));
+  painter_->drawImage(QRect(x, y, w, h), *image,
+                      QRect(sx + qtSource->origin_.x, sy + qtSource->origin_.y, w, h));
   painter_->restore();
 }
