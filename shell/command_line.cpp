@@ -202,7 +202,7 @@ const char* DesktopUsage() {
          "                     printer leaves one: a number with in, mm or pt (a bare\n"
          "                     number is inches), at most 2in; none for the whole\n"
          "                     sheet (default 0.25in)\n"
-         "  --help             show this help and exit\n"
+         "  --help, -h         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  --                 end of the options: what follows is the DATE\n"
          "\n"
