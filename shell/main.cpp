@@ -1,4 +1,5 @@
-// zentrik: the desktop program. It prints pages into files with --print-to;
+// zentrik: the desktop program. It prints pages into files with --print-to
+// and writes iCalendar files with --ics;
 // otherwise, until its window exists and wherever no display is available,
 // it prints the date's report in the terminal as the console edition does.
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/app.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
+#include "shell/ics_export.h"
 #include "shell/settings.h"
 
 namespace {
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Mode::PrintTo:
       return PrintToFileCommand(line, argc, argv);
+    case CommandLine::Mode::Ics:
+      return RunIcsExport(line);  // text only: graphics are never started
     case CommandLine::Mode::Report:
       break;
   }
