@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils hyperfine
+  python3 python3-icalendar
 )
 
 install_missing() {
