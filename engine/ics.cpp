@@ -14,11 +14,19 @@ bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// "YYYYMMDD" of a day for which IsIcsDay holds.
+// value in exactly width decimal digits; value in [0, 10^width).
+void AppendDigits(std::string& out, int value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = char('0' + value % 10);
+  out.append(digits, std::size_t(width));
+}
+
+// "YYYYMMDD" of a day for which IsIcsDay holds. (By hand: an export writes
+// millions of them.)
 void AppendDateValue(std::string& out, const GregorianDate& date) {
-  char text[24];  // room for any int16_t values, though a day gives 8 digits
-  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
-  out += text;
+  AppendDigits(out, date.year, 4);
+  AppendDigits(out, date.month, 2);
+  AppendDigits(out, date.day, 2);
 }
 
 }  // namespace
@@ -100,30 +108,85 @@ void AppendIcsLine(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-IcsDayText IcsDayTextOf(const GregorianDate& date) {
+namespace {
+
+// The lines of a day's composed oracle text, by number.
+struct DayLines {
   MayanDate record;
-  ComputeMayanDate(record, uint16_t(date.year), date.month, date.day);
   char text[OracleTextSize];
-  const std::size_t size = ComposeOracleText(record, date, text, sizeof text);
-  char line[OracleLineBuffer];
+  const char* line[LineMoonWeekday + 1];
+};
 
-  IcsDayText day;
-  CopyOracleLine(text, size, line, sizeof line, LineNames);
-  char label[64];
-  std::snprintf(label, sizeof label, "Kin : %d%s", record.kin + 1, KinMarkOf(record));
-  day.summary = label;
-  if (day.summary.back() != ' ') day.summary += ' ';
-  day.summary += Cp1252ToUtf8(line);
-
-  CopyOracleLine(text, size, line, sizeof line, LineMoonDay);
-  day.description = Cp1252ToUtf8(line);
-  day.description += '\n';
-  for (int n = LineSentence1; n <= LinePortal; ++n) {
-    CopyOracleLine(text, size, line, sizeof line, n);
-    if (line[0] == '\0') continue;  // the portal line on other days
-    day.description += '\n';
-    day.description += Cp1252ToUtf8(line);
+void ComposeDay(const GregorianDate& date, DayLines& day) {
+  ComputeMayanDate(day.record, uint16_t(date.year), date.month, date.day);
+  const std::size_t size = ComposeOracleText(day.record, date, day.text, sizeof day.text);
+  // Lines follow one another, each ended by NUL; the last one or more may be
+  // missing only if the buffer were too small, which it never is.
+  std::size_t at = 0;
+  for (const char*& line : day.line) {
+    line = at < size ? day.text + at : "";
+    at += std::strlen(line) + 1;
   }
+}
+
+// True for the bytes AppendText copies as they stand.
+bool IsPlain(char c, bool escape) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  if (byte >= 0x80) return false;
+  return !escape || (c != '\\' && c != ';' && c != ',' && c != '\n' && c != '\r');
+}
+
+// Appends code page 1252 text as UTF-8, escaped as a TEXT value when escape.
+void AppendText(std::string& out, std::string_view text, bool escape) {
+  while (!text.empty()) {
+    std::size_t plain = 0;
+    while (plain < text.size() && IsPlain(text[plain], escape)) ++plain;
+    out.append(text.data(), plain);
+    text.remove_prefix(plain);
+    if (text.empty()) break;
+    const char c = text.front();
+    text.remove_prefix(1);
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      AppendUtf8(out, Cp1252ToCodePoint(byte));
+    } else if (c == '\\' || c == ';' || c == ',') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    }  // a carriage return is dropped
+  }
+}
+
+// The summary and description (see IcsDayText) appended to out.
+void AppendSummary(std::string& out, const DayLines& day, bool escape) {
+  // "Kin : %d%s" with the kin number and its mark, then one blank.
+  out += "Kin : ";
+  out += std::to_string(day.record.kin + 1);
+  const std::string_view mark = KinMarkOf(day.record);
+  out += mark;
+  if (mark.back() != ' ') out += ' ';
+  AppendText(out, day.line[LineNames], escape);
+}
+
+void AppendDescription(std::string& out, const DayLines& day, bool escape) {
+  AppendText(out, day.line[LineMoonDay], escape);
+  AppendText(out, "\n", escape);
+  for (int n = LineSentence1; n <= LinePortal; ++n) {
+    if (day.line[n][0] == '\0') continue;  // the portal line on other days
+    AppendText(out, "\n", escape);
+    AppendText(out, day.line[n], escape);
+  }
+}
+
+}  // namespace
+
+IcsDayText IcsDayTextOf(const GregorianDate& date) {
+  DayLines lines;
+  ComposeDay(date, lines);
+  IcsDayText day;
+  AppendSummary(day.summary, lines, false);
+  AppendDescription(day.description, lines, false);
   return day;
 }
 
@@ -137,10 +200,11 @@ void AppendIcsHeader(std::string& out) {
 }
 
 void AppendIcsEvent(std::string& out, const GregorianDate& date, const IcsStamp& stamp) {
-  const IcsDayText day = IcsDayTextOf(date);
+  DayLines day;
+  ComposeDay(date, day);
   const GregorianDate next = CivilDate(CivilDayNumber(date) + 1);
   std::string line;
-  line.reserve(400);
+  line.reserve(512);
 
   AppendIcsLine(out, "BEGIN:VEVENT");
   line = "UID:kin-";
@@ -156,9 +220,11 @@ void AppendIcsEvent(std::string& out, const GregorianDate& date, const IcsStamp&
   line = "DTEND;VALUE=DATE:";
   AppendDateValue(line, next);
   AppendIcsLine(out, line);
-  line = "SUMMARY:" + EscapeIcsText(day.summary);
+  line = "SUMMARY:";
+  AppendSummary(line, day, true);
   AppendIcsLine(out, line);
-  line = "DESCRIPTION:" + EscapeIcsText(day.description);
+  line = "DESCRIPTION:";
+  AppendDescription(line, day, true);
   AppendIcsLine(out, line);
   AppendIcsLine(out, "CATEGORIES:Zentrik");
   AppendIcsLine(out, "TRANSP:TRANSPARENT");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/names.h"
 
@@ -18,6 +19,51 @@ uint16_t OracleWriteIndex = 0;
 namespace {
 constexpr int kFreeDayMoon = 13;
 constexpr std::size_t kWorkSize = 400;  // one formatted line before it is stored
+
+// One argument of FormatLine: a string for %s or a number for %d.
+struct LineArg {
+  LineArg(const char* text) : text(text) {}
+  LineArg(int number) : text(nullptr), number(number) {}
+  const char* text;
+  int number = 0;
+};
+
+// The part of the platform's wsprintf the lines use, %s and %d, into work
+// (cut to size with its NUL). By hand because an export composes the lines
+// of a million days.
+void FormatLine(char* work, std::size_t size, const char* format,
+                std::initializer_list<LineArg> args) {
+  char* at = work;
+  char* const end = work + size - 1;
+  auto put = [&](char c) {
+    if (at < end) *at++ = c;
+  };
+  const LineArg* arg = args.begin();
+  for (const char* f = format; *f; ++f) {
+    if (f[0] == '%' && (f[1] == 's' || f[1] == 'd') && arg != args.end()) {
+      if (f[1] == 's') {
+        for (const char* t = arg->text; *t; ++t) put(*t);
+      } else {
+        char digits[12];
+        int n = 0;
+        long value = arg->number;
+        if (value < 0) {
+          put('-');
+          value = -value;
+        }
+        do {
+          digits[n++] = char('0' + value % 10);
+        } while ((value /= 10) != 0);
+        while (n > 0) put(digits[--n]);
+      }
+      ++arg;
+      ++f;
+    } else {
+      put(*f);
+    }
+  }
+  *at = '\0';
+}
 
 // Appends line and its NUL to text at index; a line that does not fit is cut
 // so that text always ends in a NUL. Returns the new index.
@@ -45,36 +91,36 @@ std::size_t ComposeOracleText(const MayanDate& r, const GregorianDate& date, cha
   char work[kWorkSize];
   const bool freeDay = r.moon == kFreeDayMoon;
 
-  std::snprintf(work, sizeof work, "%s %s %s", SealNames[r.seal], ToneNames[r.tone],
-                ColorNames[r.color]);
+  FormatLine(work, sizeof work, "%s %s %s",
+             {SealNames[r.seal], ToneNames[r.tone], ColorNames[r.color]});
   append(work);
   append("______\n");
-  std::snprintf(work, sizeof work, "Yo %s para %s,", ToneVerbs[r.tone], SealVerbs[r.seal]);
+  FormatLine(work, sizeof work, "Yo %s para %s,", {ToneVerbs[r.tone], SealVerbs[r.seal]});
   append(work);
-  std::snprintf(work, sizeof work, "%s %s.", ToneActions[r.tone], SealEssences[r.seal]);
+  FormatLine(work, sizeof work, "%s %s.", {ToneActions[r.tone], SealEssences[r.seal]});
   append(work);
-  std::snprintf(work, sizeof work, "Sello %s %s", SealCells[r.seal], SealPowers[r.seal]);
+  FormatLine(work, sizeof work, "Sello %s %s", {SealCells[r.seal], SealPowers[r.seal]});
   append(work);
-  std::snprintf(work, sizeof work, "Con el tono %s %s.", ToneNamesLower[r.tone],
-                TonePowers[r.tone]);
+  FormatLine(work, sizeof work, "Con el tono %s %s.",
+             {ToneNamesLower[r.tone], TonePowers[r.tone]});
   append(work);
   if (r.guide == r.seal) {
     append("Estoy guiado por mi propio poder al doble.");
   } else {
-    std::snprintf(work, sizeof work, "Estoy guiado por el poder %s.", SealPowers[r.guide]);
+    FormatLine(work, sizeof work, "Estoy guiado por el poder %s.", {SealPowers[r.guide]});
     append(work);
   }
   append(r.portal == 1 ? "Soy un Portal de Activacion Galactico." : "");
-  std::snprintf(work, sizeof work, "%d %s %d", date.day, MonthNames[date.month - 1], date.year);
+  FormatLine(work, sizeof work, "%d %s %d", {date.day, MonthNames[date.month - 1], date.year});
   append(work);
   if (freeDay) {
     append(ToneNames[kFreeDayMoon]);
     append(ToneNames[kFreeDayMoon]);
   } else {
-    std::snprintf(work, sizeof work, "%d %s", r.moonDay + 1, ToneNames[r.moon]);
+    FormatLine(work, sizeof work, "%d %s", {r.moonDay + 1, ToneNames[r.moon]});
     append(work);
-    std::snprintf(work, sizeof work, "%s, %d %s", WeekdayNames[r.moonDay % 7], r.moonDay + 1,
-                  ToneNames[r.moon]);
+    FormatLine(work, sizeof work, "%s, %d %s",
+               {WeekdayNames[r.moonDay % 7], r.moonDay + 1, ToneNames[r.moon]});
     append(work);
   }
   return at;
