@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils hyperfine
-  python3 python3-icalendar
+  python3 python3-icalendar time
 )
 
 install_missing() {

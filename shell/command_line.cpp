@@ -187,7 +187,8 @@ const char* DesktopUsage() {
          "                     the oracle as its text; FILE - is standard output.\n"
          "                     Each day's event keeps its identity, so importing an\n"
          "                     overlapping range again updates the days instead of\n"
-         "                     doubling them. No display is needed\n"
+         "                     doubling them. 29 February, which the count skips,\n"
+         "                     has the day of 1 March. No display is needed\n"
          "  --days N           the number of days exported (default 260, a whole count)\n"
          "  --to DATE          export up to and including DATE instead\n"
          "  --help             show this help and exit\n"
@@ -199,5 +200,6 @@ const char* DesktopUsage() {
          "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
          "          zentrik --print-to week.png --style 5 3/6/1996\n"
          "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
-         "          (then in GNOME Calendar or Thunderbird: File > Import, zentrik.ics)\n";
+         "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
+         "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";
 }

@@ -167,7 +167,7 @@ class Ranges(unittest.TestCase):
         self.assertEqual(self.dates(["--days", "4", "12/30/1995"]),
                          days_from(datetime.date(1995, 12, 30), 4))
         self.assertEqual(self.dates(["--days", "1", "7/26/1995"]), [datetime.date(1995, 7, 26)])
-        self.assertEqual(self.dates(["--to", "7/26/1995", "7/26/1995"]),
+        self.assertEqual(self.dates(["--to=7/26/1995", "7/26/1995"]),
                          [datetime.date(1995, 7, 26)])
         self.assertEqual(self.dates(["--to", "3/2/1996", "2/27/1996"]),
                          days_from(datetime.date(1996, 2, 27), 5))
