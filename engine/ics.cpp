@@ -46,29 +46,34 @@ bool IsIcsDay(const GregorianDate& date) {
 int32_t CivilDayNumber(const GregorianDate& date) {
   const int32_t year = date.year - (date.month <= 2 ? 1 : 0);
   const int32_t era = (year >= 0 ? year : year - 399) / 400;
-  const int32_t yearOfEra = year - era * 400;                                     // [0, 399]
+  const int32_t yearOfEra = year - era * 400;  // [0, 399]
   const int32_t month = date.month;
-  const int32_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;  // [0, 365]
-  const int32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;  // [0, 146096]
-  return era * 146097 + dayOfEra - 719468;  // 719468: 1 March 0000 to 1 January 1970
+  const int32_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  // dayOfYear [0, 365], counted from 1 March
+  const int32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  // dayOfEra [0, 146096]; 719468 days from 1 March 0000 to 1 January 1970
+  return era * 146097 + dayOfEra - 719468;
 }
 
 GregorianDate CivilDate(int32_t dayNumber) {
   const int32_t z = dayNumber + 719468;
   const int32_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int32_t dayOfEra = z - era * 146097;                                        // [0, 146096]
+  const int32_t dayOfEra = z - era * 146097;  // [0, 146096]
   const int32_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;    // [0, 399]
-  const int32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);  // [0, 365]
-  const int32_t monthFromMarch = (5 * dayOfYear + 2) / 153;                         // [0, 11]
-  const int32_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;               // [1, 31]
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;  // [0, 399]
+  const int32_t dayOfYear =
+      dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);  // [0, 365]
+  const int32_t monthFromMarch = (5 * dayOfYear + 2) / 153;            // [0, 11]
+  const int32_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;  // [1, 31]
   const int32_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;  // [1, 12]
   const int32_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
   return {int16_t(month), int16_t(day), int16_t(year)};
 }
 
 IcsStamp IcsStampOf(int64_t unixSeconds) {
+  constexpr int64_t kLastSecond = 253402300799;  // 31 December 9999, 23:59:59
   if (unixSeconds < 0) unixSeconds = 0;
+  if (unixSeconds > kLastSecond) unixSeconds = kLastSecond;
   const GregorianDate day = CivilDate(int32_t(unixSeconds / 86400));
   const int32_t second = int32_t(unixSeconds % 86400);  // [0, 86399]
   IcsStamp stamp;

@@ -26,7 +26,7 @@ int32_t CivilDayNumber(const GregorianDate& date);
 GregorianDate CivilDate(int32_t dayNumber);
 
 // The DTSTAMP value of a moment: "YYYYMMDDTHHMMSSZ" in UTC, from seconds
-// since 1970 (moments before 1970 are taken as 1970).
+// since 1970 (moments outside 1970..9999 are taken as its nearest end).
 struct IcsStamp {
   char text[40];  // 16 characters and NUL; room for any field values
 };

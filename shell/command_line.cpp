@@ -121,7 +121,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!line.ics.empty()) {
-    if (line.mode == CommandLine::Mode::PrintTo) return Fail("--ics and --print-to exclude each other");
+    if (line.mode == CommandLine::Mode::PrintTo)
+      return Fail("--ics and --print-to exclude each other");
     if (printOption) return Fail("page options need --print-to FILE");
     if (line.days && line.to) return Fail("--days and --to exclude each other");
     line.mode = CommandLine::Mode::Ics;

@@ -66,11 +66,6 @@ bool ResolveIcsRange(const CommandLine& line, const GregorianDate& today, IcsRan
   const int32_t firstNumber = CivilDayNumber(first);
   // Every event ends on the next day, which must be a day too.
   const int32_t lastPossible = CivilDayNumber({12, 30, IcsLastYear});
-  if (firstNumber > lastPossible) {
-    error = "the first day " + DateText(first) + " is past the last day that can be exported, 12/30/" +
-            std::to_string(IcsLastYear);
-    return false;
-  }
   int64_t count = kDefaultDays;
   if (line.to) {
     const GregorianDate last = ReadDate(*line.to, today);

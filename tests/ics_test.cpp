@@ -131,6 +131,7 @@ TEST(IcsDays, Stamps) {
   EXPECT_STREQ(IcsStampOf(-5).text, "19700101T000000Z");
   EXPECT_STREQ(IcsStampOf(1700000000).text, "20231114T221320Z");
   EXPECT_STREQ(IcsStampOf(951868799).text, "20000229T235959Z");
+  EXPECT_STREQ(IcsStampOf(int64_t(1) << 60).text, "99991231T235959Z");
 }
 
 TEST(IcsDays, DayTextsLeaveTheCurrentDateAndTextAlone) {
