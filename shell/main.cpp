@@ -1,6 +1,7 @@
-// zentrik: the desktop program. It prints pages into files with --print-to;
-// otherwise it opens its window where a display is available, and prints the
-// date's report in the terminal as the console edition does where none is.
+// zentrik: the desktop program. It prints pages into files with --print-to
+// and writes iCalendar files with --ics; otherwise it opens its window where a
+// display is available, and prints the date's report in the terminal as the
+// console edition does where none is.
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
+#include "shell/ics_export.h"
 #include "shell/settings.h"
 
 namespace {
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Mode::PrintTo:
       return PrintToFileCommand(line, argc, argv);
+    case CommandLine::Mode::Ics:
+      return RunIcsExport(line);  // text only: graphics are never started
     case CommandLine::Mode::Report:
       break;
   }
