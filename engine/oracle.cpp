@@ -1,7 +1,5 @@
 #include "engine/oracle.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -188,30 +186,21 @@ int StepDateBack() {
   return 1;
 }
 
-int WriteTextExport() {
+std::string TextExportName() {
   char name[32];
   // The year's last two digits, never negative, so the name keeps its shape.
   int yy = ((CurrentDate.year % 100) + 100) % 100;
   std::snprintf(name, sizeof name, "zk%02d%02d%02d.txt", yy, CurrentDate.month, CurrentDate.day);
+  return name;
+}
 
-  int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return 0;
-  char line[OracleLineBuffer + 2];
+std::string TextExportContents() {
+  std::string text;
+  char line[OracleLineBuffer];
   for (int n = 0; n <= LineGregorian; ++n) {
     GetOracleLine(line, OracleLineBuffer, n);
-    std::size_t len = std::strlen(line);
-    line[len++] = '\r';
-    line[len++] = '\n';
-    std::size_t done = 0;
-    while (done < len) {
-      ssize_t w = ::write(fd, line + done, len - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ::close(fd);
-        return 0;
-      }
-      done += std::size_t(w);
-    }
+    text += line;
+    text += "\r\n";
   }
-  return ::close(fd) == 0 ? 1 : 0;
+  return text;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/mayan_date.h"
 
@@ -64,7 +65,8 @@ const char* KinMark();
 // One day forward / back with 28-day Februaries. Return 1.
 int StepDateForward();
 int StepDateBack();
-// Writes lines 0..8 to zkYYMMDD.txt in the current directory, in code page
-// 1252 with CR LF line ends. Returns 1, or 0 when the file cannot be created
-// or a write writes nothing; the date and text are untouched either way.
-int WriteTextExport();
+// The text export of the current date (shell/text_export.h writes it): the
+// name zkYYMMDD.txt (the year's last two digits) and lines 0..8 of
+// OracleText in code page 1252, each ended by CR LF.
+std::string TextExportName();
+std::string TextExportContents();
