@@ -6,13 +6,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "shell/settings.h"
+
 namespace {
 
 constexpr int kMinDpi = 50;
 // Page sizes are signed 16-bit device units, and a PNG page is held whole
 // in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
 constexpr int kMaxDpi = 1200;
-constexpr int kMaxCopies = 999;
+// The range's own end (30 December 9999) is checked when the first day is
+// known; this only keeps the count an int.
+constexpr long kMaxIcsDays = 2147483647L;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> ReadNumber(const std::string& text, long low, long high) {
@@ -61,12 +65,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   bool printOption = false;  // an option that only --print-to or --print can use
   bool fileOption = false;   // an option that only --print-to can use
+  bool optionsEnded = false; // after "--" every argument is an operand
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0 || arg == "--") {
+    if (optionsEnded || arg.empty() || arg[0] != '-') {
       if (!line.date) line.date = arg;
       continue;
     }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h") {
+      line.mode = CommandLine::Mode::Help;
+      return line;
+    }
+    if (arg.rfind("--", 0) != 0) return Fail("unknown option: " + arg);
     std::string name = arg, value;
     bool hasValue = false;
     if (auto eq = arg.find('='); eq != std::string::npos) {
@@ -104,6 +118,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!takeValue() || value.empty()) return needsValue("a printer name");
       line.printer = value;
       continue;
+    } else if (name == "--ics") {
+      if (!takeValue() || value.empty()) return needsValue("a file name, or - for standard output");
+      line.ics = value;
+      continue;
+    } else if (name == "--days") {
+      if (!takeValue()) return needsValue("a number of days");
+      line.days = ReadNumber(value, 1, kMaxIcsDays);
+      if (!line.days) return Fail("--days: expected a number of days, 1 or more: " + value);
+      continue;
+    } else if (name == "--to") {
+      if (!takeValue() || value.empty()) return needsValue("the last date of the range");
+      line.to = value;
+      continue;
     }
     printOption = true;
     if (name == "--style") {
@@ -112,9 +139,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!line.style) return Fail("--style: not a page style number: " + value);
     } else if (name == "--copies") {
       if (!takeValue()) return needsValue("a number of copies");
-      line.copies = ReadNumber(value, 1, kMaxCopies);
+      line.copies = ReadNumber(value, kMinCopies, kMaxCopies);
       if (!line.copies)
-        return Fail("--copies: expected a number from 1 to " + std::to_string(kMaxCopies) +
+        return Fail("--copies: expected a number from " + std::to_string(kMinCopies) + " to " + std::to_string(kMaxCopies) +
                     ": " + value);
     } else if (name == "--color" && !hasValue) {
       line.color = true;
@@ -149,12 +176,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fail("unknown option: " + arg);
     }
   }
+  if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
+  if (!line.ics.empty()) {
+    if (line.mode == CommandLine::Mode::PrintTo)
+      return Fail("--ics and --print-to exclude each other");
+    if (line.mode == CommandLine::Mode::Print) return Fail("--ics and --print exclude each other");
+    if (printOption) return Fail("page options need --print-to FILE");
+    if (line.days && line.to) return Fail("--days and --to exclude each other");
+    line.mode = CommandLine::Mode::Ics;
+    return line;
+  }
+  if (line.days || line.to) return Fail("--days and --to need --ics FILE");
   const bool printing = line.mode == CommandLine::Mode::PrintTo || line.mode == CommandLine::Mode::Print;
   if (printOption && !printing) return Fail("page options need --print-to FILE or --print");
   if (fileOption && line.mode == CommandLine::Mode::Print)
     return Fail("--paper, --landscape, --dpi and --margin are for --print-to; a printer uses its own "
                 "paper and printable area");
-  if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
   if (line.mode == CommandLine::Mode::PrintTo) {
     std::string_view path = line.printTo;
     auto endsWith = [&](std::string_view ext) {
@@ -176,15 +213,16 @@ const char* DesktopUsage() {
          "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
          "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
          "               [--color | --black-and-white] [DATE]\n"
+         "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
          "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
          "\n"
          "DATE is month, day and year, each followed by one separator of any kind:\n"
          "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
          "missing or zero keeps today's; a two-digit year is read as 19xx.\n"
          "\n"
-         "Without --print-to or --print, zentrik opens its window on the date where a display\n"
-         "is available; where none is, it prints the date's report in the terminal,\n"
-         "as zentrik-console does.\n"
+         "Without --print-to, --print or --ics, zentrik opens its window on the date\n"
+         "where a display is available; where none is, it prints the date's report\n"
+         "in the terminal, as zentrik-console does.\n"
          "\n"
          "  --print-to FILE    print the page into FILE instead of on a printer: a\n"
          "                     vector PDF when FILE ends in .pdf (all pages in one\n"
@@ -220,13 +258,28 @@ const char* DesktopUsage() {
          "                     printer leaves one: a number with in, mm or pt (a bare\n"
          "                     number is inches), at most 2in; none for the whole\n"
          "                     sheet (default 0.25in)\n"
-         "  --help             show this help and exit\n"
+         "  --ics FILE         write the days from DATE on into FILE as an iCalendar\n"
+         "                     file (RFC 5545), one all-day event per day: the kin,\n"
+         "                     seal, tone and colour as its title, the 13-moon date and\n"
+         "                     the oracle as its text; FILE - is standard output.\n"
+         "                     Each day's event keeps its identity, so importing an\n"
+         "                     overlapping range again updates the days instead of\n"
+         "                     doubling them. 29 February, which the count skips,\n"
+         "                     has the day of 1 March. No display is needed\n"
+         "  --days N           the number of days exported (default 260, a whole count)\n"
+         "  --to DATE          export up to and including DATE instead\n"
+         "  --help, -h         show this help and exit\n"
          "  --version          show the version and exit\n"
+         "  --                 end of the options: what follows is the DATE\n"
          "\n"
          "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
-         "(~/.config/zentrik/zentrik.ini); printing to a file never changes them.\n"
+         "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
+         "changes them.\n"
          "\n"
          "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
          "          zentrik --print-to week.png --style 5 3/6/1996\n"
-         "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n";
+         "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
+         "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
+         "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
+         "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";
 }

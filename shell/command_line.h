@@ -4,7 +4,7 @@
 #include <string>
 
 struct CommandLine {
-  enum class Mode { Report, PrintTo, Print, Help, Version, Error };
+  enum class Mode { Report, PrintTo, Print, Ics, Help, Version, Error };
   Mode mode = Mode::Report;
   std::string error;         // Mode::Error: what was wrong, for standard error
   std::string printTo;       // --print-to FILE
@@ -18,11 +18,16 @@ struct CommandLine {
   int dpi = 300;             // --dpi N
   double marginInches = 0.25;  // --margin LENGTH|none: blank border on every side of the sheet
   std::optional<std::string> date;  // the first argument that is not an option
+  std::string ics;                  // --ics FILE; "-" is standard output
+  std::optional<int> days;          // --days N, 1 or more
+  std::optional<std::string> to;    // --to DATE, the last day exported
 };
 
 // Reads argv. Options take their value as the next argument or after "=".
-// The first argument that does not start with "--" is the date; later ones
-// are ignored, as the console edition ignores them.
+// "-h" is --help. Any other argument that starts with "-" and is no option is
+// an error ("unknown option"), except after "--", which ends the options.
+// The first argument that is no option is the date; later ones are ignored,
+// as the console edition ignores them.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The text of --help.

@@ -1,7 +1,8 @@
 // zentrik: the desktop program. It prints pages into files with --print-to
-// and on a printer without a window with --print;
-// otherwise it opens its window where a display is available, and prints the
-// date's report in the terminal as the console edition does where none is.
+// and on a printer without a window with --print, and writes iCalendar
+// files with --ics; otherwise it opens its window where a display is
+// available, and prints the date's report in the terminal as the console
+// edition does where none is.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
+#include "shell/ics_export.h"
 #include "shell/settings.h"
 
 namespace {
@@ -110,6 +112,14 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
   return job.printed ? 0 : 1;
 }
 
+// The date's report in the terminal, as the console edition prints it.
+int ReportCommand(const CommandLine& line) {
+  CurrentDate = LocalToday();
+  if (line.date) ParseDateArgument(line.date->c_str());
+  PrintConsoleReport(stdout, ConsoleWantsUtf8());
+  return FinishStandardOutput("zentrik", "the report");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,10 +127,10 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case CommandLine::Mode::Help:
       std::fputs(DesktopUsage(), stdout);
-      return 0;
+      return FinishStandardOutput("zentrik", "the help");
     case CommandLine::Mode::Version:
       std::puts("zentrik " ZENTRIK_VERSION);
-      return 0;
+      return FinishStandardOutput("zentrik", "the version");
     case CommandLine::Mode::Error:
       std::fprintf(stderr, "zentrik: %s\nTry 'zentrik --help'.\n", line.error.c_str());
       return 2;
@@ -128,6 +138,8 @@ int main(int argc, char** argv) {
       return PrintToFileCommand(line, argc, argv);
     case CommandLine::Mode::Print:
       return PrintCommand(line, argc, argv);
+    case CommandLine::Mode::Ics:
+      return RunIcsExport(line);  // text only: graphics are never started
     case CommandLine::Mode::Report:
       break;
   }
@@ -143,5 +155,5 @@ int main(int argc, char** argv) {
       return code;
     }
   }
-  return RunConsoleEdition(argc, argv);
+  return ReportCommand(line);
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +60,20 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
   return bool(out);
+}
+
+std::set<std::string> Entries(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
 }
 
 namespace {
@@ -195,8 +210,18 @@ int RunInChildUnprivileged(const fs::path& dir, const std::function<int()>& body
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
-    _exit(body());
+    // The child never returns into the test framework: whatever happens,
+    // it ends here, so it can neither report twice nor remove the parent's
+    // fixtures. Its directory is dir, which it can enter whatever the
+    // parent's directory is (a home of mode 700, say).
+    if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(99);
+    if (chdir(dir.c_str()) != 0) _exit(97);
+    try {
+      _exit(body());
+    } catch (...) {
+      _exit(98);
+    }
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

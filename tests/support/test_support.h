@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class TempDir {
 std::string ReadFile(const std::filesystem::path& path);
 // Writes bytes to a file, replacing it; false on failure.
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The names of a directory's entries, to see that no temporary file is left.
+std::set<std::string> Entries(const std::filesystem::path& dir);
+// The permission bits of a file (links followed); 0 when it cannot be read.
+unsigned ModeOf(const std::string& path);
 
 struct CommandResult {
   int exitStatus = -1;  // the exit code; 128 + signal when killed; -1 when it could not run
@@ -45,10 +50,12 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& extraEnv = {},
                          const std::string& input = {});
 
-// Runs body in a forked child and returns its exit status (-1 when it did
-// not exit normally). When the tests run as the superuser, whom file
+// Runs body in a forked child, in the directory dir, and returns its exit
+// status (-1 when it did not exit normally; 97 when it could not enter dir;
+// 98 when body threw). When the tests run as the superuser, whom file
 // permissions do not bind, dir is first given to the user "nobody" and the
-// child becomes that user, so that a read-only directory refuses it.
+// child becomes that user, so that a read-only directory refuses it. The
+// child ends with _exit and never returns into the test framework.
 int RunInChildUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body);
 
 // Whether an executable of that name is found on PATH.
