@@ -379,4 +379,24 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   EXPECT_FALSE(LastPrintJob().printed);
 }
 
+TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
+  CupsServer doomed;
+  std::string error;
+  ASSERT_TRUE(doomed.Start(error)) << error;
+  ASSERT_TRUE(doomed.AddQueue("Office", true, error)) << error;
+  AppSettings.Copies = 50;
+  windows.onPump = [&doomed](int pump) {
+    if (pump == 2) doomed.Stop();
+  };
+  EXPECT_EQ(StartPrintJob(0), 1);
+  UseCupsServer(server->Socket());
+  ASSERT_EQ(windows.messageBoxes.size(), 1u);
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_NE(windows.messageBoxes[0].find("cannot be reached"), std::string::npos) << windows.messageBoxes[0];
+  EXPECT_EQ(windows.pumps, 2);  // no page after the server went
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_FALSE(LastPrintJob().printed);
+}
+
 }  // namespace
