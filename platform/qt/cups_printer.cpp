@@ -10,7 +10,8 @@
 // the server; the job's state is checked at every page, so a job cancelled
 // from outside or a printer removed stops the job; the system print dialog
 // (QPrintDialog, which offers a PDF file too) when a QApplication runs on a
-// display, its file choice written through a save file.
+// display, its file choice written through an OutputFile (the old file or
+// a whole new one; a target that is no regular file refused).
 // Does not implement: copies, collation, duplex or colour options of the
 // printer (the program prints its own copies), the abort procedure while
 // the document is sent (it is sent whole or not at all), printing to a file
@@ -25,13 +26,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "platform/app.h"
+#include "platform/output_file.h"
 #include "platform/printer.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/recording.h"
@@ -131,15 +132,15 @@ class CupsPrinterDc : public PrinterDc {
       jobId_ = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), name.c_str(), count, options);
       cupsFreeOptions(count, options);
       if (jobId_ == 0) return Fail(SpError, CupsError(("cannot start a job on " + sink_.destination).c_str()));
-      spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zentrik-job-XXXXXX.pdf"));
-      if (!spool_->open()) return Fail(SpOutOfDisk, "cannot spool the job: " + spool_->errorString().toStdString());
-      device_ = spool_.get();
     } else {
-      file_ = std::make_unique<QSaveFile>(QString::fromStdString(sink_.file));
-      if (!file_->open(QIODevice::WriteOnly))
-        return Fail(SpError, "cannot write \"" + sink_.file + "\": " + file_->errorString().toStdString());
-      device_ = file_.get();
+      // The chosen file is checked now and replaced whole at the end.
+      std::string why;
+      file_ = std::make_unique<OutputFile>();
+      if (!file_->Open(sink_.file, why)) return Fail(SpError, why);
     }
+    spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zentrik-job-XXXXXX.pdf"));
+    if (!spool_->open()) return Fail(SpOutOfDisk, "cannot spool the job: " + spool_->errorString().toStdString());
+    device_ = spool_.get();
     writer_ = std::make_unique<QPdfWriter>(device_);
     writer_->setCreator(QStringLiteral("Zentrik"));
     writer_->setTitle(QString::fromStdString(name));
@@ -185,8 +186,9 @@ class CupsPrinterDc : public PrinterDc {
     painter_.end();
     if (ioFailed_) return Fail(SpOutOfDisk, "cannot spool the job");
     if (file_) {
-      if (!file_->flush() || !file_->commit())
-        return Fail(SpError, "cannot write \"" + sink_.file + "\": " + file_->errorString().toStdString());
+      std::string why;
+      if (!CopySpool(*file_) || !file_->Commit(why))
+        return Fail(SpError, why.empty() ? "cannot write \"" + sink_.file + "\"" : why);
       state_ = State::Ended;
       return 1;
     }
@@ -206,6 +208,17 @@ class CupsPrinterDc : public PrinterDc {
     lastResult_ = result;
     if (state_ == State::Started || state_ == State::Idle) state_ = State::Failed;
     return result;
+  }
+
+  bool CopySpool(OutputFile& out) {
+    if (!spool_->seek(0)) return false;
+    char buffer[65536];
+    for (;;) {
+      const qint64 got = spool_->read(buffer, sizeof buffer);
+      if (got < 0) return false;
+      if (got == 0) return true;
+      if (!out.Write(buffer, size_t(got))) return false;
+    }
   }
 
   // The spooled PDF as the job's one document.
@@ -237,8 +250,7 @@ class CupsPrinterDc : public PrinterDc {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
     writer_.reset();
-    if (file_) file_->cancelWriting();
-    file_.reset();
+    file_.reset();  // an uncommitted file is discarded
     spool_.reset();
     if (jobId_ != 0) {
       std::string printer, instance;
@@ -260,7 +272,7 @@ class CupsPrinterDc : public PrinterDc {
   std::string error_;
   int jobId_ = 0;
   std::unique_ptr<QTemporaryFile> spool_;
-  std::unique_ptr<QSaveFile> file_;
+  std::unique_ptr<OutputFile> file_;
   QIODevice* device_ = nullptr;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;

@@ -156,6 +156,27 @@ class PrintFromTheWindow(WindowTestCase):
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
+    def test_the_print_dialogs_pdf_file_is_written(self):
+        server = self.serve("--no-default", "Office")
+        p = self.start_on(server, "7/26/1995")
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.file_print(w)
+        dialog = self.find_window("Print")
+        time.sleep(0.5)
+        self.key(dialog, "End")  # the printer list's last entry: a PDF file
+        time.sleep(0.3)
+        self.shot(dialog, "print-dialog-file")
+        self.key(dialog, "Return")
+        pdf = os.path.join(self.home, "print.pdf")
+        self.wait_for(lambda: os.path.exists(pdf), what=pdf)
+        info = pdf_info(pdf)
+        self.assertEqual(info.get("Title"), "Zentrik Calendar")
+        self.assertEqual(info.get("Pages"), "1")
+        self.assertEqual(server.jobs(), [])  # nothing went to the printer
+        self.key(w, "Escape")
+        self.assertEqual(self.wait_exit(p), 0)
+
 
 if __name__ == "__main__":
     # No one's own printer choice counts here.
