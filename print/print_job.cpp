@@ -114,6 +114,9 @@ int ABORTPROC(PrinterDc*, int) {
   // The abort dialog's own keys (Enter, Esc) reach it as commands through the
   // pump, as every other window's messages do; the idle work does not run.
   if (PrintAborted == 0) PumpPendingMessages();
+  // The dialog gone with its owner (the session ended, the window was
+  // destroyed): no one can stop the job any more, so it stops here.
+  if (!IsWindow(AbortDialogWindow)) PrintAborted = 1;
   return PrintAborted == 0 ? 1 : 0;
 }
 

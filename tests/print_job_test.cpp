@@ -146,6 +146,22 @@ TEST_F(PrintJobTest, CancelStopsTheJobWithoutEndingIt) {
   }
 }
 
+// The session ending during a job destroys the main window and the abort
+// dialog it owns: the job stops as if cancelled, and nothing is left open.
+TEST_F(PrintJobTest, TheWindowGoingDuringAJobStopsIt) {
+  AppSettings.Copies = 5;
+  printers.onNewFrame = [this](int page) {
+    if (page == 2) DestroyWindow(main);
+  };
+  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_TRUE(LastPrintJob().stopped);
+  EXPECT_EQ(printers.events,
+            (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
+                                      "NEWFRAME", "NEWFRAME", "ABANDON", "CLOSE"}));
+  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(printers.openContexts, 0);
+}
+
 TEST_F(PrintJobTest, NoDefaultPrinterOpensTheDialog) {
   for (const char* entry : {"", "Office", "Gone,CUPS,ipp://x"}) {
     SCOPED_TRACE(entry);
