@@ -60,7 +60,9 @@ class TimedWindows : public HeadlessWindowBackend {
   double longestGapMs = 0;
   int PumpPendingMessages() override {
     const Clock::time_point now = Clock::now();
-    if (pumps > 0) longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+    if (pumps > 0)
+      longestGapMs =
+          std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
     if (++pumps == cancelAt) {
       cancelled = now;
@@ -130,7 +132,9 @@ void BM_CancelDuringJob(benchmark::State& state) {
     job.windows.longestGapMs = 0;
     StartPrintJob(10);
     const Clock::time_point end = Clock::now();
-    cancelToEnd = std::max(cancelToEnd, std::chrono::duration<double, std::milli>(end - job.windows.cancelled).count());
+    cancelToEnd =
+        std::max(cancelToEnd,
+                 std::chrono::duration<double, std::milli>(end - job.windows.cancelled).count());
     longestGap = std::max(longestGap, job.windows.longestGapMs);
     if (!LastPrintJob().stopped) state.SkipWithError("the job was not stopped");
   }

@@ -20,12 +20,12 @@
 // What became of one opened context.
 struct HeadlessJob {
   std::string destination;
-  std::string name;         // STARTDOC's job name
+  std::string name;                           // STARTDOC's job name
   std::vector<std::vector<Primitive>> pages;  // every page ended by NEWFRAME
-  bool started = false;     // STARTDOC succeeded
-  bool printed = false;     // ENDDOC succeeded: the destination has the job
-  bool abandoned = false;   // destroyed after STARTDOC without ENDDOC
-  bool closed = false;      // the context was destroyed
+  bool started = false;                       // STARTDOC succeeded
+  bool printed = false;                       // ENDDOC succeeded: the destination has the job
+  bool abandoned = false;                     // destroyed after STARTDOC without ENDDOC
+  bool closed = false;                        // the context was destroyed
 };
 
 class HeadlessPrinterService : public PrinterService {
@@ -34,13 +34,13 @@ class HeadlessPrinterService : public PrinterService {
   ~HeadlessPrinterService() override;
 
   // --- the test's side ---
-  std::string defaultEntry;                // DefaultPrinterEntry's answer
-  std::vector<std::string> destinations;   // the names CreatePrinterDC opens
-  std::string dialogChoice;                // the dialog picks this; empty: the user cancels
-  int pageWidth = 2550, pageHeight = 3300; // the printable area, device units
-  int failStartDoc = 0;                    // non-zero: STARTDOC returns it
-  int failNewFrameAt = 0;                  // that page's NEWFRAME (1-based) fails with SpError
-  int failEndDoc = 0;                      // non-zero: ENDDOC returns it
+  std::string defaultEntry;                 // DefaultPrinterEntry's answer
+  std::vector<std::string> destinations;    // the names CreatePrinterDC opens
+  std::string dialogChoice;                 // the dialog picks this; empty: the user cancels
+  int pageWidth = 2550, pageHeight = 3300;  // the printable area, device units
+  int failStartDoc = 0;                     // non-zero: STARTDOC returns it
+  int failNewFrameAt = 0;                   // that page's NEWFRAME (1-based) fails with SpError
+  int failEndDoc = 0;                       // non-zero: ENDDOC returns it
   // Runs at each NEWFRAME (page number from 1) before the abort procedure.
   std::function<void(int page)> onNewFrame;
   // "OPEN name", "DIALOG", "SETABORTPROC", "STARTDOC name", "NEWFRAME",

@@ -60,8 +60,8 @@ class PrinterDc {
 
 // The state the system print dialog keeps from one dialog to the next.
 struct PrintDialogState {
-  bool returnDc = true;   // the dialog hands back an open context
-  int copies = 1;         // offered; the program prints its own copies
+  bool returnDc = true;         // the dialog hands back an open context
+  int copies = 1;               // offered; the program prints its own copies
   std::string lastDestination;  // chosen in the last successful dialog
 };
 

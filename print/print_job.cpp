@@ -1,8 +1,8 @@
 #include "print/print_job.h"
 
+#include "engine/app_settings.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
-#include "engine/app_settings.h"
 
 int16_t PrintAborted = 0;
 Hwnd AbortDialogWindow = 0;
@@ -95,7 +95,8 @@ std::unique_ptr<PrinterDc> OpenPrinterDC() {
   std::string buffer;
   const DefaultPrinter entry = ReadDefaultPrinter(buffer);
   const std::string noDefault = service->LastError();
-  if (std::unique_ptr<PrinterDc> dc = service->CreatePrinterDC(entry.driver, entry.device, entry.port))
+  if (std::unique_ptr<PrinterDc> dc =
+          service->CreatePrinterDC(entry.driver, entry.device, entry.port))
     return dc;
   const std::string cannotOpen = service->LastError();
   std::unique_ptr<PrinterDc> dc = service->PrintDialog(PrintDialogBlock);
@@ -201,8 +202,9 @@ int StartPrintJob(int16_t pageStyle) {
   } else if (frameFailure < 0) {
     failedBecause(job.printer->Error(), "the printer took no more pages");
   } else if (!drawn) {
-    lastJob.detail = routine == nullptr ? "page style " + std::to_string(pageStyle) + " has no page"
-                                        : "the number of copies is " + std::to_string(AppSettings.Copies);
+    lastJob.detail = routine == nullptr
+                         ? "page style " + std::to_string(pageStyle) + " has no page"
+                         : "the number of copies is " + std::to_string(AppSettings.Copies);
   } else if (status < 0) {
     failure = "a page could not be drawn";
   } else if (job.printer->EndDoc() < 0) {
@@ -225,7 +227,8 @@ int StartPrintJob(int16_t pageStyle) {
 void FillPageStyleList(Hwnd dialog, int listId, int selection) {
   ListBoxResetContent(dialog, listId);
   const int last = AppSettings.Extended != 0 ? 12 : 4;
-  for (int style = 0; style <= last; ++style) ListBoxAddString(dialog, listId, PageStyleName(style));
+  for (int style = 0; style <= last; ++style)
+    ListBoxAddString(dialog, listId, PageStyleName(style));
   ListBoxSetCurSel(dialog, listId, selection);
 }
 
@@ -233,7 +236,8 @@ LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
   if (message == Msg::InitDialog) {
     CenterWindow(dialog);
     SetDlgItemInt(dialog, IdCopies, unsigned(uint16_t(AppSettings.Copies)));
-    CheckRadioButton(dialog, IdColor, IdBlackAndWhite, AppSettings.Color != 0 ? IdColor : IdBlackAndWhite);
+    CheckRadioButton(dialog, IdColor, IdBlackAndWhite,
+                     AppSettings.Color != 0 ? IdColor : IdBlackAndWhite);
     FillPageStyleList(dialog, IdPageStyleList, AppSettings.PrintPageStyle);
     SetFocus(GetDlgItem(dialog, IdOk));
     return 0;
@@ -256,7 +260,9 @@ LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
   }
 }
 
-LParam RunPrintOptionsDialog(Hwnd owner) { return DialogBox(MayanPrintOptions, owner, MAYANPRINTPROC); }
+LParam RunPrintOptionsDialog(Hwnd owner) {
+  return DialogBox(MayanPrintOptions, owner, MAYANPRINTPROC);
+}
 
 void InitPrintDialogBlock() {
   PrintDialogBlock = PrintDialogState{};

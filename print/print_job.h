@@ -56,8 +56,8 @@ void FillPageStyleList(Hwnd dialog, int listId, int selection);
 void InitPrintDialogBlock();
 
 // Job state, one job at a time.
-extern int16_t PrintAborted;         // 1 once the user stopped the running job
-extern Hwnd AbortDialogWindow;       // the running job's abort dialog; 0 when none
+extern int16_t PrintAborted;               // 1 once the user stopped the running job
+extern Hwnd AbortDialogWindow;             // the running job's abort dialog; 0 when none
 extern PrintDialogState PrintDialogBlock;  // what the print dialog keeps between dialogs
 
 // The job's name, the document title at the printer.

@@ -2,6 +2,8 @@
 // service: the order of its steps, the abort dialog and Cancel, the failure
 // messages and their clean-up, the print options dialog, the Print commands,
 // and the default-printer entry.
+#include "print/print_job.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,7 +15,6 @@
 #include "platform/headless_printer.h"
 #include "platform/headless_window.h"
 #include "print/page_styles.h"
-#include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
@@ -194,15 +195,18 @@ TEST_F(PrintJobTest, StartDocFailureIsToldAndReleasesEverything) {
   printers.failStartDoc = SpError;
   EXPECT_EQ(StartPrintJob(0), 0);
   EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Unable to start print job"});
-  EXPECT_EQ(printers.events,
-            (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar", "CLOSE"}));
+  EXPECT_EQ(printers.events, (std::vector<std::string>{"OPEN Office", "SETABORTPROC",
+                                                       "STARTDOC Zentrik Calendar", "CLOSE"}));
   ExpectAllReleased();
 }
 
 // A job with nothing to draw sends nothing: no page, no ENDDOC, and the job
 // opened at the printer is dropped, so no blank sheet comes out.
 TEST_F(PrintJobTest, NoCopiesOrNoPageRoutinePrintsNothing) {
-  struct Case { int16_t copies; int16_t style; } cases[] = {{0, 0}, {-5, 0}, {2, 13}, {2, -1}, {1, 99}};
+  struct Case {
+    int16_t copies;
+    int16_t style;
+  } cases[] = {{0, 0}, {-5, 0}, {2, 13}, {2, -1}, {1, 99}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.copies) + " copies of style " + std::to_string(c.style));
     printers.events.clear();
@@ -259,9 +263,8 @@ TEST_F(PrintJobTest, PrintCommandsPrintTheirStyles) {
   AppSettings.PrintPageStyle = 7;
   AppSettings.Copies = 2;
   HandleCommand(CmdPrint);
-  EXPECT_TRUE(hw.dialogsShown.empty() ||
-              std::find(hw.dialogsShown.begin(), hw.dialogsShown.end(), "MayanPrintOptions") ==
-                  hw.dialogsShown.end());
+  EXPECT_TRUE(hw.dialogsShown.empty() || std::find(hw.dialogsShown.begin(), hw.dialogsShown.end(),
+                                                   "MayanPrintOptions") == hw.dialogsShown.end());
   ASSERT_EQ(printers.jobs.size(), 1u);
   ASSERT_EQ(printers.jobs[0]->pages.size(), 2u);
   EXPECT_TRUE(SamePrimitives(printers.jobs[0]->pages[0], PageOf(0)));
@@ -351,7 +354,7 @@ TEST(DefaultPrinterEntry, SplitsDeviceDriverAndPort) {
     const char* port;
   } cases[] = {
       {"Office,CUPS,ipp://host/printers/Office", "Office", "CUPS", "ipp://host/printers/Office"},
-      {"Office, CUPS,   LPT1:", "Office", "CUPS", "LPT1:"},           // blanks after commas skipped
+      {"Office, CUPS,   LPT1:", "Office", "CUPS", "LPT1:"},  // blanks after commas skipped
       {"HP,HPPCL,LPT1:,extra,more", "HP", "HPPCL", "LPT1:,extra,more"},  // the port is the rest
       {"Office,CUPS", "Office", "CUPS", nullptr},
       {"Office", "Office", nullptr, nullptr},
@@ -363,8 +366,14 @@ TEST(DefaultPrinterEntry, SplitsDeviceDriverAndPort) {
     std::string buffer = c.entry;
     const DefaultPrinter p = SplitPrinterEntry(buffer.data());
     EXPECT_STREQ(p.device, c.device);
-    if (c.driver == nullptr) EXPECT_EQ(p.driver, nullptr); else EXPECT_STREQ(p.driver, c.driver);
-    if (c.port == nullptr) EXPECT_EQ(p.port, nullptr); else EXPECT_STREQ(p.port, c.port);
+    if (c.driver == nullptr)
+      EXPECT_EQ(p.driver, nullptr);
+    else
+      EXPECT_STREQ(p.driver, c.driver);
+    if (c.port == nullptr)
+      EXPECT_EQ(p.port, nullptr);
+    else
+      EXPECT_STREQ(p.port, c.port);
   }
 }
 

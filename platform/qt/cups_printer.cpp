@@ -57,7 +57,8 @@ int FittingDpi(const QPageLayout& layout, int dpi) {
 
 // Whether the CUPS server answers at all.
 bool ServerReachable() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  http_t* http =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
   if (http == nullptr) return false;
   httpClose(http);
   return true;
@@ -86,8 +87,8 @@ int JobState(const std::string& destination, int jobId) {
   SplitDestination(destination, name, instance);
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                   "/jobs/%d", jobId);
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                   jobId);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
@@ -128,18 +129,22 @@ class CupsPrinterDc : public PrinterDc {
       std::string printer, instance;
       SplitDestination(sink_.destination, printer, instance);
       cups_option_t* options = nullptr;
-      int count = cupsAddOption("media", layout_.pageSize().key().toUtf8().constData(), 0, &options);
+      int count =
+          cupsAddOption("media", layout_.pageSize().key().toUtf8().constData(), 0, &options);
       jobId_ = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), name.c_str(), count, options);
       cupsFreeOptions(count, options);
-      if (jobId_ == 0) return Fail(SpError, CupsError(("cannot start a job on " + sink_.destination).c_str()));
+      if (jobId_ == 0)
+        return Fail(SpError, CupsError(("cannot start a job on " + sink_.destination).c_str()));
     } else {
       // The chosen file is checked now and replaced whole at the end.
       std::string why;
       file_ = std::make_unique<OutputFile>();
       if (!file_->Open(sink_.file, why)) return Fail(SpError, why);
     }
-    spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zentrik-job-XXXXXX.pdf"));
-    if (!spool_->open()) return Fail(SpOutOfDisk, "cannot spool the job: " + spool_->errorString().toStdString());
+    spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                              QStringLiteral("/zentrik-job-XXXXXX.pdf"));
+    if (!spool_->open())
+      return Fail(SpOutOfDisk, "cannot spool the job: " + spool_->errorString().toStdString());
     device_ = spool_.get();
     writer_ = std::make_unique<QPdfWriter>(device_);
     writer_->setCreator(QStringLiteral("Zentrik"));
@@ -192,12 +197,15 @@ class CupsPrinterDc : public PrinterDc {
       state_ = State::Ended;
       return 1;
     }
-    if (!SendDocument()) return Fail(SpError, CupsError(("cannot send the job to " + sink_.destination).c_str()));
+    if (!SendDocument())
+      return Fail(SpError, CupsError(("cannot send the job to " + sink_.destination).c_str()));
     state_ = State::Ended;
     return 1;
   }
 
-  std::string Destination() const override { return sink_.file.empty() ? sink_.destination : sink_.file; }
+  std::string Destination() const override {
+    return sink_.file.empty() ? sink_.destination : sink_.file;
+  }
   std::string Error() const override { return error_; }
 
  private:
@@ -226,8 +234,8 @@ class CupsPrinterDc : public PrinterDc {
     std::string printer, instance;
     SplitDestination(sink_.destination, printer, instance);
     if (!spool_->seek(0)) return false;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), jobId_, title_.c_str(), CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE)
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), jobId_, title_.c_str(),
+                          CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
       return false;
     char buffer[65536];
     for (;;) {
@@ -297,7 +305,8 @@ class CupsPrinterService : public PrinterService {
     std::string entry = dest->name;
     if (dest->instance != nullptr) entry += std::string("/") + dest->instance;
     const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
-    if (uri == nullptr) uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    if (uri == nullptr)
+      uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
     entry += ",CUPS,";
     if (uri != nullptr) entry += uri;
     cupsFreeDests(1, dest);
@@ -332,12 +341,14 @@ class CupsPrinterService : public PrinterService {
 
   std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
     error_.clear();
-    if (!options_.dialog || !DisplayAvailable() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (!options_.dialog || !DisplayAvailable() ||
+        qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
       error_ = "no print dialog can be shown here";
       return nullptr;
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (!state.lastDestination.empty()) printer.setPrinterName(QString::fromStdString(state.lastDestination));
+    if (!state.lastDestination.empty())
+      printer.setPrinterName(QString::fromStdString(state.lastDestination));
     printer.setCopyCount(std::max(1, state.copies));
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Print"));
@@ -384,8 +395,10 @@ class CupsPrinterService : public PrinterService {
   }
 
   std::unique_ptr<PrinterDc> Open(Sink sink, QPageLayout layout) {
-    if (!layout.isValid()) layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
-    return std::make_unique<CupsPrinterDc>(std::move(sink), layout, FittingDpi(layout, options_.dpi));
+    if (!layout.isValid())
+      layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    return std::make_unique<CupsPrinterDc>(std::move(sink), layout,
+                                           FittingDpi(layout, options_.dpi));
   }
 
   CupsPrinterOptions options_;

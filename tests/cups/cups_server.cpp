@@ -150,7 +150,8 @@ bool CupsServer::Start(std::string& error) {
     return false;
   }
 
-  const std::string conf = (root / "cupsd.conf").string(), filesConf = (root / "cups-files.conf").string();
+  const std::string conf = (root / "cupsd.conf").string(),
+                    filesConf = (root / "cups-files.conf").string();
   pid_ = ::fork();
   if (pid_ < 0) {
     error = "cannot start cupsd";
@@ -210,7 +211,9 @@ void CupsServer::Stop() {
 bool CupsServer::AddQueue(const std::string& name, bool makeDefault, std::string& error,
                           bool margins) {
   std::string ppd = kPpd;
-  auto fill = [&](const char* mark, const char* area) { ppd.replace(ppd.find(mark), std::strlen(mark), area); };
+  auto fill = [&](const char* mark, const char* area) {
+    ppd.replace(ppd.find(mark), std::strlen(mark), area);
+  };
   fill("\"LETTER\"", margins ? "\"18 36 594 756\"" : "\"0 0 612 792\"");
   fill("\"A4\"", margins ? "\"18 36 577 806\"" : "\"0 0 595 842\"");
   const std::string ppdFile = (dir_.Path() / "ppd" / (name + ".ppd")).string();
@@ -246,8 +249,8 @@ std::vector<CupsServer::Job> CupsServer::Jobs() const {
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
   for (int i = 0; i < count; ++i)
-    result.push_back({jobs[i].id, jobs[i].title ? jobs[i].title : "", jobs[i].dest ? jobs[i].dest : "",
-                      int(jobs[i].state)});
+    result.push_back({jobs[i].id, jobs[i].title ? jobs[i].title : "",
+                      jobs[i].dest ? jobs[i].dest : "", int(jobs[i].state)});
   cupsFreeJobs(count, jobs);
   return result;
 }

@@ -4,8 +4,9 @@
 // printable area inside the sheet) and keep every job's document in the
 // spool. Runs as root and as an ordinary user (then as that user).
 #pragma once
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 #include "tests/support/test_support.h"

@@ -68,7 +68,8 @@ double ColouredShare(const std::string& pdf, const std::string& dir) {
   int width = 0, height = 0, max = 0;
   in >> magic >> width >> height >> max;
   const std::size_t start = std::size_t(in.tellg()) + 1;
-  if (magic != "P6" || width <= 0 || ppm.size() < start + std::size_t(width * height * 3)) return -1;
+  if (magic != "P6" || width <= 0 || ppm.size() < start + std::size_t(width * height * 3))
+    return -1;
   int coloured = 0;
   for (int i = 0; i < width * height; ++i) {
     const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start + std::size_t(i) * 3);
@@ -92,13 +93,12 @@ class CupsPrint : public ::testing::Test {
     delete server;
     server = nullptr;
   }
-  void SetUp() override {
-    ASSERT_EQ(startError, nullptr) << *startError;
-  }
+  void SetUp() override { ASSERT_EQ(startError, nullptr) << *startError; }
 
   test_support::CommandResult Zentrik(std::vector<std::string> args) {
-    return RunCommand(ZENTRIK_EXE, args, work.Path().string(),
-                      {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
+    return RunCommand(
+        ZENTRIK_EXE, args, work.Path().string(),
+        {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
   }
   // The jobs the server got since the test began (ids grow).
   std::vector<CupsServer::Job> NewJobs() {
@@ -144,7 +144,7 @@ TEST_F(CupsPrint, OneJobNamedZentrikCalendarWithAPagePerCopy) {
   ASSERT_EQ(pages.size(), 3u);
   for (const std::string& page : pages) {
     EXPECT_NE(page.find("Kin"), std::string::npos) << page;  // no blank page
-    EXPECT_EQ(Words(page), Words(pages[0]));                   // every copy the same page
+    EXPECT_EQ(Words(page), Words(pages[0]));                 // every copy the same page
   }
 }
 
@@ -159,7 +159,8 @@ TEST_F(CupsPrint, EveryPageStyleLooksLikeItsPrintToPdf) {
         Zentrik({"--print", "--printer", "WholeSheet", "--style", s, "--copies", "2", "3/6/1996"});
     ASSERT_EQ(printed.exitStatus, 0) << printed.err;
     const std::string file = work.File("style" + s + ".pdf");
-    auto filed = Zentrik({"--print-to", file, "--margin", "none", "--style", s, "--copies", "2", "3/6/1996"});
+    auto filed = Zentrik(
+        {"--print-to", file, "--margin", "none", "--style", s, "--copies", "2", "3/6/1996"});
     ASSERT_EQ(filed.exitStatus, 0) << filed.err;
     const CupsServer::Job job = OnlyNewJob();
     EXPECT_EQ(job.state, kCompleted);
@@ -345,7 +346,8 @@ TEST_F(CupsJobInProcess, AJobCancelledFromOutsideStopsWithAMessage) {
   EXPECT_EQ(windows.pumps, 2);
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
   EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
-  EXPECT_NE(windows.messageBoxes[0].find("cancelled"), std::string::npos) << windows.messageBoxes[0];
+  EXPECT_NE(windows.messageBoxes[0].find("cancelled"), std::string::npos)
+      << windows.messageBoxes[0];
   EXPECT_TRUE(IsWindowEnabled(main));
   ASSERT_TRUE(server->WaitUntilIdle());
   for (const CupsServer::Job& job : NewJobs()) EXPECT_NE(job.state, kCompleted);
@@ -360,10 +362,13 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
     PrinterService& inner;
     explicit Named(PrinterService& i) : inner(i) {}
     std::string DefaultPrinterEntry() override { return "Doomed,CUPS,file:///dev/null"; }
-    std::unique_ptr<PrinterDc> CreatePrinterDC(const char* a, const char* b, const char* c) override {
+    std::unique_ptr<PrinterDc> CreatePrinterDC(const char* a, const char* b,
+                                               const char* c) override {
       return inner.CreatePrinterDC(a, b, c);
     }
-    std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& s) override { return inner.PrintDialog(s); }
+    std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& s) override {
+      return inner.PrintDialog(s);
+    }
     std::string LastError() const override { return inner.LastError(); }
   } named(*cups);
   SetPrinterService(&named);
@@ -392,7 +397,8 @@ TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
   UseCupsServer(server->Socket());
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
   EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
-  EXPECT_NE(windows.messageBoxes[0].find("cannot be reached"), std::string::npos) << windows.messageBoxes[0];
+  EXPECT_NE(windows.messageBoxes[0].find("cannot be reached"), std::string::npos)
+      << windows.messageBoxes[0];
   EXPECT_EQ(windows.pumps, 2);  // no page after the server went
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_EQ(AbortDialogWindow, 0u);
