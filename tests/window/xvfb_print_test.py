@@ -177,6 +177,25 @@ class PrintFromTheWindow(WindowTestCase):
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
+    def test_extended_print_asks_the_print_options_first(self):
+        server = self.serve("Office")
+        self.write_settings("[Printing]\nPrintFormat=10\nCopies=2\nColor=0\n[Options]\nExtended=1\n")
+        p = self.start_on(server, "7/26/1995")
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.file_print(w)
+        dialog = self.find_window("Zentrik Print Options")
+        time.sleep(0.3)
+        self.shot(dialog, "print-options")
+        self.key(dialog, "Return")  # Print, which has the focus
+        jobs = self.wait_for(lambda: server.jobs("completed"), what="a finished job")
+        document = server.document(jobs[0])
+        self.assertEqual(pdf_info(document).get("Pages"), "2")
+        text = subprocess.run(["pdftotext", document, "-"], capture_output=True, text=True).stdout
+        self.assertIn("Wavespells", text)
+        self.key(w, "Escape")
+        self.assertEqual(self.wait_exit(p), 0)
+
 
 if __name__ == "__main__":
     # No one's own printer choice counts here.
