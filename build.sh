@@ -80,6 +80,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # build DIR TARGET [cmake options...]: configure once, then build incrementally.
 build() {
   local dir=$1 target=$2; shift 2
+  # A build folder copied or moved with its clone still names the old place;
+  # CMake refuses it, so it is made anew.
+  if [ -f "$dir/CMakeCache.txt" ] &&
+     ! grep -qxF "CMAKE_CACHEFILE_DIR:INTERNAL=$(pwd -P)/$dir" "$dir/CMakeCache.txt"; then
+    echo "build.sh: $dir/ was configured elsewhere; configuring it anew" >&2
+    rm -rf "$dir"
+  fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >&2
   fi
