@@ -70,6 +70,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.printTo = value;
       line.mode = CommandLine::Mode::PrintTo;
       continue;
+    } else if (name == "--list") {
+      if (!takeValue() || value.empty()) return needsValue("a list file");
+      line.list = value;
+      continue;
     }
     printOption = true;
     if (name == "--style") {
@@ -119,12 +123,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!line.png && !endsWith(".pdf"))
       return Fail("--print-to: the file name must end in .pdf or .png: " + line.printTo);
   }
+  if (!line.list.empty()) {
+    if (line.date) return Fail("--list takes no DATE: the list's lines give the dates");
+    if (line.mode != CommandLine::Mode::PrintTo) return Fail("--list needs --print-to FILE");
+    line.mode = CommandLine::Mode::List;
+  }
   return line;
 }
 
 const char* DesktopUsage() {
   return "Usage: zentrik [DATE]\n"
          "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
+         "       zentrik --list LIST --print-to FILE [OPTIONS]\n"
          "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
          "\n"
          "DATE is month, day and year, each followed by one separator of any kind:\n"
@@ -156,12 +166,27 @@ const char* DesktopUsage() {
          "  --landscape        landscape pages\n"
          "  --dpi N            device units per inch (default 300: a portrait letter\n"
          "                     page is 2550 x 3300)\n"
+         "  --list LIST        print every date line of the list file LIST, one job\n"
+         "                     each, all pages into the one FILE (see below)\n"
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
          "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
          "(~/.config/zentrik/zentrik.ini); printing to a file never changes them.\n"
          "\n"
+         "A list file holds one entry per line. A line starting with \"+\" adds a note\n"
+         "for its date, printed on the weekly planners (styles 5 and 6); an empty\n"
+         "line does nothing; any other line (an optional \"=\" first) prints its date.\n"
+         "Notes belong to the dates printed after them. For example:\n"
+         "  +7/26/1995 Dia 1\n"
+         "  =7/27/1995\n"
+         "  7/28/1995\n"
+         "In the window, Ctrl+Delete runs $XDG_CONFIG_HOME/zentrik/zentrik.lst\n"
+         "(~/.config/zentrik/zentrik.lst) and Shift+Delete opens it in an editor.\n"
+         "A list may be UTF-8 or code page 1252 text, at most 16 MiB. zentrik --list\n"
+         "prints a summary and exits with 0 when every job succeeded, else 1.\n"
+         "\n"
          "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
-         "          zentrik --print-to week.png --style 5 3/6/1996\n";
+         "          zentrik --print-to week.png --style 5 3/6/1996\n"
+         "          zentrik --list dates.lst --print-to dates.pdf --style 5\n";
 }

@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
+#include "shell/list_command.h"
 #include "shell/settings.h"
 
 namespace {
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Mode::PrintTo:
       return PrintToFileCommand(line, argc, argv);
+    case CommandLine::Mode::List:
+      return RunListCommand(line, argc, argv);
     case CommandLine::Mode::Report:
       break;
   }
