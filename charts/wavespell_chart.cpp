@@ -8,7 +8,7 @@
 #include "draw/frame.h"
 #include "draw/glyphs.h"
 #include "engine/names.h"
-#include "shell/settings.h"
+#include "engine/app_settings.h"
 
 const Color WavespellPrintColors[6] = {
     Rgb(255, 64, 64),   Rgb(255, 255, 255), Rgb(96, 96, 255),

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/settings.h"
+#include "engine/app_settings.h"
 
 DrawingFrameState DrawingFrame;
 

@@ -13,8 +13,8 @@
 #include "engine/names.h"
 #include "engine/oracle.h"
 #include "print/page_styles.h"
-#include "shell/list_file.h"
-#include "shell/settings.h"
+#include "engine/app_settings.h"
+#include "engine/planner_notes.h"
 
 int16_t PlannerWeekdayIndex = 0;
 
@@ -210,7 +210,7 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   dc.TextOut(x + ScaleX(50), y + ScaleY(19), kin);
 
   if (AppSettings.Color) dc.SetTextColor(table[4]);
-  char note[ListLineSize];
+  char note[PlannerNoteTextSize];
   FindPlannerNote(CurrentDate.year, CurrentDate.month, CurrentDate.day, note, sizeof note);
   if (note[0] != '\0') {
     FittedText fitted(dc, note, bodyHeight, bodyRoom);

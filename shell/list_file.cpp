@@ -1,27 +1,8 @@
-// The list file's line reading and date parsing, and the planner notes that
-// its "+" lines add.
+// The list file's line reading and date parsing.
 #include "shell/list_file.h"
 
 #include "engine/date_input.h"
-#include "engine/oracle.h"
 
-PlannerNote PlannerNotes[MaxPlannerNotes];
-int16_t PlannerNoteCount = 0;
-
-namespace {
-
-// Copies at most size - 1 bytes of text and a NUL; nothing when size is 0.
-void CopyCut(char* destination, std::size_t size, const char* text) {
-  if (size == 0) return;
-  std::size_t n = 0;
-  while (n + 1 < size && text[n] != '\0') {
-    destination[n] = text[n];
-    ++n;
-  }
-  destination[n] = '\0';
-}
-
-}  // namespace
 
 int ReadListLine(char* destination, std::size_t size, const char* buffer, int position,
                  int length) {
@@ -45,25 +26,3 @@ int ParseListNumber(const char* text, int position, int16_t& value) {
 }
 
 int ParseListDate(const char* text, int position) { return ParseDate(text, position); }
-
-void AddPlannerNote(const char* text) {
-  if (PlannerNoteCount >= MaxPlannerNotes) return;  // the 101st and later are ignored
-  PlannerNote& note = PlannerNotes[PlannerNoteCount];
-  note.year = CurrentDate.year;
-  note.month = CurrentDate.month;
-  note.day = CurrentDate.day;
-  CopyCut(note.text, sizeof note.text, text);
-  ++PlannerNoteCount;
-}
-
-void FindPlannerNote(int16_t year, int16_t month, int16_t day, char* destination,
-                     std::size_t size) {
-  for (int i = 0; i < PlannerNoteCount; ++i) {
-    const PlannerNote& note = PlannerNotes[i];
-    if (note.year == year && note.month == month && note.day == day) {
-      CopyCut(destination, size, note.text);
-      return;
-    }
-  }
-  CopyCut(destination, size, "");
-}

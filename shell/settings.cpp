@@ -4,21 +4,21 @@
 
 #include "platform/profile.h"
 
-Settings AppSettings;
-
 namespace {
 
 // Colour texts are read into a 100-byte buffer: at most 99 bytes count.
 constexpr size_t kColorTextLimit = 99;
 
-struct ColorKey {
-  const char* key;
-  const char* def;
-};
-constexpr ColorKey kPrintColorKeys[5] = {
-    {"Red", "255, 0, 0"},    {"White", "255, 255, 255"}, {"Blue", "0, 0, 255"},
-    {"Yellow", "255, 255, 0"}, {"Green", "0, 255, 0"},
-};
+// The keys of [Print Colors], in the order of PrintColors.
+constexpr const char* kPrintColorKeys[5] = {"Red", "White", "Blue", "Yellow", "Green"};
+
+// A missing key reads as the default colour written the way the file holds it.
+std::string ColorText(Color color) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u, %u, %u", color & 0xFFu, (color >> 8) & 0xFFu,
+                (color >> 16) & 0xFFu);
+  return text;
+}
 
 // A signed 16-bit setting; values outside the range wrap as they do in a
 // 16-bit field.
@@ -45,7 +45,8 @@ void LoadSettings(const std::string& file) {
   AppSettings.Extended = ReadSetting(file, "Options", "Extended", 0);
   for (int i = 0; i < 5; ++i) {
     std::string text =
-        GetProfileString(file, "Print Colors", kPrintColorKeys[i].key, kPrintColorKeys[i].def);
+        GetProfileString(file, "Print Colors", kPrintColorKeys[i],
+                         ColorText(DefaultPrintColors[i]).c_str());
     if (text.size() > kColorTextLimit) text.resize(kColorTextLimit);
     AppSettings.PrintColors[i] = ParseColor(text.c_str());
   }

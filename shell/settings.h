@@ -1,22 +1,10 @@
-// The program's settings, read from zentrik.ini at start-up; four of them are
-// written back when the main window closes.
+// The settings file zentrik.ini: read at start-up into AppSettings
+// (engine/app_settings.h); four settings are written back when the main window
+// closes.
 #pragma once
-#include <cstdint>
 #include <string>
 
-using Color = uint32_t;  // RGB, red in the low byte, then green, then blue
-
-struct Settings {
-  int16_t ViewMode = 1;        // 1 Normal, 2 Advanced, 3 thirteen-moon page; other values Normal
-  int16_t Animate = 0;         // non-zero: the start-up animation plays
-  int16_t PrintPageStyle = 0;  // page style: 0..12, 100, 101
-  int16_t Copies = 1;          // copies printed
-  int16_t Color = 1;           // non-zero: printed pages use PrintColors, else black and white
-  int16_t Extended = 0;        // non-zero: File > Print opens the print options dialog
-  uint32_t PrintColors[5] = {0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FFFF, 0x00FF00};  // red..green
-};
-
-extern Settings AppSettings;
+#include "engine/app_settings.h"
 
 // Reads every setting from file (default: SettingsFilePath()); missing keys
 // and unreadable values give the defaults. Never writes.

@@ -1,0 +1,38 @@
+# Fails when a source includes a header of a layer above its own.
+# Run as: cmake -DSOURCE_DIR=... -DSTAMP=... -P CheckLayers.cmake
+#
+cmake_minimum_required(VERSION 3.25)
+# Each folder lists the folders it may include from (its own included).
+set(allowed_engine      engine)
+set(allowed_platform    platform engine)
+set(allowed_platform_qt platform engine)
+set(allowed_draw        draw platform engine)
+set(allowed_charts      charts draw platform engine)
+set(allowed_print       print charts draw platform engine)
+set(allowed_console     console engine)
+set(allowed_shell       shell console print charts draw platform engine resources)
+
+set(failures "")
+foreach(folder engine platform platform/qt draw charts print console shell)
+  string(REPLACE "/" "_" key "${folder}")
+  if(folder STREQUAL "platform")
+    file(GLOB files "${SOURCE_DIR}/platform/*.h" "${SOURCE_DIR}/platform/*.cpp")
+  else()
+    file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  endif()
+  foreach(path IN LISTS files)
+    file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*$" "\\1" target "${line}")
+      if(NOT target IN_LIST allowed_${key})
+        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${path}")
+        string(APPEND failures "  ${shown}: ${line} (${folder} may include only: ${allowed_${key}})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "A layer includes a header of a layer above it:\n${failures}")
+endif()
+file(TOUCH "${STAMP}")

@@ -1,0 +1,3 @@
+#include "engine/app_settings.h"
+
+Settings AppSettings;
