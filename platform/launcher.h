@@ -16,3 +16,13 @@ class ProgramLauncher {
 
 // The system's launcher (platform/spawn_launcher.cpp).
 std::unique_ptr<ProgramLauncher> CreateSystemLauncher();
+
+// The commands that open path in the user's text editor, in the order tried:
+// $VISUAL, the desktop's handler for the file (xdg-open), $EDITOR. A
+// variable's value is split at blanks into a program and its own arguments
+// (no quoting, no shell); path is added as one more, single argument. Empty
+// variables are left out.
+std::vector<std::vector<std::string>> TextEditorCommands(const std::string& path);
+// Starts the first of TextEditorCommands(path) that can be started; false
+// when none could.
+bool LaunchTextEditor(ProgramLauncher& launcher, const std::string& path);

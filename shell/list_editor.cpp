@@ -5,25 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-std::vector<std::string> SplitAtBlanks(const char* text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == ' ' || *c == '\t') {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += *c;
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
 
 // mkdir -p with mode 0700 for every folder it makes.
 bool MakeFolders(const std::string& folder, std::string& error) {
@@ -39,22 +23,6 @@ bool MakeFolders(const std::string& folder, std::string& error) {
 }
 
 }  // namespace
-
-std::vector<std::vector<std::string>> ListEditorCommands(const std::string& path) {
-  std::vector<std::vector<std::string>> commands;
-  auto fromVariable = [&](const char* name) {
-    const char* value = std::getenv(name);
-    if (!value) return;
-    std::vector<std::string> words = SplitAtBlanks(value);
-    if (words.empty()) return;
-    words.push_back(path);
-    commands.push_back(std::move(words));
-  };
-  fromVariable("VISUAL");
-  commands.push_back({"xdg-open", path});
-  fromVariable("EDITOR");
-  return commands;
-}
 
 bool EnsureListFile(const std::string& path, std::string& error) {
   const std::size_t slash = path.rfind('/');
@@ -75,9 +43,7 @@ bool EnsureListFile(const std::string& path, std::string& error) {
 
 bool OpenListFileInEditor(ProgramLauncher& launcher, const std::string& path, std::string& error) {
   if (!EnsureListFile(path, error)) return false;
-  for (const std::vector<std::string>& command : ListEditorCommands(path)) {
-    if (launcher.Launch(command)) return true;
-  }
+  if (LaunchTextEditor(launcher, path)) return true;
   error = "no editor could be started for " + path +
           "; set VISUAL or EDITOR to an editor's command";
   return false;

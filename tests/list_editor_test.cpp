@@ -56,7 +56,7 @@ TEST(ListEditor, VisualThenTheDesktopThenEditor) {
   };
   for (const Case& c : cases) {
     ScopedEnv visual("VISUAL", c.visual), editor("EDITOR", c.editor);
-    EXPECT_EQ(ListEditorCommands(p), c.commands) << c.visual.value_or("-");
+    EXPECT_EQ(TextEditorCommands(p), c.commands) << c.visual.value_or("-");
   }
 }
 
