@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark: the Google Benchmark cases, the console edition's
-# start-up against /bin/date, and the page styles printed to PDF.
+# start-up against /bin/date, the page styles printed to PDF, and list-file
+# batches into one PDF.
 # Usage: bench/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(dirname "$0")
@@ -8,3 +9,4 @@ build=${1:-build}
 "$build/bench/zentrik_bench" --benchmark_min_time=0.2
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"
+"$here/list_batch.sh" "$build"
