@@ -57,6 +57,9 @@ const KinChart KinCharts[] = {
       "is completed, it continues at the top of the next one."}},
 };
 
+// Failure messages show a case by its name.
+void PrintTo(const KinChart& c, std::ostream* os) { *os << c.name; }
+
 class ChartKinGrid : public ::testing::TestWithParam<KinChart> {
  protected:
   std::vector<Primitive> Paint(int forPrinter = 1) {
@@ -476,6 +479,9 @@ const MoonCase MoonCases[] = {
     {"JanuaryShowsThePreviousYear", 1, 1, 1995, 640, {"R\xEDtmico", "Lizard", "Moon", "1994"}},
 };
 
+// Failure messages show a case by its name.
+void PrintTo(const MoonCase& c, std::ostream* os) { *os << c.name; }
+
 class ChartMoonPage : public ::testing::TestWithParam<MoonCase> {
  protected:
   ProgramStateGuard guard_;
@@ -539,6 +545,9 @@ const std::vector<ChartPageCase>& ChartPageCases() {
   };
   return cases;
 }
+
+// Failure messages show a case by its name.
+void PrintTo(const ChartPageCase& c, std::ostream* os) { *os << c.name; }
 
 class ChartPages : public ::testing::TestWithParam<ChartPageCase> {
  protected:

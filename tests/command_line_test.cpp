@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "shell/command_line.h"
 #include "support/test_support.h"
@@ -47,6 +48,11 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(Parse({"hello"}).mode, CommandLine::Mode::Report);
   EXPECT_EQ(Parse({"7/26/1995", "--help"}).mode, CommandLine::Mode::Help);
   EXPECT_EQ(Parse({"--version"}).mode, CommandLine::Mode::Version);
+  EXPECT_EQ(Parse({"-h"}).mode, CommandLine::Mode::Help);
+  // "--" ends the options: what follows is the date, even with a "-".
+  EXPECT_EQ(Parse({"--", "-7/26/1995"}).date, "-7/26/1995");
+  EXPECT_EQ(Parse({"--print-to", "a.pdf", "--", "--style"}).date, "--style");
+  EXPECT_EQ(Parse({"--print-to", "a.pdf", "--", "--style"}).mode, CommandLine::Mode::PrintTo);
 }
 
 TEST(CommandLine, RefusesBadOptionsWithAReason) {
@@ -64,6 +70,9 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print-to", "x.pdf", "--colour"}, "unknown option: --colour"},
       {{"--print-to", "x.pdf", "--landscape=yes"}, "unknown option"},
       {{"--style", "3"}, "need --print-to"},
+      {{"--print-to", "a.pdf", "-x", "7/29/1995"}, "unknown option: -x"},
+      {{"-", "7/29/1995"}, "unknown option: -"},
+      {{"7/29/1995", "-5"}, "unknown option: -5"},
   };
   for (const auto& [args, reason] : cases) {
     CommandLine line = Parse(args);
@@ -77,7 +86,21 @@ struct Desktop {
   TempDir config;
   TempDir work;
   test_support::CommandResult Run(const std::vector<std::string>& args) {
-    return RunCommand(ZENTRIK_EXE, args, work.Path().string(),
+    return RunWith(args, {});
+  }
+  test_support::CommandResult RunWith(const std::vector<std::string>& args,
+                                      const std::vector<std::string>& env) {
+    std::vector<std::string> all = {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
+                                    "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"};
+    all.insert(all.end(), env.begin(), env.end());
+    return RunCommand(ZENTRIK_EXE, args, work.Path().string(), all);
+  }
+  // The program run by sh after script (limits, traps), in the work folder.
+  test_support::CommandResult RunUnder(const std::string& script,
+                                       const std::vector<std::string>& args) {
+    std::vector<std::string> shellArgs = {"-c", script + "; exec \"$0\" \"$@\"", ZENTRIK_EXE};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return RunCommand("/bin/sh", shellArgs, work.Path().string(),
                       {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
                        "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"});
   }
@@ -166,6 +189,153 @@ TEST(PrintToFile, FailuresLeaveNoPartialFileAndKeepAnOldOne) {
   auto bad = app.Run({"--print-to", "x.pdf", "--copies", "none"});
   EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_NE(bad.err.find("Try 'zentrik --help'"), std::string::npos);
+}
+
+TEST(PrintToFile, UnknownOptionsAndUnwritableOutputAreReported) {
+  Desktop app;
+  auto unknown = app.Run({"--print-to", "a.pdf", "-x", "7/29/1995"});
+  EXPECT_EQ(unknown.exitStatus, 2);
+  EXPECT_NE(unknown.err.find("zentrik: unknown option: -x"), std::string::npos) << unknown.err;
+  EXPECT_TRUE(std::filesystem::is_empty(app.work.Path()));
+
+  for (const char* what : {"--help", "--version", "7/26/1995"}) {
+    auto full = RunCommand("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", ZENTRIK_EXE, what});
+    EXPECT_EQ(full.exitStatus, 1) << what;
+    EXPECT_NE(full.err.find("zentrik: cannot write"), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  }
+}
+
+// Printing to a file needs no display, even when one is named and cannot be
+// reached.
+TEST(PrintToFile, AnUnreachableDisplayIsNoObstacle) {
+  Desktop app;
+  auto r = app.RunWith({"--print-to", "page.png", "--dpi", "50", "7/26/1995"},
+                       {"QT_QPA_PLATFORM=xcb", "DISPLAY=unreachable.invalid:93"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("page.png"))), std::make_pair(425, 550));
+}
+
+// A target that is no regular file is refused and left alone; a link to a
+// regular file is followed and the file keeps its mode; PDF and PNG alike.
+TEST(PrintToFile, TargetsAreRegularFilesOrRefused) {
+  Desktop app;
+  namespace fs = std::filesystem;
+  for (const char* ext : {".pdf", ".png"}) {
+    const std::string fifo = app.work.File(std::string("fifo") + ext);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string device = app.work.File(std::string("device") + ext);
+    fs::create_symlink("/dev/null", device);
+    for (const std::string& target : {fifo, device}) {
+      auto r = app.Run({"--print-to", target, "--dpi", "50"});
+      EXPECT_EQ(r.exitStatus, 1) << target;
+      EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(device));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    const std::string real = app.work.File(std::string("real") + ext);
+    const std::string link = app.work.File(std::string("link") + ext);
+    test_support::WriteFile(real, "old");
+    ::chmod(real.c_str(), 0604);
+    fs::create_symlink(real, link);
+    auto r = app.Run({"--print-to", link, "--dpi", "50"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(test_support::ReadFile(real), "old");
+    struct stat st {};
+    ::stat(real.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0604u) << ext;
+  }
+}
+
+// A write cut short (the file size limit stands in for a full disk, for any
+// user) fails the whole run and keeps the old file, PDF and PNG alike.
+TEST(PrintToFile, AShortWriteFailsAndKeepsTheOldFile) {
+  Desktop app;
+  for (const char* name : {"old.pdf", "old.png"}) {
+    test_support::WriteFile(app.work.File(name), "old");
+    auto r = app.RunUnder("trap '' XFSZ; ulimit -f 8", {"--print-to", name, "--dpi", "100"});
+    EXPECT_EQ(r.exitStatus, 1) << name;
+    EXPECT_NE(r.err.find(std::string("cannot write \"") + name + "\": File too large"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(test_support::ReadFile(app.work.File(name)), "old");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 2);
+}
+
+// A real full disk, on a small file system mounted in a private mount
+// namespace (superuser only).
+TEST(PrintToFile, AFullDiskSaysSoAndKeepsTheOldFile) {
+  if (geteuid() != 0 || !test_support::HaveProgram("unshare"))
+    GTEST_SKIP() << "mounting a small file system needs the superuser and unshare";
+  Desktop app;
+  const std::string script =
+      "mkdir disk && mount -t tmpfs -o size=192k tmpfs disk || exit 77\n"
+      "for f in old.pdf old.png; do printf old > disk/$f; done\n"
+      "head -c 170000 /dev/zero > disk/filler\n"
+      "for f in old.pdf old.png; do\n"
+      "  \"$0\" --print-to disk/$f --copies 20 --dpi 150; echo \"status $?\"\n"
+      "  echo \"content $(head -c 8 disk/$f)\"\n"
+      "done\n"
+      "ls -A disk\n";
+  auto r = RunCommand("unshare", {"-m", "--propagation", "private", "/bin/sh", "-c", script,
+                                  ZENTRIK_EXE},
+                      app.work.Path().string(),
+                      {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY="});
+  if (r.exitStatus == 77) GTEST_SKIP() << "no mount here: " << r.err;
+  EXPECT_EQ(r.out, "status 1\ncontent old\nstatus 1\ncontent old\nfiller\nold.pdf\nold.png\n")
+      << r.err;
+  EXPECT_NE(r.err.find("cannot write \"disk/old.pdf\": No space left on device"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot write \"disk/old.png\": No space left on device"),
+            std::string::npos) << r.err;
+}
+
+// Killed at any moment while it writes several PNG pages, the program leaves
+// the old files and whole new pages, nothing else.
+TEST(PrintToFile, AKillWhileWritingPagesLeavesOldFilesOrWholePages) {
+  Desktop app;
+  const std::vector<std::string> names = {"p-1.png", "p-2.png", "p-3.png", "p-4.png"};
+  auto isWholePng = [](const std::string& bytes) {
+    static const std::string end("IEND\xAE\x42\x60\x82", 8);
+    return PngSize(bytes).first == 850 && bytes.size() > end.size() &&
+           bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
+  };
+  for (const char* delay : {"0.02", "0.1", "0.2", "0.3", "0.45", "0.6", "0.9"}) {
+    for (const std::string& n : names) test_support::WriteFile(app.work.File(n), "old");
+    const std::string script = std::string("\"$0\" --print-to p.png --copies 4 --dpi 100 & ") +
+                               "sleep " + delay + "; kill -9 $! 2>/dev/null; wait";
+    RunCommand("/bin/sh", {"-c", script, ZENTRIK_EXE}, app.work.Path().string(),
+               {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY="});
+    std::set<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(app.work.Path()))
+      entries.insert(e.path().filename().string());
+    EXPECT_EQ(entries, std::set<std::string>(names.begin(), names.end())) << "after " << delay;
+    for (const std::string& n : names) {
+      const std::string bytes = test_support::ReadFile(app.work.File(n));
+      EXPECT_TRUE(bytes == "old" || isWholePng(bytes)) << n << " after " << delay;
+    }
+  }
+}
+
+// Names up to the file system's limit work; a numbered page that would pass
+// it is refused by name and nothing is written.
+TEST(PrintToFile, LongNamesWorkUpToTheFileSystemLimit) {
+  Desktop app;
+  for (std::size_t length : {240u, 251u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".png";
+    auto r = app.Run({"--print-to", name, "--dpi", "50"});
+    EXPECT_EQ(r.exitStatus, 0) << length << ": " << r.err;
+    EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File(name))), std::make_pair(425, 550));
+    std::filesystem::remove(app.work.File(name));
+  }
+  const std::string name = std::string(251, 'n') + ".png";
+  auto r = app.Run({"--print-to", name, "--dpi", "50", "--copies", "2"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(app.work.Path()));
 }
 
 TEST(PrintToFile, HelpListsTheOptions) {

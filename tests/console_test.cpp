@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <string>
 
@@ -91,34 +92,45 @@ TEST(ConsoleEdition, KinLinesOfSpecialDays) {
 }
 
 TEST(ConsoleEdition, ArgumentsAreReadAsDatesOrIgnored) {
-  GregorianDate today = Today();
+  using Date = std::function<GregorianDate(GregorianDate)>;  // today -> the date shown
+  auto fixed = [](GregorianDate d) { return Date([d](GregorianDate) { return d; }); };
+  const Date today = [](GregorianDate t) { return t; };
   struct Case {
     std::vector<std::string> args;
-    GregorianDate date;
+    Date date;
   };
   const Case cases[] = {
       {{}, today},
-      {{"12"}, {12, today.day, today.year}},
-      {{"/5"}, {today.month, 5, today.year}},
-      {{"7//26"}, {7, today.day, 1926}},
-      {{"13/40/95"}, {12, 31, 1995}},
-      {{"2/30/1996"}, {2, 30, 1996}},
-      {{"7.26.1995"}, {7, 26, 1995}},
-      {{"07-26-95"}, {7, 26, 1995}},
+      {{"12"}, [](GregorianDate t) { return GregorianDate{12, t.day, t.year}; }},
+      {{"/5"}, [](GregorianDate t) { return GregorianDate{t.month, 5, t.year}; }},
+      {{"7//26"}, [](GregorianDate t) { return GregorianDate{7, t.day, 1926}; }},
+      {{"13/40/95"}, fixed({12, 31, 1995})},
+      {{"2/30/1996"}, fixed({2, 30, 1996})},
+      {{"7.26.1995"}, fixed({7, 26, 1995})},
+      {{"07-26-95"}, fixed({7, 26, 1995})},
       {{"hello"}, today},
       {{"/?"}, today},
-      {{"#7/26/1995"}, {today.month, 7, 1926}},
-      {{"7", "26", "1995"}, {7, today.day, today.year}},
-      {{"65536/1/1995"}, {today.month, 1, 1995}},  // wraps to 0: ignored
-      {{"40000/1/1995"}, {today.month, 1, 1995}},  // wraps negative: ignored
+      {{"#7/26/1995"}, [](GregorianDate t) { return GregorianDate{t.month, 7, 1926}; }},
+      {{"7", "26", "1995"}, [](GregorianDate t) { return GregorianDate{7, t.day, t.year}; }},
+      {{"65536/1/1995"}, [](GregorianDate t) { return GregorianDate{t.month, 1, 1995}; }},  // wraps to 0: ignored
+      {{"40000/1/1995"}, [](GregorianDate t) { return GregorianDate{t.month, 1, 1995}; }},  // wraps negative: ignored
   };
   for (const Case& c : cases) {
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
     SCOPED_TRACE(joined);
-    auto r = Console(c.args);
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.out, ReportOf(c.date, true));
+    // Today is read on both sides of the run: a run across midnight is
+    // repeated, so the program and the test agree on the date.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const GregorianDate before = Today();
+      auto r = Console(c.args);
+      const GregorianDate after = Today();
+      if (before.day != after.day || before.month != after.month || before.year != after.year)
+        continue;
+      EXPECT_EQ(r.exitStatus, 0);
+      EXPECT_EQ(r.out, ReportOf(c.date(before), true));
+      break;
+    }
   }
   // 2/30/1996 shows the day entered, with the record of 2 March.
   std::string out = Console({"2/30/1996"}).out;

@@ -121,6 +121,9 @@ const std::vector<GridCase>& GridCases() {
   return cases;
 }
 
+// Failure messages show a case by its name.
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
 class PageGrid : public ::testing::TestWithParam<GridCase> {
  protected:
   ProgramStateGuard guard_;

@@ -1,0 +1,225 @@
+// The output writer on real files: what each kind of target gets, what a
+// failed or interrupted write leaves, and the messages.
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+namespace {
+
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Runs body in a forked child that ends with _exit whatever happens; its
+// exit status, or -1.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    try {
+      _exit(body());
+    } catch (...) {
+      _exit(98);
+    }
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(OutputFile, NewAndReplacedFilesAreWholeAndKeepTheirMode) {
+  TempDir dir;
+  std::string error;
+  const std::string fresh = dir.File("new.txt");
+  ASSERT_TRUE(ReplaceFileContents(fresh, "one", error)) << error;
+  EXPECT_EQ(ReadFile(fresh), "one");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(fresh), 0666 & ~mask);
+
+  const std::string old = dir.File("old.txt");
+  ASSERT_TRUE(WriteFile(old, "old contents"));
+  ::chmod(old.c_str(), 0640);
+  ASSERT_TRUE(ReplaceFileContents(old, "new", error)) << error;
+  EXPECT_EQ(ReadFile(old), "new");
+  EXPECT_EQ(ModeOf(old), 0640u);
+
+  // Through a link: the file it points at is replaced, the link stays.
+  const std::string link = dir.File("link.txt");
+  fs::create_symlink("old.txt", link);
+  ASSERT_TRUE(ReplaceFileContents(link, "via link", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(old), "via link");
+  EXPECT_EQ(ModeOf(old), 0640u);
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"new.txt", "old.txt", "link.txt"}));
+}
+
+TEST(OutputFile, TargetsThatAreNoRegularFileAreRefusedAndUntouched) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(dir.Path() / "folder");
+  const std::string socketPath = dir.File("sock");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  const bool haveSocket =
+      socketPath.size() < sizeof address.sun_path &&
+      ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  fs::create_symlink("/dev/null", dir.Path() / "to-device");
+  fs::create_symlink("fifo", dir.Path() / "to-fifo");
+  fs::create_symlink("missing", dir.Path() / "dangling");
+  fs::create_symlink("loop", dir.Path() / "loop");
+
+  struct Case {
+    std::string name;
+    const char* cause;
+  };
+  std::vector<Case> cases = {
+      {"fifo", "FIFO"},           {"folder", "directory"},
+      {"to-device", "device"},    {"to-fifo", "FIFO"},
+      {"dangling", "missing file"}, {"loop", "Too many levels of symbolic links"},
+  };
+  if (haveSocket) cases.push_back({"sock", "socket"});
+  const std::set<std::string> before = Entries(dir.Path());
+  for (const Case& c : cases) {
+    std::string error;
+    OutputFile file;
+    EXPECT_FALSE(file.Open(dir.File(c.name), error)) << c.name;
+    EXPECT_NE(error.find("cannot write \"" + dir.File(c.name) + "\": "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+  }
+  ::close(sock);
+  EXPECT_EQ(Entries(dir.Path()), before);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / "to-device"));
+}
+
+// A write the file system cuts short (as on a full disk) is found before the
+// commit: the old file stays, nothing is left beside it. The file size limit
+// makes the cut for any user.
+TEST(OutputFile, AShortWriteLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("old.pdf");
+  ASSERT_TRUE(WriteFile(path, "old contents"));
+  const int status = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+    std::string error;
+    if (ReplaceFileContents(path, std::string(1 << 20, 'x'), error)) return 1;
+    const std::string expected = "cannot write \"" + path + "\": File too large";
+    return error == expected ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "1: the write was taken as a success; 2: another message";
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"old.pdf"});
+}
+
+// A real full disk: a small file system of its own, mounted in a private
+// mount namespace (needs the superuser; skipped otherwise).
+TEST(OutputFile, AFullDiskSaysSoAndLeavesTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs the superuser";
+  TempDir dir;
+  const std::string mount = dir.File("disk");
+  fs::create_directory(mount);
+  const int status = InChild([&] {
+    if (::unshare(CLONE_NEWNS) != 0) return 77;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) return 77;
+    const std::string path = mount + "/old.pdf";
+    if (!WriteFile(path, "old contents")) return 10;
+    // Fill the disk but for a few blocks.
+    std::string error;
+    std::string fill(32 * 1024, 'f');
+    if (!WriteFile(mount + "/filler", fill)) return 11;
+    if (ReplaceFileContents(path, std::string(256 * 1024, 'x'), error)) return 1;
+    if (error != "cannot write \"" + path + "\": No space left on device") {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    if (ReadFile(path) != "old contents") return 3;
+    if (Entries(mount) != std::set<std::string>{"old.pdf", "filler"}) return 4;
+    return 0;
+  });
+  if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(status, 0) << "1: success reported; 2: another message; 3: old file changed; "
+                          "4: something left beside it";
+}
+
+// Killed before the commit, the writer leaves nothing: the temporary file
+// has no name.
+TEST(OutputFile, AKilledWriterLeavesOnlyTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("old.png");
+  ASSERT_TRUE(WriteFile(path, "old contents"));
+  const int status = InChild([&] {
+    OutputFile file;
+    std::string error;
+    if (!file.Open(path, error)) return 1;
+    file.Write(std::string(1 << 20, 'x'));
+    ::raise(SIGKILL);
+    return 2;
+  });
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"old.png"});
+}
+
+TEST(OutputFile, RetargetAndDiscard) {
+  TempDir dir;
+  std::string error;
+  OutputFile file;
+  ASSERT_TRUE(file.Open(dir.File("a.png"), error)) << error;
+  file.Write("page");
+  ASSERT_TRUE(file.Retarget(dir.File("a-1.png"), error)) << error;
+  EXPECT_FALSE(file.Retarget(dir.Path().string(), error));  // a directory: refused, aim kept
+  ASSERT_TRUE(file.Commit(error)) << error;
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"a-1.png"});
+  EXPECT_EQ(ReadFile(dir.File("a-1.png")), "page");
+
+  OutputFile dropped;
+  ASSERT_TRUE(dropped.Open(dir.File("a-1.png"), error)) << error;
+  dropped.Write("other");
+  dropped.Discard();
+  EXPECT_EQ(ReadFile(dir.File("a-1.png")), "page");
+  EXPECT_FALSE(dropped.Commit(error));
+
+  // A missing directory is named by the system's own words.
+  EXPECT_FALSE(ReplaceFileContents(dir.File("no/such.txt"), "x", error));
+  EXPECT_EQ(error, "cannot write \"" + dir.File("no/such.txt") + "\": No such file or directory");
+}
+
+}  // namespace
