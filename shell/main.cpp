@@ -1,6 +1,6 @@
 // zentrik: the desktop program. It prints pages into files with --print-to;
-// otherwise, until its window exists and wherever no display is available,
-// it prints the date's report in the terminal as the console edition does.
+// otherwise it opens its window where a display is available, and prints the
+// date's report in the terminal as the console edition does where none is.
 #include <cstdio>
 #include <string>
 
@@ -8,9 +8,11 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/app.h"
+#include "platform/window_backend.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
 #include "shell/list_command.h"
+#include "shell/main_window.h"
 #include "shell/settings.h"
 
 namespace {
@@ -72,6 +74,14 @@ int main(int argc, char** argv) {
       return RunListCommand(line, argc, argv);
     case CommandLine::Mode::Report:
       break;
+  }
+  if (DisplayAvailable()) {
+    if (std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv)) {
+      SetWindowBackend(windows.get());
+      const int code = RunDesktopProgram(line.date ? line.date->c_str() : nullptr);
+      SetWindowBackend(nullptr);
+      return code;
+    }
   }
   return ReportCommand(line);
 }

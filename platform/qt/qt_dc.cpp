@@ -133,12 +133,17 @@ QtFont QtFontFor(const DeviceFont& font) {
 
 QtDc::QtDc(QPainter& painter, int width, int height)
     : painter_(&painter), width_(width), height_(height) {
+  if (painter_->device() != nullptr) pixelRatio_ = painter_->device()->devicePixelRatioF();
   painter_->setRenderHint(QPainter::Antialiasing, true);
   painter_->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-QtDc::QtDc(MemoryTag, int width, int height, int dpiX, int dpiY)
-    : metricsImage_(1, 1, QImage::Format_RGB32), width_(width), height_(height), memory_(true) {
+QtDc::QtDc(MemoryTag, int width, int height, int dpiX, int dpiY, qreal pixelRatio)
+    : metricsImage_(1, 1, QImage::Format_RGB32),
+      width_(width),
+      height_(height),
+      memory_(true),
+      pixelRatio_(pixelRatio) {
   metricsImage_.setDotsPerMeterX(int(std::lround(dpiX / 0.0254)));
   metricsImage_.setDotsPerMeterY(int(std::lround(dpiY / 0.0254)));
 }
@@ -150,7 +155,7 @@ QtDc::~QtDc() {
 std::unique_ptr<Dc> QtDc::CreateCompatibleDC() {
   const QPaintDevice& device = MetricsDevice();
   return std::unique_ptr<Dc>(
-      new QtDc(MemoryTag{}, width_, height_, device.logicalDpiX(), device.logicalDpiY()));
+      new QtDc(MemoryTag{}, width_, height_, device.logicalDpiX(), device.logicalDpiY(), pixelRatio_));
 }
 
 const QPaintDevice& QtDc::MetricsDevice() const {
@@ -170,7 +175,9 @@ const QImage* QtDc::Image() const {
 // Compatible bitmaps start black, as the screen's do; painters fill them.
 std::unique_ptr<BitmapSurface> QtDc::NewBitmapSurface(int width, int height) {
   auto surface = std::make_unique<QtSurface>();
-  surface->image = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  surface->image = QImage(int(std::ceil(std::max(1, width) * pixelRatio_)),
+                          int(std::ceil(std::max(1, height) * pixelRatio_)), QImage::Format_RGB32);
+  surface->image.setDevicePixelRatio(pixelRatio_);
   surface->image.fill(Qt::black);
   const QPaintDevice& device = MetricsDevice();
   surface->image.setDotsPerMeterX(int(std::lround(device.logicalDpiX() / 0.0254)));
@@ -300,6 +307,7 @@ void QtDc::DeviceBlit(int x, int y, int w, int h, Dc& source, int sx, int sy) {
   if (image == nullptr) return;
   painter_->save();
   painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter_->drawImage(QRect(x, y, w, h), *image, QRect(sx, sy, w, h));
+  const qreal ratio = image->devicePixelRatioF();
+  painter_->drawImage(QRectF(x, y, w, h), *image, QRectF(sx * ratio, sy * ratio, w * ratio, h * ratio));
   painter_->restore();
 }

@@ -52,7 +52,7 @@ class QtDc : public Dc {
 
  private:
   struct MemoryTag {};
-  QtDc(MemoryTag, int width, int height, int dpiX, int dpiY);
+  QtDc(MemoryTag, int width, int height, int dpiX, int dpiY, qreal pixelRatio);
   void UsePen(const DevicePen& pen);
   // The painter's device, or for a memory context without a bitmap a 1 x 1
   // image of the same resolution.
@@ -66,6 +66,10 @@ class QtDc : public Dc {
   QImage metricsImage_;
   int width_, height_;
   bool memory_ = false;  // made by CreateCompatibleDC
+  // Device pixels per device unit of the drawable (a window on a scaled
+  // screen: 2); compatible bitmaps hold that many pixels per unit, so what
+  // is composed off-screen stays as sharp as what is drawn directly.
+  qreal pixelRatio_ = 1;
 };
 
 // The Qt font for a device font. Says once on standard error when "Arial" is
