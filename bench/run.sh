@@ -6,5 +6,6 @@ set -euo pipefail
 here=$(dirname "$0")
 build=${1:-build}
 "$build/bench/zentrik_bench" --benchmark_min_time=0.2
+"$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"

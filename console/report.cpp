@@ -78,21 +78,28 @@ int PrintConsoleReport(std::FILE* out, bool utf8) {
   return 1;
 }
 
+int FinishStandardOutput(const char* program, const char* what) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what,
+                 std::strerror(errno ? errno : EIO));
+    return 1;
+  }
+  return 0;
+}
+
 int RunConsoleEdition(int argc, char** argv) {
+  constexpr const char* kProgram = "zentrik-console";
+  errno = 0;
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return FinishStandardOutput(kProgram, "the help");
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
     std::fputs("zentrik-console " ZENTRIK_VERSION "\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return FinishStandardOutput(kProgram, "the version");
   }
   CurrentDate = LocalToday();
   if (argc > 1) ParseDateArgument(argv[1]);
   PrintConsoleReport(stdout, ConsoleWantsUtf8());
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "zentrik-console: cannot write the report: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return FinishStandardOutput(kProgram, "the report");
 }

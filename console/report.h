@@ -11,6 +11,10 @@ int PrintConsoleReport(std::FILE* out, bool utf8);
 // True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
 bool ConsoleWantsUtf8();
 
+// Flushes standard output. When it cannot be written, says so on standard
+// error as program ("PROGRAM: cannot write WHAT: CAUSE") and returns 1; else 0.
+int FinishStandardOutput(const char* program, const char* what);
+
 // The whole console edition: today's local date, or the date in argv[1]
 // (--help and --version answered as a Linux command does). Returns the exit
 // status.

@@ -1,6 +1,8 @@
 // Pages drawn into a file: a vector PDF (all pages in one file) or PNG images
 // (one file per page). Nothing appears under the final name until Finish
-// succeeds: pages are written beside it and renamed into place.
+// succeeds: pages are written to unnamed files and linked into place, so a
+// target is its old file or a whole new one (platform/output_file.h); a
+// target that is not a regular file is refused.
 #pragma once
 #include <memory>
 #include <string>

@@ -1,8 +1,10 @@
 // Profile files read as bytes with their length: NUL bytes, binary bytes and
 // very long lines are ordinary content and never cut the reading of later
-// lines. A line is a section header ("[name]", blanks allowed around it and
-// the name), a key line ("key=value"), or anything else, kept and ignored
-// (comments, blank lines, lines without "=", a "[" never closed).
+// lines. A line ends at "\n", "\r\n", or, on the last line, at a final "\r";
+// it is a section header ("[name]", blanks allowed around it and the name),
+// a key line ("key=value"), or anything else, kept and ignored (comments,
+// blank lines, lines without "=", a "[" never closed). Reading and writing
+// walk the lines once and keep no table of them.
 #include "platform/profile.h"
 
 #include <cerrno>
@@ -11,10 +13,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace {
 
@@ -42,12 +45,12 @@ enum class LineKind { Other, Section, Key };
 // One line of the file. Offsets index the whole file's bytes.
 struct Line {
   size_t begin = 0;       // first byte of the line
-  size_t contentEnd = 0;  // end of the text, before "\r\n" or "\n"
-  size_t end = 0;         // after the line end (== contentEnd on a last line without one)
+  size_t contentEnd = 0;  // end of the text, before its line end
+  size_t end = 0;         // after the line end
   LineKind kind = LineKind::Other;
   std::string_view name;  // section or key name, blanks removed
-  size_t valueBegin = 0;  // key lines: first byte of the value text (after "=" and blanks)
-  int section = -1;       // index of the section header line it belongs to; -1 none
+  std::string_view value; // key lines: the value text, blanks removed
+  size_t valueBegin = 0;  // key lines: offset of value
 };
 
 // Classifies one line's text (without its line end).
@@ -71,57 +74,45 @@ void ClassifyLine(std::string_view text, size_t textBegin, Line& line) {
   line.name = key;
   size_t v = eq + 1;
   while (v < text.size() && IsBlank(text[v])) ++v;
+  line.value = TrimBlanks(text.substr(v));
   line.valueBegin = textBegin + v;
 }
 
-// The lines of bytes, parsed from bodyBegin (after a byte order mark).
-std::vector<Line> ParseLines(std::string_view bytes, size_t bodyBegin) {
-  std::vector<Line> lines;
-  int section = -1;
-  size_t pos = bodyBegin;
-  while (pos < bytes.size()) {
-    Line line;
-    line.begin = pos;
-    const void* nl = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
+// Walks the lines of bytes one at a time.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes)
+      : bytes_(bytes), pos_(bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0) {}
+
+  size_t BodyBegin() const { return bytes_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+
+  bool Next(Line& line) {
+    if (pos_ >= bytes_.size()) return false;
+    line = Line{};
+    line.begin = pos_;
+    const void* nl = std::memchr(bytes_.data() + pos_, '\n', bytes_.size() - pos_);
     if (nl) {
-      size_t nlPos = static_cast<size_t>(static_cast<const char*>(nl) - bytes.data());
+      size_t nlPos = static_cast<size_t>(static_cast<const char*>(nl) - bytes_.data());
       line.end = nlPos + 1;
-      line.contentEnd = (nlPos > pos && bytes[nlPos - 1] == '\r') ? nlPos - 1 : nlPos;
+      line.contentEnd = (nlPos > pos_ && bytes_[nlPos - 1] == '\r') ? nlPos - 1 : nlPos;
     } else {
-      line.end = line.contentEnd = bytes.size();
+      line.end = bytes_.size();
+      line.contentEnd = (line.end > pos_ && bytes_[line.end - 1] == '\r') ? line.end - 1 : line.end;
     }
-    ClassifyLine(bytes.substr(pos, line.contentEnd - pos), pos, line);
-    if (line.kind == LineKind::Section) section = static_cast<int>(lines.size());
-    line.section = (line.kind == LineKind::Section) ? -1 : section;
-    lines.push_back(line);
-    pos = line.end;
+    ClassifyLine(bytes_.substr(pos_, line.contentEnd - pos_), pos_, line);
+    pos_ = line.end;
+    return true;
   }
-  return lines;
-}
 
-size_t BodyBegin(std::string_view bytes) {
-  return bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-}
-
-bool InSection(const std::vector<Line>& lines, const Line& line, std::string_view section) {
-  return line.section >= 0 && SameNameIgnoringCase(lines[line.section].name, section);
-}
-
-// Index of the first key line named key in a section named section; -1 none.
-int FindKey(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& l = lines[i];
-    if (l.kind == LineKind::Key && InSection(lines, l, section) &&
-        SameNameIgnoringCase(l.name, key))
-      return static_cast<int>(i);
-  }
-  return -1;
-}
+ private:
+  std::string_view bytes_;
+  size_t pos_;
+};
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Reads a regular file whole. Missing: it does not exist (or is no regular
-// file, for readers). Failed: it exists but cannot be read.
+// Reads a regular file whole. Missing: it does not exist. Failed: it exists
+// but is no regular file or cannot be read.
 ReadResult ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -131,36 +122,26 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     ::close(fd);
     return ReadResult::Failed;
   }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return ReadResult::Failed;
+  try {
+    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ::close(fd);
+        return ReadResult::Failed;
+      }
+      if (n == 0) break;
+      out.append(buf, static_cast<size_t>(n));
     }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+  } catch (...) {  // out of memory on an absurd file
+    ::close(fd);
+    out.clear();
+    return ReadResult::Failed;
   }
   ::close(fd);
   return ReadResult::Ok;
-}
-
-// The value text of section/key when present.
-bool LookUp(const std::string& file, const char* section, const char* key, std::string& value) {
-  if (!section || !key) return false;
-  try {
-    std::string bytes;
-    if (ReadWholeFile(file, bytes) != ReadResult::Ok) return false;
-    std::vector<Line> lines = ParseLines(bytes, BodyBegin(bytes));
-    int i = FindKey(lines, section, key);
-    if (i < 0) return false;
-    const Line& l = lines[i];
-    value.assign(TrimBlanks(std::string_view(bytes).substr(l.valueBegin, l.contentEnd - l.valueBegin)));
-    return true;
-  } catch (...) {  // out of memory on an absurd file: treat as missing
-    return false;
-  }
 }
 
 bool HasAny(std::string_view s, std::string_view chars) {
@@ -178,53 +159,7 @@ bool WritableKey(std::string_view k) {
   return !k.empty() && !HasAny(k, kLineBreaks) && !HasAny(k, "=") && TrimBlanks(k) == k &&
          k.front() != '[' && k.front() != ';' && k.front() != '#';
 }
-bool WritableValue(std::string_view v) { return !HasAny(v, kLineBreaks); }
-
-// The new file bytes with section/key set to value.
-std::string WithValue(const std::string& bytes, std::string_view section, std::string_view key,
-                      std::string_view value) {
-  std::vector<Line> lines = ParseLines(bytes, BodyBegin(bytes));
-  int found = FindKey(lines, section, key);
-  if (found >= 0) {
-    const Line& l = lines[found];
-    std::string out = bytes.substr(0, l.valueBegin);
-    out.append(value);
-    out.append(bytes, l.contentEnd, std::string::npos);
-    return out;
-  }
-  // New lines take the file's own line end, judged by its first line.
-  const bool crlf = !lines.empty() && lines[0].end > lines[0].contentEnd + 1;
-  const std::string_view eol = crlf ? "\r\n" : "\n";
-  std::string keyLine(key);
-  keyLine.append("=").append(value).append(eol);
-
-  // After the last key line of the first section of that name, else after its header.
-  int header = -1, after = -1;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& l = lines[i];
-    if (header < 0) {
-      if (l.kind == LineKind::Section && SameNameIgnoringCase(l.name, section))
-        header = after = static_cast<int>(i);
-    } else if (l.kind == LineKind::Section) {
-      break;
-    } else if (l.kind == LineKind::Key) {
-      after = static_cast<int>(i);
-    }
-  }
-  std::string out;
-  if (after >= 0) {
-    const Line& l = lines[after];
-    out = bytes.substr(0, l.end);
-    if (l.end == l.contentEnd) out += eol;  // the last line had no line end
-    out += keyLine;
-    out.append(bytes, l.end, std::string::npos);
-    return out;
-  }
-  out = bytes;
-  if (!out.empty() && out.back() != '\n' && out.size() > BodyBegin(out)) out += eol;
-  out.append("[").append(section).append("]").append(eol).append(keyLine);
-  return out;
-}
+bool WritableValue(std::string_view v) { return !HasAny(v, kLineBreaks) && TrimBlanks(v) == v; }
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -244,56 +179,43 @@ bool MakeDirectories(const std::string& dir) {
   return errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Replaces path with data: a temporary file beside it is written, flushed and
-// renamed over it, so the file is always either the old or the new whole.
-// The old file's permissions (and, where allowed, owner) carry over.
-bool ReplaceFile(const std::string& path, std::string_view data, const struct stat* old) {
-  std::string dir = DirectoryOf(path);
-  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  std::string tmp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
-  if (old) {
-    ok = ::fchmod(fd, old->st_mode & 07777) == 0;
-    if (ok && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()))
-      (void)!::fchown(fd, old->st_uid, old->st_gid);  // only where permitted
-  }
-  ok = ok && WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(name.data(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(name.data());
-    return false;
-  }
-  // Makes the rename itself durable; some file systems cannot sync a
-  // directory, and the new file is in place either way.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    (void)::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 }  // namespace
 
-int GetProfileInt(const std::string& file, const char* section, const char* key, int def) {
-  std::string value;
-  if (!LookUp(file, section, key, value)) return def;
-  std::string_view v = TrimBlanks(value);
+void ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries) {
+  for (ProfileQuery& q : queries) {
+    q.found = false;
+    q.value.clear();
+  }
+  std::string bytes;
+  if (ReadWholeFile(file, bytes) != ReadResult::Ok) return;
+  std::vector<bool> inSection(queries.size(), false);  // query i's section is the current one
+  size_t open = 0;                                      // queries not yet found
+  for (const ProfileQuery& q : queries) open += (q.section && q.key) ? 1 : 0;
+  bool anyInSection = false;
+  LineReader reader(bytes);
+  Line line;
+  while (open > 0 && reader.Next(line)) {
+    if (line.kind == LineKind::Section) {
+      anyInSection = false;
+      for (size_t i = 0; i < queries.size(); ++i) {
+        inSection[i] = queries[i].section && SameNameIgnoringCase(line.name, queries[i].section);
+        anyInSection = anyInSection || inSection[i];
+      }
+    } else if (line.kind == LineKind::Key && anyInSection) {
+      for (size_t i = 0; i < queries.size(); ++i) {
+        ProfileQuery& q = queries[i];
+        if (inSection[i] && !q.found && q.key && SameNameIgnoringCase(line.name, q.key)) {
+          q.found = true;
+          q.value.assign(line.value);
+          --open;
+        }
+      }
+    }
+  }
+}
+
+int ProfileIntOf(std::string_view v) {
+  v = TrimBlanks(v);
   bool negative = false;
   if (!v.empty() && (v.front() == '+' || v.front() == '-')) {
     negative = v.front() == '-';
@@ -310,37 +232,107 @@ int GetProfileInt(const std::string& file, const char* section, const char* key,
   return static_cast<int>(n);
 }
 
+int GetProfileInt(const std::string& file, const char* section, const char* key, int def) {
+  ProfileQuery q{section, key, false, {}};
+  ReadProfileKeys(file, std::span(&q, 1));
+  return q.found ? ProfileIntOf(q.value) : def;
+}
+
 std::string GetProfileString(const std::string& file, const char* section, const char* key,
                              const char* def) {
-  std::string value;
-  if (LookUp(file, section, key, value)) return value;
+  ProfileQuery q{section, key, false, {}};
+  ReadProfileKeys(file, std::span(&q, 1));
+  if (q.found) return q.value;
   return def ? def : "";
 }
 
+std::string ProfileWithValue(std::string_view bytes, std::string_view section,
+                             std::string_view key, std::string_view value) {
+  if (!WritableSection(section) || !WritableKey(key) || !WritableValue(value))
+    return std::string(bytes);
+  LineReader reader(bytes);
+  Line line;
+  bool inSection = false;      // the current section has the name
+  bool firstSeen = false;      // the first section of the name has begun
+  bool inFirst = false;        // ... and is the current one
+  size_t insertAfter = 0;      // end of its header or last key line
+  bool insertNeedsEnd = false; // that line has no line end
+  bool insertAfterCr = false;  // ... and ends in a lone "\r"
+  std::string_view eol;        // the file's line end, from its first line that has one
+  while (reader.Next(line)) {
+    if (eol.empty() && line.end > line.contentEnd && bytes[line.end - 1] == '\n')
+      eol = (line.end - line.contentEnd == 2) ? "\r\n" : "\n";
+    if (line.kind == LineKind::Section) {
+      inSection = SameNameIgnoringCase(line.name, section);
+      inFirst = inSection && !firstSeen;
+      firstSeen = firstSeen || inSection;
+    } else if (line.kind == LineKind::Key && inSection && SameNameIgnoringCase(line.name, key)) {
+      // In place: only the value's own bytes change.
+      std::string out(bytes.substr(0, line.valueBegin));
+      out.append(value);
+      out.append(bytes.substr(line.valueBegin + line.value.size()));
+      return out;
+    }
+    if (inFirst && (line.kind == LineKind::Section || line.kind == LineKind::Key)) {
+      insertAfter = line.end;
+      insertNeedsEnd = line.end == line.contentEnd ||
+                       (line.end == bytes.size() && bytes.back() == '\r');
+      insertAfterCr = insertNeedsEnd && line.end > line.contentEnd;
+    }
+  }
+  if (eol.empty()) eol = "\n";
+  // A last line without "\n" gets one; after a lone "\r" the "\n" alone,
+  // so the carriage return stays and the two make one line end.
+  auto lineEndFor = [&](bool afterCr) { return afterCr ? std::string_view("\n") : eol; };
+  std::string keyLine(key);
+  keyLine.append("=").append(value).append(eol);
+  std::string out;
+  out.reserve(bytes.size() + keyLine.size() + section.size() + 8);
+  if (firstSeen) {
+    out.append(bytes.substr(0, insertAfter));
+    if (insertNeedsEnd) out.append(lineEndFor(insertAfterCr));
+    out.append(keyLine);
+    out.append(bytes.substr(insertAfter));
+    return out;
+  }
+  out.append(bytes);
+  LineReader body(bytes);
+  if (out.size() > body.BodyBegin() && out.back() != '\n') out.append(lineEndFor(out.back() == '\r'));
+  out.append("[").append(section).append("]").append(eol).append(keyLine);
+  return out;
+}
+
 bool WriteProfileString(const std::string& file, const char* section, const char* key,
-                        const char* value) {
-  if (file.empty() || !section || !key || !value) return false;
-  if (!WritableSection(section) || !WritableKey(key) || !WritableValue(value)) return false;
+                        const char* value, std::string* error) {
+  std::string why;
+  auto fail = [&](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
+  if (file.empty() || !section || !key || !value) return fail("no file, section, key or value");
+  if (!WritableSection(section) || !WritableKey(key) || !WritableValue(value))
+    return fail("the section, key or value cannot be written into a profile line");
   try {
     std::string path = file;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      // Writes go to the file a link points at, so the link stays a link.
       char* real = ::realpath(path.c_str(), nullptr);
-      if (!real) return false;
+      if (!real) return fail("cannot write \"" + file + "\": " + std::strerror(errno));
       path = real;
       std::free(real);
     }
     std::string bytes;
     ReadResult r = ReadWholeFile(path, bytes);
-    if (r == ReadResult::Failed) return false;  // never replace what could not be read
-    bool exists = r == ReadResult::Ok && ::stat(path.c_str(), &st) == 0;
-    std::string updated = WithValue(bytes, section, key, value);
-    if (exists && updated == bytes) return true;
-    if (!MakeDirectories(DirectoryOf(path))) return false;
-    return ReplaceFile(path, updated, exists ? &st : nullptr);
+    if (r == ReadResult::Failed)  // never replace what could not be read
+      return fail("cannot read \"" + file + "\"" + (errno ? std::string(": ") + std::strerror(errno) : ""));
+    std::string updated = ProfileWithValue(bytes, section, key, value);
+    if (r == ReadResult::Ok && updated == bytes) return true;
+    if (!MakeDirectories(DirectoryOf(path)))
+      return fail("cannot create the directory of \"" + file + "\": " + std::strerror(errno));
+    if (!ReplaceFileContents(file, updated, why)) return fail(why);
+    return true;
   } catch (...) {  // out of memory: the old file is untouched
-    return false;
+    return fail("out of memory");
   }
 }
 

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "shell/settings.h"
+
 namespace {
 
 constexpr int kMinDpi = 50;
 // Page sizes are signed 16-bit device units, and a PNG page is held whole
 // in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
 constexpr int kMaxDpi = 1200;
-constexpr int kMaxCopies = 999;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> ReadNumber(const std::string& text, long low, long high) {
@@ -36,12 +37,22 @@ CommandLine Fail(std::string message) {
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   bool printOption = false;  // an option that only --print-to can use
+  bool optionsEnded = false; // after "--" every argument is an operand
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0 || arg == "--") {
+    if (optionsEnded || arg.empty() || arg[0] != '-') {
       if (!line.date) line.date = arg;
       continue;
     }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h") {
+      line.mode = CommandLine::Mode::Help;
+      return line;
+    }
+    if (arg.rfind("--", 0) != 0) return Fail("unknown option: " + arg);
     std::string name = arg, value;
     bool hasValue = false;
     if (auto eq = arg.find('='); eq != std::string::npos) {
@@ -78,9 +89,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!line.style) return Fail("--style: not a page style number: " + value);
     } else if (name == "--copies") {
       if (!takeValue()) return needsValue("a number of copies");
-      line.copies = ReadNumber(value, 1, kMaxCopies);
+      line.copies = ReadNumber(value, kMinCopies, kMaxCopies);
       if (!line.copies)
-        return Fail("--copies: expected a number from 1 to " + std::to_string(kMaxCopies) +
+        return Fail("--copies: expected a number from " + std::to_string(kMinCopies) + " to " + std::to_string(kMaxCopies) +
                     ": " + value);
     } else if (name == "--color" && !hasValue) {
       line.color = true;
@@ -156,8 +167,9 @@ const char* DesktopUsage() {
          "  --landscape        landscape pages\n"
          "  --dpi N            device units per inch (default 300: a portrait letter\n"
          "                     page is 2550 x 3300)\n"
-         "  --help             show this help and exit\n"
+         "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
+         "  --                 end of the options: what follows is the DATE\n"
          "\n"
          "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
          "(~/.config/zentrik/zentrik.ini); printing to a file never changes them.\n"

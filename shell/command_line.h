@@ -19,8 +19,10 @@ struct CommandLine {
 };
 
 // Reads argv. Options take their value as the next argument or after "=".
-// The first argument that does not start with "--" is the date; later ones
-// are ignored, as the console edition ignores them.
+// "-h" is --help. Any other argument that starts with "-" and is no option is
+// an error ("unknown option"), except after "--", which ends the options.
+// The first argument that is no option is the date; later ones are ignored,
+// as the console edition ignores them.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The text of --help.

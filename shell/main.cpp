@@ -43,6 +43,14 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   return 0;
 }
 
+// The date's report in the terminal, as the console edition prints it.
+int ReportCommand(const CommandLine& line) {
+  CurrentDate = LocalToday();
+  if (line.date) ParseDateArgument(line.date->c_str());
+  PrintConsoleReport(stdout, ConsoleWantsUtf8());
+  return FinishStandardOutput("zentrik", "the report");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,10 +58,10 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case CommandLine::Mode::Help:
       std::fputs(DesktopUsage(), stdout);
-      return 0;
+      return FinishStandardOutput("zentrik", "the help");
     case CommandLine::Mode::Version:
       std::puts("zentrik " ZENTRIK_VERSION);
-      return 0;
+      return FinishStandardOutput("zentrik", "the version");
     case CommandLine::Mode::Error:
       std::fprintf(stderr, "zentrik: %s\nTry 'zentrik --help'.\n", line.error.c_str());
       return 2;
@@ -62,5 +70,5 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Report:
       break;
   }
-  return RunConsoleEdition(argc, argv);
+  return ReportCommand(line);
 }

@@ -1,6 +1,9 @@
 #include "shell/settings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/profile.h"
 
@@ -20,10 +23,31 @@ constexpr ColorKey kPrintColorKeys[5] = {
     {"Yellow", "255, 255, 0"}, {"Green", "0, 255, 0"},
 };
 
-// A signed 16-bit setting; values outside the range wrap as they do in a
-// 16-bit field.
-int16_t ReadSetting(const std::string& file, const char* section, const char* key, int def) {
-  return static_cast<int16_t>(GetProfileInt(file, section, key, def));
+// The numeric settings in the order they are read, with the range each
+// accepts: a value outside it is clamped, never wrapped.
+struct NumberKey {
+  const char* section;
+  const char* key;
+  int def;
+  int low, high;
+  int16_t Settings::*field;
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"Viewing", "PaintSelect", 1, INT16_MIN, INT16_MAX, &Settings::ViewMode},
+    {"Viewing", "Animate", 0, INT16_MIN, INT16_MAX, &Settings::Animate},
+    {"Printing", "PrintFormat", 0, INT16_MIN, INT16_MAX, &Settings::PrintPageStyle},
+    {"Printing", "Copies", 1, kMinCopies, kMaxCopies, &Settings::Copies},
+    {"Printing", "Color", 1, INT16_MIN, INT16_MAX, &Settings::Color},
+    {"Options", "Extended", 0, INT16_MIN, INT16_MAX, &Settings::Extended},
+};
+constexpr size_t kNumberCount = std::size(kNumberKeys);
+
+// A value for a message: at most 24 bytes, anything unprintable as "?".
+std::string Shown(const std::string& value) {
+  std::string shown;
+  for (unsigned char c : value.substr(0, 24)) shown += (c >= 0x20 && c < 0x7f) ? char(c) : '?';
+  if (value.size() > 24) shown += "...";
+  return shown;
 }
 
 void WriteSetting(const std::string& file, const char* section, const char* key, int value) {
@@ -36,22 +60,38 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void LoadSettings(const std::string& file) {
-  AppSettings.ViewMode = ReadSetting(file, "Viewing", "PaintSelect", 1);
-  AppSettings.Animate = ReadSetting(file, "Viewing", "Animate", 0);
-  AppSettings.PrintPageStyle = ReadSetting(file, "Printing", "PrintFormat", 0);
-  AppSettings.Copies = ReadSetting(file, "Printing", "Copies", 1);
-  AppSettings.Color = ReadSetting(file, "Printing", "Color", 1);
-  AppSettings.Extended = ReadSetting(file, "Options", "Extended", 0);
-  for (int i = 0; i < 5; ++i) {
-    std::string text =
-        GetProfileString(file, "Print Colors", kPrintColorKeys[i].key, kPrintColorKeys[i].def);
+std::vector<std::string> LoadSettings(const std::string& file) {
+  ProfileQuery queries[kNumberCount + 5];
+  for (size_t i = 0; i < kNumberCount; ++i)
+    queries[i] = ProfileQuery{kNumberKeys[i].section, kNumberKeys[i].key, false, {}};
+  for (size_t i = 0; i < 5; ++i)
+    queries[kNumberCount + i] = ProfileQuery{"Print Colors", kPrintColorKeys[i].key, false, {}};
+  ReadProfileKeys(file, queries);
+
+  std::vector<std::string> warnings;
+  for (size_t i = 0; i < kNumberCount; ++i) {
+    const NumberKey& k = kNumberKeys[i];
+    const int read = queries[i].found ? ProfileIntOf(queries[i].value) : k.def;
+    const int value = std::clamp(read, k.low, k.high);
+    if (value != read)
+      warnings.push_back(file + ": [" + k.section + "] " + k.key + "=" + Shown(queries[i].value) +
+                         " is outside " + std::to_string(k.low) + ".." + std::to_string(k.high) +
+                         "; " + std::to_string(value) + " is used");
+    AppSettings.*k.field = static_cast<int16_t>(value);
+  }
+  for (size_t i = 0; i < 5; ++i) {
+    const ProfileQuery& q = queries[kNumberCount + i];
+    std::string text = q.found ? q.value : kPrintColorKeys[i].def;
     if (text.size() > kColorTextLimit) text.resize(kColorTextLimit);
     AppSettings.PrintColors[i] = ParseColor(text.c_str());
   }
+  return warnings;
 }
 
-void LoadSettings() { LoadSettings(SettingsFilePath()); }
+void LoadSettings() {
+  for (const std::string& warning : LoadSettings(SettingsFilePath()))
+    std::fprintf(stderr, "zentrik: warning: %s\n", warning.c_str());
+}
 
 void SaveSettings(const std::string& file) {
   WriteSetting(file, "Viewing", "PaintSelect", AppSettings.ViewMode);

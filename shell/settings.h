@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using Color = uint32_t;  // RGB, red in the low byte, then green, then blue
 
@@ -18,9 +19,16 @@ struct Settings {
 
 extern Settings AppSettings;
 
-// Reads every setting from file (default: SettingsFilePath()); missing keys
-// and unreadable values give the defaults. Never writes.
-void LoadSettings(const std::string& file);
+// The copies a print job makes: the same limits for the settings file and
+// the command line.
+constexpr int kMinCopies = 1, kMaxCopies = 999;
+
+// Reads every setting from file (default: SettingsFilePath()) in one read;
+// missing keys and unreadable values give the defaults. A number outside its
+// setting's range (kSettingLimits) is clamped to the range, and the returned
+// warnings name the file, the key and the value. Never writes.
+std::vector<std::string> LoadSettings(const std::string& file);
+// The same, with the warnings written to standard error.
 void LoadSettings();
 // Writes PaintSelect, PrintFormat, Copies and Color. Failures are ignored.
 void SaveSettings(const std::string& file);

@@ -215,7 +215,7 @@ TEST(TextExport, FailureReturnsZeroAndTouchesNothing) {
   test_support::TempDir locked;
   chmod(locked.Path().c_str(), 0555);
   int result = test_support::RunInChildUnprivileged(locked.Path(), [&] {
-    return ExportIn(locked.Path()) == 0 ? 0 : 1;
+    return WriteTextExport() == 0 ? 0 : 1;  // the child runs in locked
   });
   chmod(locked.Path().c_str(), 0755);
   EXPECT_EQ(result, 0);

@@ -189,7 +189,7 @@ TEST(ProfileWrite, ChangesOnlyTheLineItMustAndKeepsEveryOtherByte) {
   const std::vector<Case> cases = {
       // In place, keeping the key's own spelling and the blanks before the value.
       {crlf, "Viewing", "PaintSelect", "2",
-       "; Zentrik settings\r\n[Viewing]\r\nPaintSelect = 2\r\nAnimate=1\r\n\r\n"
+       "; Zentrik settings\r\n[Viewing]\r\nPaintSelect = 2 \r\nAnimate=1\r\n\r\n"
        "[printing]\r\n  copies=3\r\nColor=1\r\n# end\r\n"},
       {crlf, "Printing", "Copies", "15",
        "; Zentrik settings\r\n[Viewing]\r\nPaintSelect = 1 \r\nAnimate=1\r\n\r\n"
@@ -217,6 +217,12 @@ TEST(ProfileWrite, ChangesOnlyTheLineItMustAndKeepsEveryOtherByte) {
       // A section in two parts: the key where it is, a new key in the first part.
       {"[A]\nk=1\n[B]\n[A]\nj=2\n", "A", "j", "3", "[A]\nk=1\n[B]\n[A]\nj=3\n"},
       {"[A]\nk=1\n[B]\n[A]\nj=2\n", "A", "n", "4", "[A]\nk=1\nn=4\n[B]\n[A]\nj=2\n"},
+      // A last line ending in a lone carriage return keeps it: a line feed
+      // after it makes the two one line end.
+      {"[A]\r\nk=1\r", "A", "j", "2", "[A]\r\nk=1\r\nj=2\r\n"},
+      {"[A]\r\nk=1\r", "A", "k", "2", "[A]\r\nk=2\r"},
+      {"[A]\nk=1\r", "B", "x", "1", "[A]\nk=1\r\n[B]\nx=1\n"},
+      {"[A]\r", "A", "k", "1", "[A]\r\nk=1\n"},
       // The byte order mark stays.
       {kBom + "[A]\r\nk=1\r\n", "a", "K", "2", kBom + "[A]\r\nk=2\r\n"},
       {kBom, "A", "k", "1", kBom + "[A]\nk=1\n"},
@@ -234,6 +240,18 @@ TEST(ProfileWrite, ChangesOnlyTheLineItMustAndKeepsEveryOtherByte) {
     EXPECT_EQ(GetProfileString(file, c.section, c.key, "?"), c.value);
   }
   EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"w.ini"});
+}
+
+TEST(ProfileWrite, WritingTheSameValueAgainChangesNothing) {
+  TempDir dir;
+  std::string file = dir.File("w.ini");
+  const std::string content = "[A]\nk=   5  \nj =\t x y\r\n";
+  ASSERT_TRUE(WriteFile(file, content));
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(WriteProfileString(file, "A", "k", "5"));
+    EXPECT_TRUE(WriteProfileString(file, "A", "j", "x y"));
+    EXPECT_EQ(ReadFile(file), content) << "round " << round;
+  }
 }
 
 TEST(ProfileWrite, CreatesTheFileAndItsDirectories) {
@@ -274,6 +292,9 @@ TEST(ProfileWrite, RefusesTextThatWouldChangeTheFileStructure) {
       {"Viewing", "PaintSelect", "1\nAnimate=1"},
       {"Viewing", "PaintSelect", "1\r\n[Options]"},
       {"Viewing", "PaintSelect", "1\r"},
+      // Reads remove blanks around a value: such a value could not be read back.
+      {"Viewing", "PaintSelect", " 1"},
+      {"Viewing", "PaintSelect", "1\t"},
       {"Viewing", "Paint=Select", "1"},
       {"Viewing", "Paint\nSelect", "1"},
       {"Viewing", "[Options]", "1"},
@@ -333,6 +354,7 @@ TEST(ProfileWrite, AReadOnlyDirectoryLeavesTheOldFileWhole) {
   const std::string content = "[Viewing]\r\nPaintSelect=1\r\n";
   ASSERT_TRUE(WriteFile(file, content));
   ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);  // the child may reach sub
   // Run as an ordinary user, whom the directory's permissions bind.
   int failures = test_support::RunInChildUnprivileged(sub, [&] {
     int wrote = WriteProfileString(file, "Viewing", "PaintSelect", "2");

@@ -244,13 +244,53 @@ TEST(SettingsLoad, AFileHoldingAnythingLoadsAndIsLeftAsItWas) {
   LoadSettings(file);
   Settings expected;
   expected.Animate = 0;             // the NUL ends the number before it begins
-  expected.Copies = -1;             // saturated to the int range, then 16 bits
+  expected.Copies = kMaxCopies;     // out of range: clamped
   expected.PrintPageStyle = 0;      // no number
   expected.Color = 0;
   expected.PrintColors[0] = Rgb(10, 0, 0);
   expected.PrintColors[2] = Rgb(5, 6, 7);
   ExpectSettings(AppSettings, expected);
   ExpectUnchanged(file, before);
+}
+
+// Numbers beyond a setting's range are clamped, never wrapped, and each one
+// is named in a warning with the file and the key.
+TEST(SettingsLoad, OutOfRangeValuesAreClampedWithAWarning) {
+  struct Case {
+    const char* line;
+    int16_t Settings::*field;
+    int expected;
+    bool warns;
+  };
+  const std::vector<Case> cases = {
+      {"[Printing]\nCopies=32767\n", &Settings::Copies, kMaxCopies, true},
+      {"[Printing]\nCopies=70000\n", &Settings::Copies, kMaxCopies, true},
+      {"[Printing]\nCopies=0\n", &Settings::Copies, kMinCopies, true},
+      {"[Printing]\nCopies=-3\n", &Settings::Copies, kMinCopies, true},
+      {"[Printing]\nCopies=none\n", &Settings::Copies, kMinCopies, true},
+      {"[Printing]\nCopies=999\n", &Settings::Copies, 999, false},
+      {"[Printing]\nPrintFormat=70000\n", &Settings::PrintPageStyle, 32767, true},
+      {"[Printing]\nPrintFormat=-40000\n", &Settings::PrintPageStyle, -32768, true},
+      {"[Printing]\nPrintFormat=101\n", &Settings::PrintPageStyle, 101, false},
+      {"[Viewing]\nPaintSelect=65538\n", &Settings::ViewMode, 32767, true},
+      {"[Options]\nExtended=-1\n", &Settings::Extended, -1, false},
+  };
+  TempDir dir;
+  const std::string file = dir.File("zentrik.ini");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteFile(file, c.line));
+    AppSettings = Scrambled();
+    const std::vector<std::string> warnings = LoadSettings(file);
+    EXPECT_EQ(AppSettings.*c.field, c.expected) << c.line;
+    ASSERT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.line;
+    if (c.warns) {
+      EXPECT_NE(warnings[0].find(file), std::string::npos) << warnings[0];
+      const std::string key = std::string(c.line).substr(std::string(c.line).find('\n') + 1,
+                                                         std::string(c.line).find('=') -
+                                                             std::string(c.line).find('\n') - 1);
+      EXPECT_NE(warnings[0].find(key), std::string::npos) << warnings[0];
+    }
+  }
 }
 
 TEST(SettingsSave, TheDefaultFileLivesUnderTheConfigHome) {

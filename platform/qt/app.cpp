@@ -25,14 +25,20 @@ void QuietStartUpHandler(QtMsgType type, const QMessageLogContext& context, cons
 
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
-// Without a display the window-system plugins cannot start (Qt would end the
-// process), so the off-screen one is used then, and whenever none is named.
+// Drawing into files needs no window system, and one that cannot be reached
+// would end the process: the off-screen platform is always used, whatever
+// QT_QPA_PLATFORM and DISPLAY say. Qt sees only the program name, so that
+// none of the program's own arguments is read as a Qt option.
 void InitOffscreenGraphics(int& argc, char** argv) {
   static QGuiApplication* application = nullptr;
+  static int qtArgc = 1;
+  static char* qtArgv[2] = {nullptr, nullptr};
   if (application != nullptr || QCoreApplication::instance() != nullptr) return;
-  if (!Set("QT_QPA_PLATFORM") || !DisplayAvailable()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static char fallbackName[] = "zentrik";
+  qtArgv[0] = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : fallbackName;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(QuietStartUpHandler);
-  application = new QGuiApplication(argc, argv);
+  application = new QGuiApplication(qtArgc, qtArgv);
   qInstallMessageHandler(previousHandler);
 }
 

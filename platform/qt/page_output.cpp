@@ -1,22 +1,24 @@
+// Page output files over Qt: QPdfWriter for PDF, QImage and QImageWriter for
+// PNG, both writing through OutputFile (platform/output_file.h), so a target
+// is either its old file or a whole new one. Implements OpenPageOutput; no
+// printer output (that is the print job's).
 #include "platform/page_output.h"
 
-#include <QFile>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/output_file.h"
 #include "platform/qt/qt_dc.h"
 
 namespace {
@@ -39,26 +41,39 @@ QSize PagePixels(const PageOutputOptions& options) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// ---- PDF: one file, a page per BeginPage, written through a save file so
-// that the final name appears only when the document is complete. ----
+// A write-only, sequential device whose bytes go to an OutputFile.
+class OutputFileDevice : public QIODevice {
+ public:
+  explicit OutputFileDevice(OutputFile& file) : file_(file) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    return file_.Write(data, static_cast<std::size_t>(size)) ? size : -1;
+  }
+
+ private:
+  OutputFile& file_;
+};
+
+// ---- PDF: one file, a page per BeginPage. ----
 
 class PdfOutput : public PageOutput {
  public:
-  explicit PdfOutput(const PageOutputOptions& options)
-      : options_(options), file_(QString::fromStdString(options.path)) {}
+  explicit PdfOutput(const PageOutputOptions& options) : options_(options) {}
 
   ~PdfOutput() override {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
-    if (!finished_) file_.cancelWriting();
   }
 
   bool Open(std::string& error) {
-    if (!file_.open(QIODevice::WriteOnly)) {
-      error = "cannot write " + Quoted(options_.path) + ": " + file_.errorString().toStdString();
-      return false;
-    }
-    writer_ = std::make_unique<QPdfWriter>(&file_);
+    if (!file_.Open(options_.path, error)) return false;
+    device_ = std::make_unique<OutputFileDevice>(file_);
+    writer_ = std::make_unique<QPdfWriter>(device_.get());
     writer_->setCreator(QStringLiteral("Zentrik"));
     writer_->setTitle(QStringLiteral("Zentrik Calendar"));
     writer_->setResolution(options_.dpi);
@@ -81,9 +96,10 @@ class PdfOutput : public PageOutput {
     return *dc_;
   }
 
+  // A full disk shows at the page it happens on, so a long job stops early.
   bool EndPage() override {
     dc_.reset();
-    return !failed_;
+    return !failed_ && !file_.Failed();
   }
 
   bool Finish(std::string& error) override {
@@ -93,31 +109,29 @@ class PdfOutput : public PageOutput {
       return false;
     }
     painter_.end();
-    // The save file keeps a buffer whose write errors its commit would not
-    // see: flush it first.
-    if (failed_ || !file_.flush() || file_.error() != QFileDevice::NoError || !file_.commit()) {
-      error = "cannot write " + Quoted(options_.path) + ": " + file_.errorString().toStdString();
+    if (failed_ && !file_.Failed()) {
+      error = "cannot write " + Quoted(options_.path) + ": the PDF could not be made";
+      file_.Discard();
       return false;
     }
-    finished_ = true;
-    return true;
+    return file_.Commit(error);
   }
 
   std::vector<std::string> OutputNames() const override { return {options_.path}; }
 
  private:
   PageOutputOptions options_;
-  QSaveFile file_;
+  OutputFile file_;
+  std::unique_ptr<OutputFileDevice> device_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
   std::unique_ptr<QtDc> dc_;
   int pages_ = 0;
   bool failed_ = false;
-  bool finished_ = false;
 };
 
-// ---- PNG: an image per page, each written at EndPage to a hidden file
-// beside the final name and renamed into place by Finish. ----
+// ---- PNG: an image per page, each encoded at EndPage into an unnamed file
+// and linked into place by Finish. ----
 
 // "dir/out.png" with page 2 of several: "dir/out-2.png".
 std::string NumberedName(const std::string& path, int page) {
@@ -126,20 +140,14 @@ std::string NumberedName(const std::string& path, int page) {
   return (p.parent_path() / numbered).string();
 }
 
-// Creates a new, empty file beside path with the usual permissions; -1 and
-// errno on failure.
-int CreateBeside(const std::string& path, std::string& created) {
-  static int counter = 0;
-  const fs::path p(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name(1, '.');
-    name += p.filename().string();
-    name += ".part-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    created = (p.parent_path() / name).string();
-    const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// Every page holds an open file until Finish: lets the process hold as many
+// as the system allows.
+void AllowManyOpenFiles() {
+  rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    (void)::setrlimit(RLIMIT_NOFILE, &limit);
   }
-  return -1;
 }
 
 class PngOutput : public PageOutput {
@@ -149,19 +157,13 @@ class PngOutput : public PageOutput {
   ~PngOutput() override {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
-    if (!finished_) RemoveParts();
   }
 
-  // Finds out at once whether files can be made beside the final name.
+  // Finds out at once whether the target can be written.
   bool Open(std::string& error) {
-    std::string probe;
-    const int fd = CreateBeside(options_.path, probe);
-    if (fd < 0) {
-      error = "cannot write " + Quoted(options_.path) + ": " + std::strerror(errno);
-      return false;
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
+    OutputFile probe;
+    if (!probe.Open(options_.path, error)) return false;
+    AllowManyOpenFiles();
     return true;
   }
 
@@ -192,22 +194,22 @@ class PngOutput : public PageOutput {
   bool Finish(std::string& error) override {
     if (dc_) EndPage();
     if (error_.empty() && pages_ == 0) error_ = "nothing was drawn for " + Quoted(options_.path);
+    // Several pages are numbered: the first, opened under the plain name,
+    // takes its number now.
+    const std::vector<std::string> names = OutputNames();
+    if (error_.empty() && pages_ > 1) pages_files_[0].Retarget(names[0], error_);
     if (!error_.empty()) {
-      RemoveParts();
+      pages_files_.clear();
       error = error_;
       return false;
     }
-    const std::vector<std::string> names = OutputNames();
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-      if (std::rename(parts_[i].c_str(), names[i].c_str()) != 0) {
-        error = "cannot write " + Quoted(names[i]) + ": " + std::strerror(errno);
-        parts_.erase(parts_.begin(), parts_.begin() + std::ptrdiff_t(i));
-        RemoveParts();
+    for (std::size_t i = 0; i < pages_files_.size(); ++i) {
+      if (!pages_files_[i].Commit(error)) {
+        pages_files_.clear();
         return false;
       }
     }
-    parts_.clear();
-    finished_ = true;
+    pages_files_.clear();
     return true;
   }
 
@@ -222,49 +224,30 @@ class PngOutput : public PageOutput {
  private:
   bool WritePage() {
     if (!error_.empty()) return false;
-    std::string part;
-    const int fd = CreateBeside(options_.path, part);
-    if (fd < 0) {
-      error_ = "cannot write " + Quoted(options_.path) + ": " + std::strerror(errno);
+    const std::string name = pages_ == 1 ? options_.path : NumberedName(options_.path, pages_);
+    OutputFile file;
+    if (!file.Open(name, error_)) return false;
+    OutputFileDevice device(file);
+    QImageWriter writer(&device, "png");
+    if (!writer.write(image_) || file.Failed()) {
+      std::string commitError;
+      if (file.Failed()) file.Commit(commitError);  // reports the cause of the failed write
+      error_ = !commitError.empty() ? commitError
+                                    : "cannot write " + Quoted(name) + ": " +
+                                          writer.errorString().toStdString();
       return false;
     }
-    parts_.push_back(part);
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-      ::close(fd);
-      error_ = "cannot write " + Quoted(options_.path) + ": " + file.errorString().toStdString();
-      return false;
-    }
-    QImageWriter writer(&file, "png");
-    std::string why;
-    if (!writer.write(image_)) {
-      why = file.error() != QFileDevice::NoError ? file.errorString().toStdString()
-                                                 : writer.errorString().toStdString();
-    } else if (!file.flush() || ::fsync(fd) != 0) {
-      why = file.error() != QFileDevice::NoError ? file.errorString().toStdString()
-                                                 : std::strerror(errno);
-    }
-    file.close();
-    if (!why.empty()) {
-      error_ = "cannot write " + Quoted(options_.path) + ": " + why;
-      return false;
-    }
+    pages_files_.push_back(std::move(file));
     return true;
-  }
-
-  void RemoveParts() {
-    for (const std::string& part : parts_) ::unlink(part.c_str());
-    parts_.clear();
   }
 
   PageOutputOptions options_;
   QImage image_;
   QPainter painter_;
   std::unique_ptr<QtDc> dc_;
-  std::vector<std::string> parts_;  // written pages, in order, under their hidden names
-  int pages_ = 0;                   // pages ended
+  std::vector<OutputFile> pages_files_;  // written pages, in order, not yet in place
+  int pages_ = 0;                        // pages ended
   std::string error_;
-  bool finished_ = false;
 };
 
 }  // namespace
@@ -281,11 +264,6 @@ std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std
   if (options.dpi < kMinDpi || options.dpi > kMaxDpi) {
     error = "the resolution must be from " + std::to_string(kMinDpi) + " to " +
             std::to_string(kMaxDpi) + " dots per inch, not " + std::to_string(options.dpi);
-    return nullptr;
-  }
-  std::error_code ec;
-  if (fs::is_directory(options.path, ec)) {
-    error = "cannot write " + Quoted(options.path) + ": it is a directory";
     return nullptr;
   }
   if (options.format == PageOutputOptions::Format::Pdf) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -195,8 +196,18 @@ int RunInChildUnprivileged(const fs::path& dir, const std::function<int()>& body
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
-    _exit(body());
+    // The child never returns into the test framework: whatever happens,
+    // it ends here, so it can neither report twice nor remove the parent's
+    // fixtures. Its directory is dir, which it can enter whatever the
+    // parent's directory is (a home of mode 700, say).
+    if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(99);
+    if (chdir(dir.c_str()) != 0) _exit(97);
+    try {
+      _exit(body());
+    } catch (...) {
+      _exit(98);
+    }
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

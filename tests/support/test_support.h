@@ -45,10 +45,12 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& extraEnv = {},
                          const std::string& input = {});
 
-// Runs body in a forked child and returns its exit status (-1 when it did
-// not exit normally). When the tests run as the superuser, whom file
+// Runs body in a forked child, in the directory dir, and returns its exit
+// status (-1 when it did not exit normally; 97 when it could not enter dir;
+// 98 when body threw). When the tests run as the superuser, whom file
 // permissions do not bind, dir is first given to the user "nobody" and the
-// child becomes that user, so that a read-only directory refuses it.
+// child becomes that user, so that a read-only directory refuses it. The
+// child ends with _exit and never returns into the test framework.
 int RunInChildUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body);
 
 // Whether an executable of that name is found on PATH.
