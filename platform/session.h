@@ -1,0 +1,39 @@
+// The program's place in the user's session: one instance per user and
+// display, and the end of the session (logout, SIGTERM, SIGHUP) turned into
+// a message. POSIX only; no window system.
+#pragma once
+#include <string>
+
+// The lock that marks the running instance. Held as an open file with an
+// flock on it, so the system releases it when the process ends in any way
+// (a crash and SIGKILL included).
+struct InstanceLock {
+  int fd = -1;
+  std::string path;
+};
+
+enum class InstanceClaim {
+  First,           // this process holds the lock now
+  AlreadyRunning,  // another process of the same user and display holds it
+  Unavailable,     // no lock could be made (no writable runtime directory): run anyway
+};
+
+// The lock file for program on this display: $XDG_RUNTIME_DIR/program-D.lock
+// with D the display name ($WAYLAND_DISPLAY, else $DISPLAY; characters other
+// than letters, digits, '.', '-' and '_' become '_'). Without
+// XDG_RUNTIME_DIR: /tmp/program-UID-D.lock.
+std::string InstanceLockPath(const char* program);
+// Claims the lock (mode 0600, never following a symbolic link; a file owned
+// by another user is refused as Unavailable). lock keeps it on First.
+InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock);
+// Releases the lock (also done by the system at exit).
+void ReleaseSingleInstance(InstanceLock& lock);
+
+// Installs handlers for SIGTERM and SIGHUP that make the returned file
+// descriptor readable (a self-pipe); -1 on failure. Idempotent: later calls
+// return the same descriptor. The window backends watch it and deliver
+// Msg::EndSession to the main window, then destroy it.
+int EndSessionSignalFd();
+// Reads away what the signals wrote; true when a signal arrived since the
+// last call.
+bool TakeEndSessionSignal(int fd);

@@ -1,0 +1,77 @@
+#include "resources/resources.h"
+
+namespace {
+
+constexpr MenuItem kFile[] = {{"&Print...", CmdPrint}, {"E&xit", CmdExit}};
+constexpr MenuItem kCalculate[] = {{"&Calculate Zentrik Date...", CmdCalculate}};
+constexpr MenuItem kView[] = {{"&Normal", CmdViewNormal}, {"&Advanced", CmdViewAdvanced}};
+constexpr MenuItem kHelp[] = {{"&About...", CmdAbout}};
+constexpr MenuPopup kMenuBar[] = {
+    {"&File", kFile}, {"&Calculate", kCalculate}, {"&View", kView}, {"&Help", kHelp}};
+
+constexpr uint32_t kField = StyleBorder | StyleTabStop | StyleAutoHScroll;
+
+constexpr DialogItem kDateItems[] = {
+    {Control::DefPushButton, IdOk, "OK", 97, 8, 50, 14, StyleTabStop},
+    {Control::PushButton, IdCancel, "Cancel", 97, 25, 50, 14, StyleTabStop},
+    {Control::Edit, IdMonth, "", 43, 9, 40, 12, kField},
+    {Control::Edit, IdDay, "", 43, 25, 40, 12, kField},
+    {Control::Edit, IdYear, "", 43, 42, 40, 12, kField},
+    {Control::RText, -1, "Month:", 9, 11, 30, 7},
+    {Control::RText, -1, "Day:", 9, 28, 30, 9},
+    {Control::RText, -1, "Year:", 9, 44, 30, 7},
+};
+
+constexpr DialogItem kAboutItems[] = {
+    {Control::DefPushButton, IdOk, "OK", 163, 6, 50, 14, StyleTabStop},
+    {Control::PushButton, IdCancel, "Cancel", 163, 23, 50, 14, StyleTabStop},
+    {Control::Icon, -1, MayanIconName, 16, 10, 21, 20},
+    {Control::LText, -1, "Zentrik Calendar Viewer", 46, 9, 110, 8},
+    {Control::LText, -1, "Written by the Zentrik developers", 46, 21, 110, 8},
+    {Control::LText, -1, "Version 1.20", 46, 31, 110, 8},
+    {Control::LText, -1, "Thanks to all who keep the count of days", 46, 46, 147, 8},
+    {Control::LText, -1, "and to everyone who tried this program.", 46, 56, 147, 8},
+    {Control::LText, -1,
+     "Questions, corrections and ideas are welcome on the project's issue tracker. "
+     "Please name the date you looked up and what the program showed.",
+     46, 74, 147, 53, StyleMultiLine},
+    {Control::LText, -1, "In Lak'ech (I am another yourself)", 46, 133, 147, 8},
+};
+
+constexpr DialogItem kPrintOptionsItems[] = {
+    {Control::DefPushButton, IdOk, "Print", 129, 23, 50, 14, StyleTabStop},
+    {Control::PushButton, IdCancel, "Cancel", 129, 58, 50, 14, StyleTabStop},
+    {Control::ListBox, IdPageStyleList, "", 12, 24, 102, 48,
+     StyleBorder | StyleVScroll | StyleTabStop},
+    {Control::LText, -1, "Print Page Style:", 12, 12, 99, 9, StyleGroup},
+    {Control::AutoRadioButton, IdColor, "Color", 11, 78, 81, 10},
+    {Control::AutoRadioButton, IdBlackAndWhite, "Black and White", 11, 90, 69, 10},
+    {Control::Edit, IdCopies, "", 129, 87, 49, 12, kField},
+    {Control::RText, -1, "Copies:", 97, 89, 30, 11, StyleGroup},
+    {Control::DefPushButton, IdSet, "Set", 129, 40, 50, 14, StyleTabStop},
+};
+
+constexpr DialogItem kAbortItems[] = {
+    {Control::PushButton, IdCancel, "Cancel", 63, 20, 50, 14, StyleTabStop},
+    {Control::CText, -1, "Hit Cancel to Stop Printing", 25, 4, 132, 9, StyleGroup},
+};
+
+}  // namespace
+
+const MenuTemplate MayanMenuSpanish = {"MayanMenuSpanish", kMenuBar};
+
+const DialogTemplate MayanDateSelectSpanish = {
+    "MayanDateSelectSpanish", "Enter Gregorian Date to Convert", 0, 0, 166, 61,
+    "MS Sans Serif", 8, kDateItems};
+
+const DialogTemplate MayanAboutSpanish = {
+    "MayanAboutSpanish", "About Zentrik Calendar", 0, 0, 225, 150, "MS Sans Serif", 8,
+    kAboutItems};
+
+const DialogTemplate MayanPrintOptions = {
+    "MayanPrintOptions", "Zentrik Print Options", 0, 0, 191, 110, "MS Sans Serif", 8,
+    kPrintOptionsItems};
+
+const DialogTemplate MayanAbortDlgSpanish = {
+    "MayanAbortDlgSpanish", "Printing Zentrik Calendar", 0, 0, 178, 38, "MS Sans Serif", 8,
+    kAbortItems};

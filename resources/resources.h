@@ -1,0 +1,38 @@
+// The desktop program's resources: its menu bar and its dialog templates,
+// as constant tables. The icon "MayanIcon" is drawn by PaintMayanIcon
+// (draw/icon.h) at whatever size is asked for.
+#pragma once
+#include "platform/templates.h"
+
+// Command ids of the menu and the keyboard.
+enum : int {
+  CmdExit = 40002,
+  CmdAbout = 40006,
+  CmdCalculate = 40012,
+  CmdPrint = 40016,
+  CmdPrintNextTwoWeeks = 40019,  // no menu item carries it
+  CmdViewNormal = 40020,
+  CmdViewAdvanced = 40021,
+};
+
+// Control ids of the dialogs.
+enum : int {
+  IdOk = 1,
+  IdCancel = 2,
+  IdSet = 3,             // print options: store the choices without printing
+  IdMonth = 1003,        // date dialog; also the print options' copies field
+  IdCopies = 1003,
+  IdDay = 1004,
+  IdYear = 1009,
+  IdPageStyleList = 1015,
+  IdColor = 1016,
+  IdBlackAndWhite = 1017,
+};
+
+constexpr const char* MayanIconName = "MayanIcon";
+
+extern const MenuTemplate MayanMenuSpanish;
+extern const DialogTemplate MayanDateSelectSpanish;
+extern const DialogTemplate MayanAboutSpanish;
+extern const DialogTemplate MayanPrintOptions;
+extern const DialogTemplate MayanAbortDlgSpanish;

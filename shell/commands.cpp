@@ -1,0 +1,137 @@
+#include "shell/commands.h"
+
+#include "draw/views.h"
+#include "engine/mayan_date.h"
+#include "print/print_job.h"
+#include "resources/resources.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "shell/window_batch.h"
+
+void RepaintMainWindow() {
+  InvalidateRect(MainWindowData.window, true);
+  UpdateWindow(MainWindowData.window);
+}
+
+GregorianDate ClampDialogDate(unsigned month, unsigned day, unsigned year) {
+  if (month > 12) month = 12;
+  if (month < 1) month = 1;
+  const unsigned length = MonthLengthTable[month - 1];
+  if (day > length) day = length;
+  if (day < 1) day = 1;
+  if (year < 100) year += 1900;
+  if (year > 2999) year = 2999;
+  return {int16_t(month), int16_t(day), int16_t(year)};
+}
+
+int HandleKeyDown(int key) {
+  const bool control = IsKeyDown(KeyControl), shift = IsKeyDown(KeyShift);
+  const int count = StepCount(control, shift);
+  switch (key) {
+    case KeyEscape:
+      PostMessage(MainWindowData.window, Msg::Command, CmdExit, 0);
+      break;
+    case KeyPageUp:
+      for (int i = 0; i < count; ++i) StepDateBack();
+      BuildOracleText();
+      RepaintMainWindow();
+      break;
+    case KeyPageDown:
+      for (int i = 0; i < count; ++i) StepDateForward();
+      BuildOracleText();
+      RepaintMainWindow();
+      break;
+    case KeyHome:
+      GlyphOnlyView = !GlyphOnlyView;
+      BuildOracleText();
+      RepaintMainWindow();
+      break;
+    case KeyInsert:
+      // A file that cannot be written gets the same beep as a missing list file.
+      if (WriteTextExport() == 0) MessageBeep();
+      break;
+    case KeyDelete:
+      if (count == 13) LoadListFileKey();
+      if (count == 20) EditListFileKey();
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void HandleCommand(int id) {
+  const Hwnd window = MainWindowData.window;
+  switch (id) {
+    case CmdExit:
+      PostMessage(window, Msg::Close, 0, 0);
+      break;
+    case CmdAbout:
+      DialogBox(MayanAboutSpanish, window, ABOUTDLGPROC);
+      break;
+    case CmdCalculate:
+      if (DialogBox(MayanDateSelectSpanish, window, MAYANDLGPROC) == 1) {
+        BuildOracleText();
+        RepaintMainWindow();
+      }
+      break;
+    case CmdPrint:
+      if (AppSettings.Extended != 0) {
+        if (RunPrintOptionsDialog(window) != 0) StartPrintJob(AppSettings.PrintPageStyle);
+      } else {
+        StartPrintJob(0);
+      }
+      break;
+    case CmdPrintNextTwoWeeks:
+      StartPrintJob(2);
+      break;
+    case CmdViewNormal:
+      AppSettings.ViewMode = 1;
+      RepaintMainWindow();
+      break;
+    case CmdViewAdvanced:
+      AppSettings.ViewMode = 2;
+      RepaintMainWindow();
+      break;
+    default:
+      break;
+  }
+}
+
+LParam MAYANDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
+  if (message == Msg::InitDialog) {
+    CenterWindow(dialog);
+    SetDlgItemInt(dialog, IdMonth, unsigned(uint16_t(CurrentDate.month)));
+    SetDlgItemInt(dialog, IdDay, unsigned(uint16_t(CurrentDate.day)));
+    SetDlgItemInt(dialog, IdYear, unsigned(uint16_t(CurrentDate.year)));
+    SetFocus(GetDlgItem(dialog, IdMonth));
+    EditSetSel(dialog, IdMonth, 0, 32767);
+    return 0;
+  }
+  if (message != Msg::Command) return 0;
+  if (wParam == IdOk) {
+    const unsigned month = GetDlgItemInt(dialog, IdMonth, nullptr);
+    const unsigned day = GetDlgItemInt(dialog, IdDay, nullptr);
+    const unsigned year = GetDlgItemInt(dialog, IdYear, nullptr);
+    CurrentDate = ClampDialogDate(month, day, year);
+    EndDialog(dialog, 1);
+    return 1;
+  }
+  if (wParam == IdCancel) {
+    EndDialog(dialog, 0);
+    return 1;
+  }
+  return 0;
+}
+
+LParam ABOUTDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
+  if (message == Msg::InitDialog) {
+    CenterWindow(dialog);
+    return 1;
+  }
+  if (message == Msg::Command && (wParam == IdOk || wParam == IdCancel)) {
+    EndDialog(dialog, wParam == IdOk ? 1 : 0);
+    return 1;
+  }
+  return 0;
+}

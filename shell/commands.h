@@ -1,0 +1,25 @@
+// The keyboard and menu commands of the main window and its two dialogs.
+#pragma once
+#include <cstdint>
+
+#include "engine/oracle.h"
+#include "platform/window.h"
+
+// Steps, the glyph-only toggle, the text export, Escape and the list-file
+// keys, by virtual-key code; the modifiers are read as the key is handled.
+// Returns 1.
+int HandleKeyDown(int key);
+// The command table: Exit, About, Calculate, Print, the two views.
+void HandleCommand(int id);
+// The date dialog "MayanDateSelectSpanish" and the About box.
+LParam MAYANDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
+LParam ABOUTDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
+
+// The days one key press steps: 1; 13 with Ctrl; times 20 with Shift.
+constexpr int StepCount(bool control, bool shift) { return (control ? 13 : 1) * (shift ? 20 : 1); }
+// The date dialog's correction of what was typed (each value 0..65535):
+// month into 1..12, day into 1..the month's length (February 28), a year
+// below 100 gets 1900 added, one above 2999 becomes 2999.
+GregorianDate ClampDialogDate(unsigned month, unsigned day, unsigned year);
+// Invalidates the whole client area (erasing) and paints it at once.
+void RepaintMainWindow();

@@ -1,0 +1,239 @@
+#include "shell/main_window.h"
+
+#include "charts/charts.h"
+#include "draw/icon.h"
+#include "draw/views.h"
+#include "engine/date_input.h"
+#include "engine/oracle.h"
+#include "platform/session.h"
+#include "resources/resources.h"
+#include "shell/commands.h"
+#include "shell/settings.h"
+#include "shell/window_batch.h"
+
+MainWindowState MainWindowData;
+
+namespace {
+
+constexpr const char* kClassName = "MayanClass";
+constexpr int kReferenceWidth = 320, kReferenceHeight = 381;
+constexpr int16_t kInsetStart = 160;
+constexpr uint32_t kHoldMs = 5000;
+// Frames applied in one tick at most, after the program was kept from
+// running (a suspended process): enough for the whole growth.
+constexpr uint32_t kMaxCatchUpFrames = 120;
+
+// Tick of frame n after the origin.
+uint32_t FrameTick(const MainWindowState& s, uint32_t n) {
+  return s.frameOrigin + uint32_t(uint64_t(n) * 1000 / AnimationFramesPerSecond);
+}
+
+// The animation's step of one frame at tick now. Returns false when the
+// frame falls in the hold (nothing changes, nothing else runs).
+bool AnimationFrameStep(MainWindowState& s, uint32_t now) {
+  const int16_t elapsed = int16_t(uint16_t((now - s.AnimationClock) / 100));
+  if (now < s.AnimationClock) return false;
+  if (s.AnimationInsetX == 0 || s.AnimationInsetY == 0) AppSettings.Animate = 0;
+  s.AnimationInsetY = int16_t(s.AnimationInsetY - elapsed);
+  s.AnimationInsetX = int16_t(s.AnimationInsetX - elapsed);
+  if (s.AnimationInsetX < 0 || s.AnimationInsetY < 0) {
+    s.AnimationClock = now + kHoldMs;
+    s.AnimationInsetX = s.AnimationInsetY = 0;
+  }
+  return true;
+}
+
+void PaintMainWindow(Hwnd window) {
+  Dc& dc = BeginPaint(window);
+  const auto width = int16_t(dc.DeviceWidth()), height = int16_t(dc.DeviceHeight());
+  const MainWindowState& s = MainWindowData;
+  if (AppSettings.Animate != 0) {
+    PaintAnimationFrame(dc, 0, s.AnimationInsetX, s.AnimationInsetY,
+                        int16_t(2 * (kInsetStart - s.AnimationInsetX)),
+                        int16_t(2 * (kInsetStart - s.AnimationInsetY)));
+  } else if (AppSettings.ViewMode == 2) {
+    PaintAdvancedView(dc, 0, 0, 0, width, height);
+  } else if (AppSettings.ViewMode == 3) {
+    PaintMoonPage(dc, 0, 0, 0, width, height);
+  } else {
+    PaintNormalView(dc, 0, 0, 0, width, height);
+  }
+  EndPaint(window);
+}
+
+}  // namespace
+
+bool RegisterMainClass() {
+  RegisterIcon(MayanIconName, PaintMayanIcon);
+  WindowClass windowClass;
+  windowClass.name = kClassName;
+  windowClass.procedure = MAINWNDPROC;
+  windowClass.icon = MayanIconName;
+  windowClass.menu = &MayanMenuSpanish;
+  windowClass.background = Rgb(255, 255, 255);
+  return RegisterWindowClass(windowClass);
+}
+
+int CreateMainWindow() {
+  const Hwnd window =
+      CreateAppWindow(kClassName, "El Calendario Zentrik", kReferenceWidth, kReferenceHeight);
+  if (window == 0) return 0;
+  MainWindowData.window = window;
+  InitStartupState();
+  SetCursor(Cursor::Arrow);
+  CenterWindow(window);
+  ShowWindow(window);
+  UpdateWindow(window);
+  return 1;
+}
+
+int InitStartupState() {
+  MainWindowState& s = MainWindowData;
+  SetCursor(Cursor::Wait);
+  s.client = GetClientRect(s.window);
+  BuildOracleText();
+  LoadSettings();
+  s.AnimationInsetX = s.AnimationInsetY = kInsetStart;
+  s.AnimationClock = GetTickCount();
+  s.frameOrigin = s.AnimationClock;
+  s.framesDone = 0;
+  s.nextFrame = FrameTick(s, 1);
+  return 1;
+}
+
+LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case Msg::Paint:
+      PaintMainWindow(window);
+      return 1;
+    case Msg::Size:
+      MainWindowData.client = GetClientRect(window);
+      return DefWindowProc(window, message, wParam, lParam);
+    case Msg::Close:
+    case Msg::EndSession:
+      SaveSettings();
+      return DefWindowProc(window, message, wParam, lParam);
+    case Msg::Destroy:
+      PostQuitMessage(0);
+      return 0;
+    case Msg::KeyDown:
+      HandleKeyDown(int(wParam));
+      return 0;
+    case Msg::Command:
+      HandleCommand(int(wParam));
+      return 0;
+    case Msg::MouseMove:
+      SetCursor(Cursor::Arrow);
+      return 0;
+    case Msg::LButtonDown:
+      if (AppSettings.Animate != 0) {
+        AppSettings.Animate = 0;
+        RepaintMainWindow();
+      } else {
+        PostMessage(window, Msg::Command, CmdCalculate, 0);
+      }
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+int IdleTick() {
+  MainWindowState& s = MainWindowData;
+  if (ModalDepth() != 0 || s.inIdle) return 0;
+  s.inIdle = true;
+  ++s.idleTicks;
+  bool feedBatch = true;
+  if (AppSettings.Animate != 0) {
+    const uint32_t now = GetTickCount();
+    // Every frame due since the last tick, each with its own time: the
+    // growth depends on the frame clock only, never on how often the
+    // program gets to run.
+    uint32_t due = 0;
+    while (due < kMaxCatchUpFrames && int32_t(now - FrameTick(s, s.framesDone + due + 1)) >= 0)
+      ++due;
+    bool changed = false;
+    if (due == kMaxCatchUpFrames) {
+      // Kept from running for long (a suspended process): go on from now.
+      s.frameOrigin = now;
+      s.framesDone = 0;
+      due = 0;
+      changed = feedBatch = AnimationFrameStep(s, now);
+    }
+    for (uint32_t i = 0; i < due && AppSettings.Animate != 0; ++i) {
+      ++s.framesDone;
+      if (AnimationFrameStep(s, FrameTick(s, s.framesDone)))
+        changed = true;
+      else
+        feedBatch = false;
+    }
+    s.nextFrame = FrameTick(s, s.framesDone + 1);
+    if (changed) {
+      InvalidateRect(s.window, AppSettings.Animate == 0);
+      UpdateWindow(s.window);
+    }
+  }
+  if (feedBatch) FeedListBatch();
+  s.inIdle = false;
+  return 1;
+}
+
+int IdleWaitMs() {
+  const MainWindowState& s = MainWindowData;
+  if (AppSettings.Animate != 0) {
+    const uint32_t now = GetTickCount();
+    // During the hold nothing is due before its end.
+    const uint32_t wake = (s.AnimationInsetX == 0 || s.AnimationInsetY == 0) &&
+                                  int32_t(s.AnimationClock - s.nextFrame) > 0
+                              ? s.AnimationClock
+                              : s.nextFrame;
+    const int32_t wait = int32_t(wake - now);
+    return wait > 0 ? int(wait) : 0;
+  }
+  return ListBatchPending() ? 0 : -1;
+}
+
+bool RunLoopOnce(int& exitCode) {
+  Message message;
+  const int wait = IdleWaitMs();
+  if (!WaitMessage(message, wait)) {
+    if (wait < 0) {  // nothing can arrive any more
+      exitCode = 0;
+      return false;
+    }
+    IdleTick();
+    return true;
+  }
+  if (message.message == Msg::Quit) {
+    exitCode = int(message.wParam);
+    return false;
+  }
+  DispatchMessage(message);
+  return true;
+}
+
+int RunMessageLoop() {
+  int exitCode = 0;
+  while (RunLoopOnce(exitCode)) {
+  }
+  return exitCode;
+}
+
+int RunDesktopProgram(const char* startDate) {
+  InstanceLock lock;
+  if (ClaimSingleInstance("zentrik", lock) == InstanceClaim::AlreadyRunning) {
+    ShowMessage("Program is already running.");
+    return 0;
+  }
+  CurrentDate = LocalToday();
+  if (startDate != nullptr) ParseDateArgument(startDate);
+  if (!RegisterMainClass()) {
+    ShowMessage("Init App error");
+    ReleaseSingleInstance(lock);
+    return 0;
+  }
+  int exitCode = 0;
+  if (CreateMainWindow() != 0) exitCode = RunMessageLoop();
+  ReleaseSingleInstance(lock);
+  return exitCode;
+}

@@ -1,0 +1,59 @@
+// The desktop program's main window: its class, start-up, window procedure,
+// idle work and message loop.
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+// The shell's window state, for the life of the program. The view shown and
+// whether the animation runs are the settings' ViewMode and Animate.
+struct MainWindowState {
+  Hwnd window = 0;
+  Rect client;                    // re-read on every size change
+  int16_t AnimationInsetX = 160;  // 160 (nothing shown) .. 0 (full size)
+  int16_t AnimationInsetY = 160;
+  uint32_t AnimationClock = 0;    // tick at start-up; during the hold, its end
+  uint32_t nextFrame = 0;         // tick of the next animation frame
+  uint32_t frameOrigin = 0;       // tick of frame 0; frames are 1000/60 ms apart
+  uint32_t framesDone = 0;        // frames applied since frameOrigin
+  int idleTicks = 0;              // idle ticks run (for tests)
+  bool inIdle = false;            // an idle tick is running (re-entry guard)
+};
+extern MainWindowState MainWindowData;
+
+// The animation's frame rate: the idle tick advances it once per frame.
+constexpr int AnimationFramesPerSecond = 60;
+
+// Registers the icon "MayanIcon" and the class "MayanClass" (white
+// background, MAINWNDPROC, the menu "MayanMenuSpanish"). Returns the
+// platform's result.
+bool RegisterMainClass();
+// Creates the window "El Calendario Zentrik" with a 320 x 381 client area
+// (the menu bar takes its height out of it), runs InitStartupState, centres
+// and shows it. Returns 1, or 0 when the window cannot be created.
+int CreateMainWindow();
+// Today into CurrentDate (unless a start date is set: see RunDesktopProgram),
+// the wait cursor, the client rectangle, the text, the settings, the
+// animation's start. Returns 1.
+int InitStartupState();
+LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam);
+
+// One step of idle work: the animation's frames due by now, then one list
+// line. Runs nothing (returns 0) inside a modal loop or when re-entered.
+// Returns 1 when it ran.
+int IdleTick();
+// How long the loop may wait for a message before idle work is due: -1 when
+// none is pending (wait for the next message), 0 when it is due now,
+// otherwise milliseconds.
+int IdleWaitMs();
+// One turn of the loop: waits as IdleWaitMs allows, then dispatches a
+// message or runs IdleTick. Returns false (exitCode set) when the loop ends.
+bool RunLoopOnce(int& exitCode);
+// Runs the loop until Quit; returns its exit code.
+int RunMessageLoop();
+
+// The whole desktop program on the installed window backend: the
+// single-instance check, the class, the window, the loop. startDate: the
+// date to open on (month/day/year as on the command line), or nullptr for
+// today. Returns the exit code.
+int RunDesktopProgram(const char* startDate);
