@@ -8,6 +8,9 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/app.h"
+#include "platform/headless_window.h"
+#include "platform/printer.h"
+#include "print/print_job.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
 #include "shell/settings.h"
@@ -43,6 +46,66 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   return 0;
 }
 
+// The printer service with the printer named on the command line as its
+// default, so the job opens it exactly as it opens the default printer.
+class NamedPrinterService : public PrinterService {
+ public:
+  NamedPrinterService(PrinterService& inner, std::string name)
+      : inner_(inner), name_(std::move(name)) {}
+  std::string DefaultPrinterEntry() override { return name_ + ",CUPS,"; }
+  std::unique_ptr<PrinterDc> CreatePrinterDC(const char* driver, const char* device,
+                                             const char* port) override {
+    return inner_.CreatePrinterDC(driver, device, port);
+  }
+  std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
+    return inner_.PrintDialog(state);
+  }
+  std::string LastError() const override { return inner_.LastError(); }
+
+ private:
+  PrinterService& inner_;
+  std::string name_;
+};
+
+// One print job through the same StartPrintJob as File > Print, without a
+// window: no dialog opens, and what the window would have shown in a message
+// box goes to standard error.
+int PrintCommand(const CommandLine& line, int& argc, char** argv) {
+  LoadSettings();
+  const int style = line.style.value_or(AppSettings.PrintPageStyle);
+  // Only this run follows --copies and the colour options; nothing is saved.
+  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
+  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
+
+  CurrentDate = LocalToday();
+  if (line.date) ParseDateArgument(line.date->c_str());
+  BuildOracleText();
+
+  InitOffscreenGraphics(argc, argv);
+  CupsPrinterOptions options;
+  options.dialog = false;
+  std::unique_ptr<PrinterService> cups = CreateCupsPrinterService(options);
+  std::unique_ptr<NamedPrinterService> named;
+  PrinterService* service = cups.get();
+  if (line.printer) service = (named = std::make_unique<NamedPrinterService>(*cups, *line.printer)).get();
+  PrinterService* previousPrinters = SetPrinterService(service);
+  HeadlessWindowBackend noWindow;
+  WindowBackend* previousWindows = SetWindowBackend(&noWindow);
+  InitPrintDialogBlock();
+
+  StartPrintJob(int16_t(style));
+
+  SetWindowBackend(previousWindows);
+  SetPrinterService(previousPrinters);
+  const PrintJobReport& job = LastPrintJob();
+  for (const std::string& message : noWindow.messageBoxes) {
+    std::string text = message;
+    if (!job.detail.empty() && message.find(job.detail) == std::string::npos) text += ": " + job.detail;
+    std::fprintf(stderr, "zentrik: %s\n", text.c_str());
+  }
+  return job.printed ? 0 : 1;
+}
+
 // The date's report in the terminal, as the console edition prints it.
 int ReportCommand(const CommandLine& line) {
   CurrentDate = LocalToday();
@@ -67,6 +130,8 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Mode::PrintTo:
       return PrintToFileCommand(line, argc, argv);
+    case CommandLine::Mode::Print:
+      return PrintCommand(line, argc, argv);
     case CommandLine::Mode::Report:
       break;
   }
