@@ -131,6 +131,13 @@ void HeadlessWindowBackend::Close() {
 
 int HeadlessWindowBackend::Drain() { return PumpPendingMessages(); }
 
+bool HeadlessWindowBackend::Pending() {
+  if (!state_->queue.empty()) return true;
+  for (auto& [handle, w] : state_->windows)
+    if (w->invalid && w->visible && !w->isDialog) return true;
+  return false;
+}
+
 HeadlessWindow* HeadlessWindowBackend::Find(Hwnd window) {
   auto it = state_->windows.find(window);
   return it == state_->windows.end() ? nullptr : it->second.get();

@@ -116,6 +116,8 @@ class HeadlessWindowBackend : public WindowBackend {
   void Close();
   // Dispatches until the queue is empty (no idle work); returns how many.
   int Drain();
+  // Whether a message is queued or a window waits for its paint.
+  bool Pending();
   HeadlessWindow* Find(Hwnd window);
   HeadlessWindow* FindDialog(const std::string& name);  // the newest open one
 

@@ -90,6 +90,8 @@ int CreateMainWindow() {
 
 int InitStartupState() {
   MainWindowState& s = MainWindowData;
+  CurrentDate = LocalToday();
+  if (s.startDate != nullptr) ParseDateArgument(s.startDate);
   SetCursor(Cursor::Wait);
   s.client = GetClientRect(s.window);
   BuildOracleText();
@@ -227,8 +229,7 @@ int RunDesktopProgram(const char* startDate) {
     ShowMessage("Program is already running.");
     return 0;
   }
-  CurrentDate = LocalToday();
-  if (startDate != nullptr) ParseDateArgument(startDate);
+  MainWindowData.startDate = startDate;
   if (!RegisterMainClass()) {
     ShowMessage("Init App error");
     ReleaseSingleInstance(lock);

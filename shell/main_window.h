@@ -18,6 +18,7 @@ struct MainWindowState {
   uint32_t framesDone = 0;        // frames applied since frameOrigin
   int idleTicks = 0;              // idle ticks run (for tests)
   bool inIdle = false;            // an idle tick is running (re-entry guard)
+  const char* startDate = nullptr;  // month/day/year to open on; nullptr: today
 };
 extern MainWindowState MainWindowData;
 
@@ -32,8 +33,8 @@ bool RegisterMainClass();
 // (the menu bar takes its height out of it), runs InitStartupState, centres
 // and shows it. Returns 1, or 0 when the window cannot be created.
 int CreateMainWindow();
-// Today into CurrentDate (unless a start date is set: see RunDesktopProgram),
-// the wait cursor, the client rectangle, the text, the settings, the
+// CurrentDate (today, or startDate read as the command line reads it), the
+// wait cursor, the client rectangle, the text, the settings, the
 // animation's start. Returns 1.
 int InitStartupState();
 LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam);

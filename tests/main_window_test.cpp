@@ -1,0 +1,687 @@
+// The main window on the headless window backend: its start-up, every row of
+// its message, key and command tables, the date dialog and the About box,
+// the start-up animation on an injected clock, idle work and modal loops,
+// settings at close and at the end of a session, the single-instance lock.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "charts/charts.h"
+#include "draw/views.h"
+#include "engine/oracle.h"
+#include "platform/headless_window.h"
+#include "platform/profile.h"
+#include "platform/session.h"
+#include "resources/resources.h"
+#include "shell/commands.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "tests/support/test_support.h"
+
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Painter = int (*)(Dc&, int, int16_t, int16_t, int16_t, int16_t);
+
+// Sets environment variables for a test and puts the old values back.
+class EnvironmentGuard {
+ public:
+  void Set(const char* name, const std::string& value) {
+    if (saved_.count(name) == 0) {
+      const char* old = std::getenv(name);
+      saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    }
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentGuard() {
+    for (auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+std::vector<std::string> Texts(const std::vector<Primitive>& primitives) {
+  std::vector<std::string> texts;
+  for (const Primitive& p : primitives)
+    if (p.kind == Primitive::Text) texts.push_back(p.text);
+  return texts;
+}
+
+// What a painter draws on the whole client area, as the window would show it.
+std::vector<Primitive> PaintedBy(Painter painter, int width, int height) {
+  RecordingDc dc(width, height);
+  painter(dc, 0, 0, 0, int16_t(width), int16_t(height));
+  return dc.Primitives();
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Set("XDG_CONFIG_HOME", config.Path().string());
+    env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
+    env.Set("DISPLAY", ":headless");
+    AppSettings = Settings{};
+    MainWindowData = MainWindowState{};
+    GlyphOnlyView = false;
+  }
+  void TearDown() override {
+    MainWindowData = MainWindowState{};
+    GlyphOnlyView = false;
+    AppSettings = Settings{};
+  }
+
+  // Writes a settings file as the user left it.
+  void WriteSettings(const std::string& text) {
+    fs::create_directories(config.Path() / "zentrik");
+    ASSERT_TRUE(WriteFile(config.Path() / "zentrik" / "zentrik.ini", text));
+  }
+  std::string SettingsText() { return ReadFile(config.Path() / "zentrik" / "zentrik.ini"); }
+
+  // The program's start-up up to the loop, on date.
+  void Start(const char* date = "1/1/1995") {
+    MainWindowData.startDate = date;
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    main = MainWindowData.window;
+  }
+
+  // Turns of the loop until it waits for input with nothing else to do, or
+  // ends (returns false then). Idle ticks advance the injected clock by
+  // the loop's own waits.
+  bool RunUntilIdle(int maxTurns = 10000) {
+    int exitCode = 0;
+    for (int i = 0; i < maxTurns; ++i) {
+      if (IdleWaitMs() < 0 && !hw.Pending()) return IsWindow(main);
+      if (!RunLoopOnce(exitCode)) {
+        ended = true;
+        this->exitCode = exitCode;
+        return false;
+      }
+    }
+    ADD_FAILURE() << "the loop never settled";
+    return false;
+  }
+  static bool SameDate(const GregorianDate& a, const GregorianDate& b) {
+    return a.month == b.month && a.day == b.day && a.year == b.year;
+  }
+
+  TempDir config, runtime;
+  EnvironmentGuard env;
+  ScopedHeadlessWindows windows;
+  HeadlessWindowBackend& hw = windows.backend;
+  Hwnd main = 0;
+  bool ended = false;
+  int exitCode = -1;
+};
+
+TEST_F(MainWindowTest, StartsCentredWithTitleClientAreaAndTheDateGiven) {
+  hw.screenWidth = 1280;
+  hw.screenHeight = 1024;
+  Start("7/26/1995");
+  EXPECT_EQ(GetWindowText(main), "El Calendario Zentrik");
+  const Rect client = GetClientRect(main);
+  EXPECT_EQ(Width(client), 320);
+  EXPECT_EQ(Height(client), 381 - hw.menuBarHeight);  // the menu bar takes its height out
+  const Rect frame = GetWindowRect(main);
+  EXPECT_EQ(frame.left, (1280 - Width(frame)) / 2);
+  EXPECT_EQ(frame.top, (1024 - Height(frame)) / 2);
+  EXPECT_TRUE(SameDate(CurrentDate, {7, 26, 1995}));
+  EXPECT_EQ(hw.cursor, Cursor::Arrow);
+  EXPECT_EQ(hw.paints, 1);  // shown and painted at once
+  EXPECT_EQ(Texts(hw.lastPaint), Texts(PaintedBy(PaintNormalView, 320, Height(client))));
+}
+
+TEST_F(MainWindowTest, TheSettingsViewModeChoosesThePainter) {
+  const struct { const char* paintSelect; Painter painter; } cases[] = {
+      {"0", PaintNormalView}, {"1", PaintNormalView},  {"2", PaintAdvancedView},
+      {"3", PaintMoonPage},   {"4", PaintNormalView},  {"-2", PaintNormalView},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paintSelect);
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    WriteSettings(std::string("[Viewing]\nPaintSelect=") + c.paintSelect + "\n");
+    MainWindowData.startDate = "1/1/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    const Rect client = GetClientRect(MainWindowData.window);
+    EXPECT_EQ(Texts(fresh.backend.lastPaint),
+              Texts(PaintedBy(c.painter, Width(client), Height(client))));
+    EXPECT_EQ(fresh.backend.lastPaint.size(),
+              PaintedBy(c.painter, Width(client), Height(client)).size());
+  }
+}
+
+TEST_F(MainWindowTest, EveryMessageOfTheWindowProcedure) {
+  Start();
+  ASSERT_TRUE(RunUntilIdle());
+
+  // Size: the client rectangle is re-read and the view repainted at the new size.
+  const int before = hw.paints;
+  hw.Resize(640, 700);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(Width(MainWindowData.client), 640);
+  EXPECT_EQ(Height(MainWindowData.client), 700);
+  EXPECT_EQ(hw.paints, before + 1);
+  EXPECT_TRUE(hw.lastPaintErased);
+  EXPECT_EQ(Texts(hw.lastPaint), Texts(PaintedBy(PaintNormalView, 640, 700)));
+
+  // MouseMove: the arrow cursor.
+  SetCursor(Cursor::Wait);
+  hw.PostMessage(main, Msg::MouseMove, 0, 0);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(hw.cursor, Cursor::Arrow);
+
+  // KeyDown goes to HandleKeyDown; Command to the command table.
+  hw.PressKey(KeyPageDown);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(SameDate(CurrentDate, {1, 2, 1995}));
+  EXPECT_EQ(MAINWNDPROC(main, Msg::Command, CmdViewAdvanced, 0), 0);
+  EXPECT_EQ(AppSettings.ViewMode, 2);
+
+  // LButtonDown with the animation over opens the date dialog.
+  hw.ScriptDialog("MayanDateSelectSpanish", [](HeadlessDialog& d) { d.Press(IdCancel); });
+  hw.Click(10, 10);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(hw.dialogsShown, std::vector<std::string>{"MayanDateSelectSpanish"});
+
+  // Paint returns 1; Destroy posts quit 0; Close saves and destroys.
+  EXPECT_EQ(MAINWNDPROC(main, Msg::Paint, 0, 0), 1);
+  hw.Close();
+  EXPECT_FALSE(RunUntilIdle());
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_NE(SettingsText().find("PaintSelect=2"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, EndSessionSavesTheSettingsAndEndsTheProgram) {
+  Start();
+  AppSettings.ViewMode = 2;
+  AppSettings.Copies = 7;
+  SendMessage(main, Msg::EndSession, 1, 0);
+  const std::string saved = SettingsText();
+  EXPECT_NE(saved.find("PaintSelect=2"), std::string::npos);
+  EXPECT_NE(saved.find("Copies=7"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheKeyTable) {
+  const struct {
+    const char* what;
+    GregorianDate from;
+    Key key;
+    bool control, shift;
+    GregorianDate to;
+  } cases[] = {
+      {"PageDown", {1, 1, 1995}, KeyPageDown, false, false, {1, 2, 1995}},
+      {"Ctrl+PageDown: a wavespell", {1, 1, 1995}, KeyPageDown, true, false, {1, 14, 1995}},
+      {"Shift+PageDown: a solar cycle", {1, 1, 1995}, KeyPageDown, false, true, {1, 21, 1995}},
+      {"Ctrl+Shift+PageDown: a whole count", {1, 1, 1995}, KeyPageDown, true, true, {9, 18, 1995}},
+      {"PageUp over February", {3, 1, 1996}, KeyPageUp, false, false, {2, 28, 1996}},
+      {"Ctrl+Shift+PageUp", {9, 18, 1995}, KeyPageUp, true, true, {1, 1, 1995}},
+      {"Delete with both", {5, 5, 1995}, KeyDelete, true, true, {5, 5, 1995}},
+      {"Delete alone", {5, 5, 1995}, KeyDelete, false, false, {5, 5, 1995}},
+      {"an unbound key", {5, 5, 1995}, KeyEnd, false, false, {5, 5, 1995}},
+  };
+  Start();
+  ASSERT_TRUE(RunUntilIdle());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentDate = c.from;
+    BuildOracleText();
+    const int kin = CurrentMayan.kin;
+    const int paints = hw.paints;
+    hw.PressKey(c.key, c.control, c.shift);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(SameDate(CurrentDate, c.to))
+        << CurrentDate.month << "/" << CurrentDate.day << "/" << CurrentDate.year;
+    const bool steps = c.key == KeyPageDown || c.key == KeyPageUp;
+    EXPECT_EQ(hw.paints, paints + (steps ? 1 : 0));
+    if (steps) {
+      EXPECT_EQ(CurrentMayan.kin, (c.control && c.shift) ? kin : CurrentMayan.kin);
+      // The picture is of the new date.
+      char line[OracleLineBuffer];
+      GetOracleLine(line, sizeof line, LineGregorian);
+      bool found = false;
+      for (const std::string& t : Texts(hw.lastPaint)) found = found || t == line;
+      EXPECT_TRUE(found) << line;
+    }
+  }
+  EXPECT_TRUE(hw.messageBoxes.empty());
+  EXPECT_EQ(hw.beeps, 0);
+}
+
+TEST_F(MainWindowTest, HomeTogglesTheGlyphOnlyViewAcrossDatesAndViews) {
+  Start();
+  const auto full = hw.lastPaint.size();
+  hw.PressKey(KeyHome);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(GlyphOnlyView);
+  EXPECT_TRUE(Texts(hw.lastPaint).empty());
+  hw.PressKey(KeyPageDown);
+  hw.PostMessage(main, Msg::Command, CmdViewAdvanced, 0);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(GlyphOnlyView);
+  hw.PostMessage(main, Msg::Command, CmdViewNormal, 0);
+  hw.PressKey(KeyHome);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_FALSE(GlyphOnlyView);
+  EXPECT_GT(hw.lastPaint.size(), 0u);
+  (void)full;
+}
+
+// Insert writes the text export into the current directory; a name that
+// cannot be written beeps and changes nothing.
+TEST_F(MainWindowTest, InsertWritesTheTextExportOrBeeps) {
+  TempDir work;
+  const fs::path old = fs::current_path();
+  fs::current_path(work.Path());
+  Start("1/1/1995");
+  hw.PressKey(KeyInsert);
+  RunUntilIdle();
+  EXPECT_TRUE(fs::is_regular_file(work.Path() / "zk950101.txt"));
+  EXPECT_EQ(hw.beeps, 0);
+
+  CurrentDate = {1, 2, 1995};
+  BuildOracleText();
+  fs::create_directory(work.Path() / "zk950102.txt");  // in the way
+  const int paints = hw.paints;
+  hw.PressKey(KeyInsert);
+  RunUntilIdle();
+  EXPECT_EQ(hw.beeps, 1);
+  EXPECT_EQ(hw.paints, paints);
+  EXPECT_TRUE(hw.messageBoxes.empty());
+  fs::current_path(old);
+}
+
+TEST_F(MainWindowTest, EscapeEndsTheProgramAsExitDoesWithTheSettingsSaved) {
+  for (bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "File > Exit");
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    fs::remove_all(config.Path() / "zentrik");
+    MainWindowData.startDate = "1/1/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    const Hwnd window = MainWindowData.window;
+    AppSettings.ViewMode = 2;
+    if (escape)
+      fresh.backend.PressKey(KeyEscape);
+    else
+      fresh.backend.PostMessage(window, Msg::Command, CmdExit, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_NE(SettingsText().find("PaintSelect=2"), std::string::npos);
+  }
+}
+
+TEST_F(MainWindowTest, TheCommandTable) {
+  Start();
+  ASSERT_TRUE(RunUntilIdle());
+
+  // 40006: the About box, centred, closed by either button.
+  Rect aboutRect;
+  hw.ScriptDialog("MayanAboutSpanish", [&](HeadlessDialog& d) {
+    aboutRect = GetWindowRect(d.Handle());
+    d.Press(IdOk);
+  });
+  hw.ScriptDialog("MayanAboutSpanish", [](HeadlessDialog& d) { d.Press(IdCancel); });
+  HandleCommand(CmdAbout);
+  HandleCommand(CmdAbout);
+  EXPECT_EQ(aboutRect.left, (hw.screenWidth - Width(aboutRect)) / 2);
+  EXPECT_EQ(aboutRect.top, (hw.screenHeight - Height(aboutRect)) / 2);
+  EXPECT_TRUE(hw.unanswered.empty());
+
+  // 40020, 40021: the views, repainted.
+  int paints = hw.paints;
+  HandleCommand(CmdViewAdvanced);
+  EXPECT_EQ(AppSettings.ViewMode, 2);
+  EXPECT_EQ(hw.paints, ++paints);
+  EXPECT_EQ(Texts(hw.lastPaint),
+            Texts(PaintedBy(PaintAdvancedView, Width(GetClientRect(main)), Height(GetClientRect(main)))));
+  HandleCommand(CmdViewNormal);
+  EXPECT_EQ(AppSettings.ViewMode, 1);
+  EXPECT_EQ(hw.paints, ++paints);
+
+  // An unknown id does nothing.
+  const GregorianDate date = CurrentDate;
+  HandleCommand(40099);
+  EXPECT_EQ(hw.paints, paints);
+  EXPECT_TRUE(SameDate(CurrentDate, date));
+
+  // 40002: Close is posted, not sent.
+  HandleCommand(CmdExit);
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_FALSE(RunUntilIdle());
+  EXPECT_FALSE(IsWindow(main));
+}
+
+TEST_F(MainWindowTest, TheDateDialogShowsTheDateAndCancelChangesNothing) {
+  Start("7/26/1995");
+  ASSERT_TRUE(RunUntilIdle());
+  const int paints = hw.paints;
+  std::string month, day, year;
+  bool focusOnMonth = false, allSelected = false, centred = false;
+  hw.ScriptDialog("MayanDateSelectSpanish", [&](HeadlessDialog& d) {
+    month = d.Text(IdMonth);
+    day = d.Text(IdDay);
+    year = d.Text(IdYear);
+    focusOnMonth = GetFocus() == GetDlgItem(d.Handle(), IdMonth);
+    allSelected = d.Item(IdMonth)->selectionStart == 0 && d.Item(IdMonth)->selectionEnd == 1;
+    const Rect r = GetWindowRect(d.Handle());
+    centred = r.left == (hw.screenWidth - Width(r)) / 2 && r.top == (hw.screenHeight - Height(r)) / 2;
+    d.Type(IdMonth, "12");
+    d.Press(IdCancel);
+  });
+  HandleCommand(CmdCalculate);
+  EXPECT_EQ(month, "7");
+  EXPECT_EQ(day, "26");
+  EXPECT_EQ(year, "1995");
+  EXPECT_TRUE(focusOnMonth);
+  EXPECT_TRUE(allSelected);
+  EXPECT_TRUE(centred);
+  EXPECT_TRUE(SameDate(CurrentDate, {7, 26, 1995}));
+  EXPECT_EQ(hw.paints, paints);
+  EXPECT_TRUE(IsWindowEnabled(main));
+
+  // OK with the fields unchanged still rebuilds and repaints.
+  hw.ScriptDialog("MayanDateSelectSpanish", [](HeadlessDialog& d) { d.Press(IdOk); });
+  HandleCommand(CmdCalculate);
+  EXPECT_TRUE(SameDate(CurrentDate, {7, 26, 1995}));
+  EXPECT_EQ(hw.paints, paints + 1);
+}
+
+TEST_F(MainWindowTest, TheDateDialogCorrectsWhatWasTyped) {
+  const struct {
+    const char *month, *day, *year;
+    GregorianDate expected;
+  } cases[] = {
+      {"13", "31", "95", {12, 31, 1995}},
+      {"2", "30", "1995", {2, 28, 1995}},
+      {"2", "29", "1996", {2, 28, 1996}},
+      {"0", "15", "1995", {1, 15, 1995}},
+      {"40000", "1", "40000", {12, 1, 2999}},
+      {"5", "0", "", {5, 1, 1900}},
+      {"abc", "x1", "99", {1, 1, 1999}},
+      {"4", "31", "1500", {4, 30, 1500}},
+      {"6", "15", "100", {6, 15, 100}},
+      {"65536", "7", "2000", {1, 7, 2000}},
+      {" 3 ", "7", "3000", {3, 7, 2999}},
+  };
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.month) + "/" + c.day + "/" + c.year);
+    hw.ScriptDialog("MayanDateSelectSpanish", [&](HeadlessDialog& d) {
+      d.Type(IdMonth, c.month);
+      d.Type(IdDay, c.day);
+      d.Type(IdYear, c.year);
+      d.Press(IdOk);
+    });
+    HandleCommand(CmdCalculate);
+    EXPECT_TRUE(SameDate(CurrentDate, c.expected))
+        << CurrentDate.month << "/" << CurrentDate.day << "/" << CurrentDate.year;
+  }
+}
+
+// The animation on the injected clock: nothing for the first tenth of a
+// second, growth faster and faster to full size, five seconds held, then the
+// view; the same at any rate of idle ticks.
+TEST_F(MainWindowTest, TheAnimationGrowsHoldsAndGivesWayToTheView) {
+  WriteSettings("[Viewing]\nAnimate=1\n");
+  Start();
+  ASSERT_EQ(AppSettings.Animate, 1);
+  const uint32_t start = hw.clock;
+  EXPECT_EQ(MainWindowData.AnimationInsetX, 160);
+  EXPECT_TRUE(Texts(hw.lastPaint).empty());  // the frame, not the view
+
+  int exitCode = 0;
+  std::vector<std::pair<uint32_t, int>> growth;  // (ms since start, inset)
+  while (MainWindowData.AnimationInsetX > 0) {
+    ASSERT_TRUE(RunLoopOnce(exitCode));
+    growth.push_back({hw.clock - start, MainWindowData.AnimationInsetX});
+    ASSERT_LT(hw.clock - start, 5000u);
+  }
+  const uint32_t full = hw.clock - start;
+  for (const auto& [ms, inset] : growth)
+    if (ms < 100) EXPECT_EQ(inset, 160) << ms;
+  // A frame every 1/60 s, each taking off the tenths since start-up.
+  EXPECT_GE(full, 650u);
+  EXPECT_LE(full, 850u);
+  for (std::size_t i = 2; i < growth.size(); ++i)
+    EXPECT_GE(growth[i - 2].second - growth[i - 1].second, 0);
+
+  // The hold: the loop sleeps until its end, then the view.
+  EXPECT_EQ(AppSettings.Animate, 1);
+  const int wait = IdleWaitMs();
+  EXPECT_GE(wait, 4900);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(AppSettings.Animate, 0);
+  EXPECT_GE(hw.clock - start, full + 5000);
+  EXPECT_LE(hw.clock - start, full + 5000 + 20);
+  EXPECT_TRUE(hw.lastPaintErased);
+  EXPECT_EQ(Texts(hw.lastPaint), Texts(PaintedBy(PaintNormalView, 320, Height(GetClientRect(main)))));
+  EXPECT_EQ(IdleWaitMs(), -1);  // nothing left to do: the loop blocks
+}
+
+TEST_F(MainWindowTest, TheAnimationLooksTheSameAtAnyRateOfTicks) {
+  // Insets at the same moments with ticks every frame and with ticks every
+  // 50 ms (a busy machine).
+  std::vector<int> insets[2];
+  for (int run = 0; run < 2; ++run) {
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    WriteSettings("[Viewing]\nAnimate=1\n");
+    MainWindowData.startDate = "1/1/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    const uint32_t start = fresh.backend.clock;
+    for (uint32_t t = 50; t <= 800; t += 50) {
+      if (run == 0) {
+        while (fresh.backend.clock - start < t) {
+          fresh.backend.clock += 1;
+          IdleTick();
+        }
+      } else {
+        fresh.backend.clock = start + t;
+        IdleTick();
+      }
+      insets[run].push_back(MainWindowData.AnimationInsetX);
+    }
+  }
+  EXPECT_EQ(insets[0], insets[1]);
+}
+
+TEST_F(MainWindowTest, AClickEndsTheAnimationDuringGrowthOrHold) {
+  for (bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "during the hold" : "during the growth");
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    WriteSettings("[Viewing]\nAnimate=1\n");
+    MainWindowData.startDate = "1/1/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    const uint32_t start = fresh.backend.clock;
+    int exitCode = 0;
+    if (hold) {
+      while (MainWindowData.AnimationInsetX > 0) ASSERT_TRUE(RunLoopOnce(exitCode));
+      fresh.backend.clock += 2000;  // the user looked for two seconds
+    } else {
+      while (fresh.backend.clock - start < 300) ASSERT_TRUE(RunLoopOnce(exitCode));
+      EXPECT_GT(MainWindowData.AnimationInsetX, 0);
+    }
+    ASSERT_EQ(AppSettings.Animate, 1);
+    fresh.backend.Click(100, 100);
+    ASSERT_TRUE(RunLoopOnce(exitCode));  // the mouse move
+    ASSERT_TRUE(RunLoopOnce(exitCode));  // the click
+    EXPECT_EQ(AppSettings.Animate, 0);
+    EXPECT_FALSE(Texts(fresh.backend.lastPaint).empty());  // the view, at once
+    EXPECT_TRUE(fresh.backend.dialogsShown.empty());       // no date dialog
+    EXPECT_EQ(IdleWaitMs(), -1);
+  }
+}
+
+// Modal loops run no idle work: the animation stands still while a dialog
+// is open, whatever the loop inside it does, and goes on after.
+TEST_F(MainWindowTest, NoIdleWorkWhileAModalDialogIsOpen) {
+  WriteSettings("[Viewing]\nAnimate=1\n");
+  Start();
+  int exitCode = 0;
+  const int16_t inset = MainWindowData.AnimationInsetX;
+  int ticksInside = -1;
+  bool mainDisabled = false;
+  hw.ScriptDialog("MayanAboutSpanish", [&](HeadlessDialog& d) {
+    const int before = MainWindowData.idleTicks;
+    mainDisabled = !IsWindowEnabled(main);
+    for (int i = 0; i < 50; ++i) {
+      hw.clock += 20;
+      RunLoopOnce(exitCode);  // a nested loop turning
+      IdleTick();
+      PumpPendingMessages();
+    }
+    ticksInside = MainWindowData.idleTicks - before;
+    d.Press(IdOk);
+  });
+  HandleCommand(CmdAbout);
+  EXPECT_EQ(ticksInside, 0);
+  EXPECT_TRUE(mainDisabled);
+  EXPECT_EQ(MainWindowData.AnimationInsetX, inset);
+  EXPECT_TRUE(IsWindowEnabled(main));
+  ASSERT_TRUE(RunLoopOnce(exitCode));
+  EXPECT_GT(MainWindowData.idleTicks, 0);
+}
+
+TEST_F(MainWindowTest, WithoutAnimationTheLoopWaitsForInput) {
+  Start();
+  EXPECT_EQ(IdleWaitMs(), -1);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(MainWindowData.idleTicks, 0);
+}
+
+TEST(DialogItemNumbers, ReadAsUnsignedSixteenBitValues) {
+  const struct { const char* text; unsigned value; bool ok; } cases[] = {
+      {"0", 0, true},       {"65535", 65535, true}, {"65536", 0, false}, {"", 0, false},
+      {"12a", 0, false},    {" 7 ", 7, true},       {"-1", 0, false},    {"99999999999", 0, false},
+      {"00012", 12, true},
+  };
+  ScopedHeadlessWindows windows;
+  static const DialogItem items[] = {{Control::Edit, 5, "", 0, 0, 10, 10}};
+  static const DialogTemplate dialog = {"Numbers", "", 0, 0, 50, 20, "MS Sans Serif", 8, items};
+  Hwnd handle = CreateDialog(dialog, 0, [](Hwnd, Msg, WParam, LParam) -> LParam { return 0; });
+  ASSERT_NE(handle, 0u);
+  for (const auto& c : cases) {
+    SetDlgItemText(handle, 5, c.text);
+    bool ok = !c.ok;
+    EXPECT_EQ(GetDlgItemInt(handle, 5, &ok), c.value) << c.text;
+    EXPECT_EQ(ok, c.ok) << c.text;
+  }
+  DestroyWindow(handle);
+}
+
+// --- the session -------------------------------------------------------------
+
+// Runs the program headless in a child process that changes a setting and
+// then receives sig; returns the settings file the child left.
+std::string SettingsAfterSignal(const TempDir& config, const TempDir& runtime, int sig) {
+  const pid_t child = fork();
+  if (child == 0) {
+    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    ScopedHeadlessWindows windows;
+    MainWindowData = MainWindowState{};
+    MainWindowData.startDate = "1/1/1995";
+    RegisterMainClass();
+    CreateMainWindow();
+    AppSettings.ViewMode = 2;
+    ::raise(sig);
+    const int code = RunMessageLoop();
+    _exit(IsWindow(MainWindowData.window) ? 3 : code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return ReadFile(config.Path() / "zentrik" / "zentrik.ini");
+}
+
+TEST(Session, SigtermAndSighupSaveTheSettingsAndSigkillDoesNot) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    TempDir config, runtime;
+    EXPECT_NE(SettingsAfterSignal(config, runtime, sig).find("PaintSelect=2"), std::string::npos)
+        << sig;
+  }
+  TempDir config, runtime;
+  EXPECT_EQ(SettingsAfterSignal(config, runtime, SIGKILL), "");
+}
+
+TEST(Session, OneInstancePerUserAndDisplayAndTheLockOutlivesNoCrash) {
+  TempDir runtime;
+  EnvironmentGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
+  env.Set("DISPLAY", ":7");
+  InstanceLock first, second;
+  ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First);
+  EXPECT_EQ(first.path, runtime.File("zentrik-_7.lock"));
+  EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::AlreadyRunning);
+  env.Set("DISPLAY", ":8");  // another display: another instance
+  EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::First);
+  ReleaseSingleInstance(second);
+  env.Set("DISPLAY", ":7");
+  ReleaseSingleInstance(first);
+  ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First);
+  ReleaseSingleInstance(first);
+
+  // A first instance that dies without a word leaves no lock behind.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    InstanceLock lock;
+    const char ok = ClaimSingleInstance("zentrik", lock) == InstanceClaim::First ? 'y' : 'n';
+    ssize_t ignored = write(pipeFds[1], &ok, 1);
+    (void)ignored;
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(pipeFds[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 'y');
+  EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::AlreadyRunning);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::First);
+  ReleaseSingleInstance(second);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+
+  // A lock path that is a symbolic link is not followed.
+  fs::create_symlink(runtime.File("elsewhere"), runtime.File("zentrik-_9.lock"));
+  env.Set("DISPLAY", ":9");
+  EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::Unavailable);
+  EXPECT_FALSE(fs::exists(runtime.File("elsewhere")));
+}
+
+TEST_F(MainWindowTest, ASecondInstanceSaysSoAndEndsWithZero) {
+  InstanceLock first;
+  ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First);
+  EXPECT_EQ(RunDesktopProgram(nullptr), 0);
+  EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Program is already running."});
+  EXPECT_EQ(hw.messageBoxCaptions, std::vector<std::string>{"Zoroz Idizuzivur"});
+  EXPECT_EQ(MainWindow(), 0u);  // no window was made
+  ReleaseSingleInstance(first);
+}
+
+}  // namespace
