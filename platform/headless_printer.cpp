@@ -51,7 +51,10 @@ class HeadlessPrinterDc : public PrinterDc {
     page_.reset();
     const int number = int(job_->pages.size());
     if (service_.onNewFrame) service_.onNewFrame(number);
-    if (service_.failNewFrameAt == number) return failed_ = SpError;
+    if (service_.failNewFrameAt == number) {
+      error_ = "the printer went away";
+      return failed_ = SpError;
+    }
     if (abort_ != nullptr && abort_(this, 0) == 0) return failed_ = SpAppAbort;
     return 1;
   }

@@ -188,18 +188,22 @@ int StartPrintJob(int16_t pageStyle) {
     }
   }
 
+  // Why a started job failed, in the printer's words; empty: it did not fail.
   std::string failure;
+  auto failedBecause = [&](std::string why, const char* otherwise) {
+    failure = why.empty() ? otherwise : std::move(why);
+  };
   if (PrintAborted != 0) {
     lastJob.stopped = true;
   } else if (frameFailure < 0) {
-    failure = job.printer->Error();
+    failedBecause(job.printer->Error(), "the printer took no more pages");
   } else if (!drawn) {
     lastJob.detail = routine == nullptr ? "page style " + std::to_string(pageStyle) + " has no page"
                                         : "the number of copies is " + std::to_string(AppSettings.Copies);
   } else if (status < 0) {
     failure = "a page could not be drawn";
   } else if (job.printer->EndDoc() < 0) {
-    failure = job.printer->Error();
+    failedBecause(job.printer->Error(), "the printer did not take the job");
   } else {
     lastJob.printed = true;
   }
@@ -207,7 +211,7 @@ int StartPrintJob(int16_t pageStyle) {
   job.Release();
   if (!failure.empty()) {
     lastJob.detail = failure;
-    Tell(std::string(kJobFailed) + ": " + failure);
+    Tell(std::string(kJobFailed) + " (" + failure + "); nothing was printed");
   } else if (!drawn && PrintAborted == 0) {
     Tell(kNothingToPrint);
   }

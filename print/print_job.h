@@ -67,8 +67,9 @@ constexpr const char* kCannotOpenPrinter = "Cannot Open Printer";
 constexpr const char* kNullAbortWindow = "NULL Abort window handle";
 constexpr const char* kCannotStartJob = "Unable to start print job";
 // A job that failed after it started (the printer or the server went away,
-// the job was cancelled at the printer): nothing of it is printed.
-constexpr const char* kJobFailed = "The print job failed; nothing was printed";
+// the job was cancelled at the printer): nothing of it is printed. The
+// message is "The print job failed (REASON); nothing was printed".
+constexpr const char* kJobFailed = "The print job failed";
 // A request with nothing to draw (no copies, or a style without a page).
 constexpr const char* kNothingToPrint = "Nothing to print";
 
