@@ -54,6 +54,14 @@ int FittingDpi(const QPageLayout& layout, int dpi) {
   return std::max(1, std::min(dpi, limit));
 }
 
+// Whether the CUPS server answers at all.
+bool ServerReachable() {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (http == nullptr) return false;
+  httpClose(http);
+  return true;
+}
+
 std::string CupsError(const char* what) {
   const char* text = cupsLastErrorString();
   std::string message = what;
@@ -270,9 +278,8 @@ class CupsPrinterService : public PrinterService {
     error_.clear();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (dest == nullptr) {
-      error_ = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || cupsLastError() > IPP_STATUS_ERROR_NOT_FOUND
-                   ? CupsError("no default printer")
-                   : "no default printer is set";
+      error_ = ServerReachable() ? "no default printer is set"
+                                 : "no default printer: the print server cannot be reached";
       return {};
     }
     std::string entry = dest->name;
@@ -302,9 +309,9 @@ class CupsPrinterService : public PrinterService {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(),
                                          instance.empty() ? nullptr : instance.c_str());
     if (dest == nullptr) {
-      error_ = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
-                   ? CupsError(("cannot open the printer " + std::string(device)).c_str())
-                   : "there is no printer named " + std::string(device);
+      error_ = ServerReachable() ? "there is no printer named " + std::string(device)
+                                 : "cannot open the printer " + std::string(device) +
+                                       ": the print server cannot be reached";
       return nullptr;
     }
     cupsFreeDests(1, dest);
@@ -330,6 +337,7 @@ class CupsPrinterService : public PrinterService {
       return nullptr;
     }
     QPageLayout layout = printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
       state.lastDestination.clear();
       return Open(Sink{{}, printer.outputFileName().toStdString()}, layout);
@@ -353,7 +361,14 @@ class CupsPrinterService : public PrinterService {
     if (info.isNull())
       return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
     QPrinter printer(info, QPrinter::HighResolution);
-    return printer.pageLayout();
+    // The printer's own default paper, not the locale's; the margins follow it.
+    const QPageSize paper = info.defaultPageSize();
+    if (paper.isValid()) printer.setPageSize(paper);
+    // The printable area is all the printer can reach: its least margins,
+    // not the ones Qt proposes for documents.
+    QPageLayout layout = printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    return layout;
   }
 
   std::unique_ptr<PrinterDc> Open(Sink sink, QPageLayout layout) {
