@@ -36,7 +36,8 @@ CommandLine Fail(std::string message) {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
-  bool printOption = false;  // an option that only --print-to can use
+  bool printOption = false;  // an option that only --print-to or --print can use
+  bool fileOption = false;   // an option that only --print-to can use
   bool optionsEnded = false; // after "--" every argument is an operand
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -78,12 +79,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return line;
     } else if (name == "--print-to") {
       if (!takeValue() || value.empty()) return needsValue("a file name ending in .pdf or .png");
+      if (line.mode == CommandLine::Mode::Print) return Fail("--print and --print-to exclude each other");
       line.printTo = value;
       line.mode = CommandLine::Mode::PrintTo;
       continue;
     } else if (name == "--list") {
       if (!takeValue() || value.empty()) return needsValue("a list file");
       line.list = value;
+      continue;
+    } else if (name == "--print" && !hasValue) {
+      if (line.mode == CommandLine::Mode::PrintTo) return Fail("--print and --print-to exclude each other");
+      line.mode = CommandLine::Mode::Print;
+      continue;
+    } else if (name == "--printer") {
+      if (!takeValue() || value.empty()) return needsValue("a printer name");
+      line.printer = value;
       continue;
     }
     printOption = true;
@@ -102,13 +112,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (name == "--black-and-white" && !hasValue) {
       line.color = false;
     } else if (name == "--paper") {
+      fileOption = true;
       if (!takeValue()) return needsValue("letter or a4");
       if (value == "letter" || value == "Letter") line.a4 = false;
       else if (value == "a4" || value == "A4") line.a4 = true;
       else return Fail("--paper: expected letter or a4: " + value);
     } else if (name == "--landscape" && !hasValue) {
+      fileOption = true;
       line.landscape = true;
     } else if (name == "--dpi") {
+      fileOption = true;
       if (!takeValue()) return needsValue("a resolution in dots per inch");
       auto dpi = ReadNumber(value, kMinDpi, kMaxDpi);
       if (!dpi)
@@ -119,8 +132,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fail("unknown option: " + arg);
     }
   }
-  if (printOption && line.mode != CommandLine::Mode::PrintTo)
-    return Fail("page options need --print-to FILE");
+  // A list alone prints on the printer, as Ctrl+Delete does in the window.
+  if (!line.list.empty() && line.mode == CommandLine::Mode::Report) line.mode = CommandLine::Mode::Print;
+  const bool printing = line.mode == CommandLine::Mode::PrintTo || line.mode == CommandLine::Mode::Print;
+  if (printOption && !printing) return Fail("page options need --print-to FILE or --print");
+  if (fileOption && line.mode == CommandLine::Mode::Print)
+    return Fail("--paper, --landscape and --dpi are for --print-to; a printer uses its own paper");
+  if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
   if (line.mode == CommandLine::Mode::PrintTo) {
     std::string_view path = line.printTo;
     auto endsWith = [&](std::string_view ext) {
@@ -136,7 +154,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!line.list.empty()) {
     if (line.date) return Fail("--list takes no DATE: the list's lines give the dates");
-    if (line.mode != CommandLine::Mode::PrintTo) return Fail("--list needs --print-to FILE");
     line.mode = CommandLine::Mode::List;
   }
   return line;
@@ -145,7 +162,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 const char* DesktopUsage() {
   return "Usage: zentrik [DATE]\n"
          "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
-         "       zentrik --list LIST --print-to FILE [OPTIONS]\n"
+         "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
+         "               [--color | --black-and-white] [DATE]\n"
+         "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
          "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
          "\n"
          "DATE is month, day and year, each followed by one separator of any kind:\n"
@@ -160,6 +179,12 @@ const char* DesktopUsage() {
          "                     file), PNG images when it ends in .png (one page:\n"
          "                     FILE itself; several pages: FILE-1.png, FILE-2.png, ...\n"
          "                     with the number before the extension)\n"
+         "  --print            print the page on a printer as one job \"Zentrik Calendar\"\n"
+         "                     (one page per copy), without a window and without a\n"
+         "                     dialog: the default printer of CUPS, or NAME. Exits 0\n"
+         "                     once the printer's queue has the whole job, 1 when\n"
+         "                     there is no printer or the job failed\n"
+         "  --printer NAME     with --print: the CUPS queue NAME (see lpstat -p)\n"
          "  --style N          page style (default: PrintFormat of the settings):\n"
          "                       0 Normal               7 Sacred Tzolk'in\n"
          "                       1 Advanced             8 260 Kin Days\n"
@@ -173,12 +198,14 @@ const char* DesktopUsage() {
          "  --color            print in the Print Colors of the settings\n"
          "  --black-and-white  print without colour fills\n"
          "                     (default for both: Color of the settings)\n"
-         "  --paper letter|a4  paper size (default letter)\n"
-         "  --landscape        landscape pages\n"
-         "  --dpi N            device units per inch (default 300: a portrait letter\n"
+         "  --paper letter|a4  --print-to: paper size (default letter; a printer\n"
+         "                     prints on its own paper, inside its printable area)\n"
+         "  --landscape        --print-to: landscape pages\n"
+         "  --dpi N            --print-to: device units per inch (default 300: a portrait letter\n"
          "                     page is 2550 x 3300)\n"
          "  --list LIST        print every date line of the list file LIST, one job\n"
-         "                     each, all pages into the one FILE (see below)\n"
+         "                     each (see below): with --print-to all the jobs' pages\n"
+         "                     go into the one FILE; else each job goes to the printer\n"
          "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  --                 end of the options: what follows is the DATE\n"
@@ -200,5 +227,6 @@ const char* DesktopUsage() {
          "\n"
          "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
          "          zentrik --print-to week.png --style 5 3/6/1996\n"
+         "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
          "          zentrik --list dates.lst --print-to dates.pdf --style 5\n";
 }

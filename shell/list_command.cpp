@@ -54,11 +54,13 @@ std::string Plural(int n, const char* one, const char* many) {
 
 }  // namespace
 
-int RunListCommand(const CommandLine& line, int& argc, char** argv) {
+int RunListCommand(const CommandLine& line, int& argc, char** argv,
+                   const ListPrinterJob& printerJob) {
   LoadSettings();
   // Only this run follows --style, --copies and --color; nothing is saved.
   if (line.style) AppSettings.PrintPageStyle = int16_t(*line.style);
-  const int copies = line.copies.value_or(AppSettings.Copies);
+  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
+  const int copies = AppSettings.Copies;
   if (line.color) AppSettings.Color = *line.color ? 1 : 0;
   CurrentDate = LocalToday();
   BuildOracleText();
@@ -82,7 +84,9 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv) {
   };
   // Every job appends its pages to the one output, which is opened by the
   // first job: a list without date lines writes no file.
+  const bool toFile = !line.printTo.empty();
   hooks.startPrintJob = [&](int16_t style) {
+    if (!toFile) return printerJob ? printerJob(style) : false;
     if (!outputError.empty()) return false;
     if (copies < 1) {
       outputError = "nothing to print: the number of copies is " + std::to_string(copies);

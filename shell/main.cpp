@@ -8,7 +8,10 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/app.h"
+#include "platform/headless_window.h"
+#include "platform/printer.h"
 #include "platform/window_backend.h"
+#include "print/print_job.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
 #include "shell/list_command.h"
@@ -46,6 +49,124 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   return 0;
 }
 
+// The printer service with the printer named on the command line as its
+// default, so the job opens it exactly as it opens the default printer.
+class NamedPrinterService : public PrinterService {
+ public:
+  NamedPrinterService(PrinterService& inner, std::string name)
+      : inner_(inner), name_(std::move(name)) {}
+  std::string DefaultPrinterEntry() override { return name_ + ",CUPS,"; }
+  std::unique_ptr<PrinterDc> CreatePrinterDC(const char* driver, const char* device,
+                                             const char* port) override {
+    return inner_.CreatePrinterDC(driver, device, port);
+  }
+  std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
+    return inner_.PrintDialog(state);
+  }
+  std::string LastError() const override { return inner_.LastError(); }
+
+ private:
+  PrinterService& inner_;
+  std::string name_;
+};
+
+// One print job through the same StartPrintJob as File > Print, without a
+// window: no dialog opens, and what the window would have shown in a message
+// box goes to standard error.
+int PrintCommand(const CommandLine& line, int& argc, char** argv) {
+  LoadSettings();
+  const int style = line.style.value_or(AppSettings.PrintPageStyle);
+  // Only this run follows --copies and the colour options; nothing is saved.
+  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
+  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
+
+  CurrentDate = LocalToday();
+  if (line.date) ParseDateArgument(line.date->c_str());
+  BuildOracleText();
+
+  InitOffscreenGraphics(argc, argv);
+  CupsPrinterOptions options;
+  options.dialog = false;
+  std::unique_ptr<PrinterService> cups = CreateCupsPrinterService(options);
+  std::unique_ptr<NamedPrinterService> named;
+  PrinterService* service = cups.get();
+  if (line.printer) service = (named = std::make_unique<NamedPrinterService>(*cups, *line.printer)).get();
+  PrinterService* previousPrinters = SetPrinterService(service);
+  HeadlessWindowBackend noWindow;
+  WindowBackend* previousWindows = SetWindowBackend(&noWindow);
+  InitPrintDialogBlock();
+
+  StartPrintJob(int16_t(style));
+
+  SetWindowBackend(previousWindows);
+  SetPrinterService(previousPrinters);
+  const PrintJobReport& job = LastPrintJob();
+  for (const std::string& message : noWindow.messageBoxes) {
+    std::string text = message;
+    if (!job.detail.empty() && message.find(job.detail) == std::string::npos) text += ": " + job.detail;
+    std::fprintf(stderr, "zentrik: %s\n", text.c_str());
+  }
+  return job.printed ? 0 : 1;
+}
+
+// The printer side of zentrik --list without --print-to: every date line one
+// job through StartPrintJob, as the window's batch prints it, on the default
+// printer or --printer's. The printer service is opened at the first job;
+// what the window would show in a message box goes to standard error.
+class ListPrinting {
+ public:
+  explicit ListPrinting(const CommandLine& line) : line_(line) {}
+  ~ListPrinting() {
+    if (!started_) return;
+    SetWindowBackend(previousWindows_);
+    SetPrinterService(previousPrinters_);
+  }
+  ListPrinting(const ListPrinting&) = delete;
+  ListPrinting& operator=(const ListPrinting&) = delete;
+
+  bool Job(int16_t style) {
+    if (!started_) Start();
+    const std::size_t shown = noWindow_.messageBoxes.size();
+    StartPrintJob(style);
+    const PrintJobReport& job = LastPrintJob();
+    for (std::size_t i = shown; i < noWindow_.messageBoxes.size(); ++i) {
+      std::string text = noWindow_.messageBoxes[i];
+      if (!job.detail.empty() && text.find(job.detail) == std::string::npos) text += ": " + job.detail;
+      std::fprintf(stderr, "zentrik: %d/%d/%d: %s\n", CurrentDate.month, CurrentDate.day,
+                   CurrentDate.year, text.c_str());
+    }
+    return job.printed;
+  }
+
+ private:
+  void Start() {
+    started_ = true;
+    CupsPrinterOptions options;
+    options.dialog = false;
+    cups_ = CreateCupsPrinterService(options);
+    PrinterService* service = cups_.get();
+    if (line_.printer)
+      service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
+    previousPrinters_ = SetPrinterService(service);
+    previousWindows_ = SetWindowBackend(&noWindow_);
+    InitPrintDialogBlock();
+  }
+
+  const CommandLine& line_;
+  bool started_ = false;
+  std::unique_ptr<PrinterService> cups_;
+  std::unique_ptr<NamedPrinterService> named_;
+  HeadlessWindowBackend noWindow_;
+  PrinterService* previousPrinters_ = nullptr;
+  WindowBackend* previousWindows_ = nullptr;
+};
+
+int ListCommand(const CommandLine& line, int& argc, char** argv) {
+  if (!line.printTo.empty()) return RunListCommand(line, argc, argv, {});
+  ListPrinting printing(line);
+  return RunListCommand(line, argc, argv, [&](int16_t style) { return printing.Job(style); });
+}
+
 // The date's report in the terminal, as the console edition prints it.
 int ReportCommand(const CommandLine& line) {
   CurrentDate = LocalToday();
@@ -70,8 +191,10 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Mode::PrintTo:
       return PrintToFileCommand(line, argc, argv);
+    case CommandLine::Mode::Print:
+      return PrintCommand(line, argc, argv);
     case CommandLine::Mode::List:
-      return RunListCommand(line, argc, argv);
+      return ListCommand(line, argc, argv);
     case CommandLine::Mode::Report:
       break;
   }

@@ -6,6 +6,7 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/session.h"
+#include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
 #include "shell/settings.h"
@@ -95,6 +96,7 @@ int InitStartupState() {
   s.client = GetClientRect(s.window);
   BuildOracleText();
   LoadSettings();
+  InitPrintDialogBlock();
   s.AnimationInsetX = s.AnimationInsetY = kInsetStart;
   s.AnimationClock = GetTickCount();
   s.frameOrigin = s.AnimationClock;

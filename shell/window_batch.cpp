@@ -23,7 +23,9 @@ std::string Sentence(std::string text) {
 ListBatchHooks WindowListBatchHooks() {
   ListBatchHooks hooks;
   // The job reports its own failures; the batch goes on with the next line.
-  hooks.startPrintJob = [](int16_t style) { return StartPrintJob(style) != 0; };
+  hooks.startPrintJob = [](int16_t style) {
+    return StartPrintJob(style) != 0 && LastPrintJob().printed;
+  };
   hooks.beep = [] { MessageBeep(); };
   hooks.report = [](const std::string& message) { ShowMessage(Sentence(message)); };
   return hooks;

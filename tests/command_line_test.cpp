@@ -44,6 +44,16 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(defaults.dpi, 300);
   EXPECT_FALSE(defaults.date);
 
+  CommandLine print = Parse({"--print", "--printer", "Office", "--style", "10", "--copies=2",
+                             "--color", "7/26/1995"});
+  ASSERT_EQ(print.mode, CommandLine::Mode::Print) << print.error;
+  EXPECT_EQ(print.printer, "Office");
+  EXPECT_EQ(print.style, 10);
+  EXPECT_EQ(print.copies, 2);
+  EXPECT_EQ(print.color, true);
+  EXPECT_EQ(print.date, "7/26/1995");
+  EXPECT_FALSE(Parse({"--print"}).printer);
+
   EXPECT_EQ(Parse({}).mode, CommandLine::Mode::Report);
   EXPECT_EQ(Parse({"hello"}).mode, CommandLine::Mode::Report);
   EXPECT_EQ(Parse({"7/26/1995", "--help"}).mode, CommandLine::Mode::Help);
@@ -73,6 +83,14 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print-to", "a.pdf", "-x", "7/29/1995"}, "unknown option: -x"},
       {{"-", "7/29/1995"}, "unknown option: -"},
       {{"7/29/1995", "-5"}, "unknown option: -5"},
+      {{"--print", "--print-to", "x.pdf"}, "exclude each other"},
+      {{"--print-to", "x.pdf", "--print"}, "exclude each other"},
+      {{"--print", "--paper", "a4"}, "a printer uses its own paper"},
+      {{"--print", "--dpi", "150"}, "a printer uses its own paper"},
+      {{"--printer", "Office"}, "--printer needs --print"},
+      {{"--print", "--printer"}, "--printer needs a printer name"},
+      {{"--print", "--printer="}, "--printer needs a printer name"},
+      {{"--print=yes"}, "unknown option"},
   };
   for (const auto& [args, reason] : cases) {
     CommandLine line = Parse(args);

@@ -22,15 +22,24 @@ CommandLine Parse(std::vector<const char*> args) {
   return ParseCommandLine(int(args.size()), args.data());
 }
 
-TEST(ListCommandLine, NeedsAFileOutputAndTakesNoDate) {
+TEST(ListCommandLine, PrintsIntoAFileOrOnAPrinterAndTakesNoDate) {
   CommandLine line = Parse({"--list", "a.lst", "--print-to", "out.pdf", "--style", "5"});
   ASSERT_EQ(line.mode, CommandLine::Mode::List) << line.error;
   EXPECT_EQ(line.list, "a.lst");
   EXPECT_EQ(line.printTo, "out.pdf");
   EXPECT_EQ(line.style, 5);
+  // Without --print-to the jobs go to the printer, as in the window.
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{"--list", "a.lst", "--style", "5"},
+        std::vector<const char*>{"--list", "a.lst", "--print", "--printer", "Office"}}) {
+    CommandLine printer = Parse(args);
+    ASSERT_EQ(printer.mode, CommandLine::Mode::List) << printer.error;
+    EXPECT_EQ(printer.printTo, "");
+  }
   const std::pair<std::vector<const char*>, const char*> bad[] = {
       {{"--list"}, "--list needs a list file"},
-      {{"--list", "a.lst"}, "--list needs --print-to"},
+      {{"--list", "a.lst", "--dpi", "100"}, "a printer uses its own paper"},
+      {{"--list", "a.lst", "--print", "--print-to", "o.pdf"}, "exclude each other"},
       {{"--list", "a.lst", "--print-to", "o.pdf", "7/26/1995"}, "--list takes no DATE"},
   };
   for (const auto& [args, reason] : bad) {

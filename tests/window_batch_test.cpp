@@ -14,6 +14,7 @@
 
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
+#include "platform/headless_printer.h"
 #include "platform/headless_window.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
@@ -100,6 +101,15 @@ class WindowBatchTest : public ::testing::Test {
       return "note " + Describe({n.month, n.day, n.year}) + " " + n.text;
     }
     return "";
+  }
+  // Turns of the loop until it waits for input with nothing else to do.
+  bool RunUntilIdle(int maxTurns = 10000) {
+    int exitCode = 0;
+    for (int i = 0; i < maxTurns; ++i) {
+      if (IdleWaitMs() < 0 && !hw.Pending()) return true;
+      if (!RunLoopOnce(exitCode)) return false;
+    }
+    return false;
   }
   Ticks RunBatch() {
     Ticks ticks;
@@ -201,6 +211,46 @@ TEST_F(WindowBatchTest, TheAnimationsHoldAndModalDialogsPauseTheBatch) {
   EXPECT_EQ(jobsInside, 0u);
   RunBatch();
   EXPECT_EQ(jobs, (std::vector<std::string>{"1/1/2000 style 0 kin 152", "1/2/2000 style 0 kin 153"}));
+}
+
+// The real print job on the headless printer: a job per date line, each
+// with its date's pages; a job that fails tells the user and the batch goes on.
+TEST_F(WindowBatchTest, EveryDateLineIsOnePrintJobAndAFailureDoesNotStopTheBatch) {
+  ScopedHeadlessPrinters printers;
+  printers.service.defaultEntry = "Office,CUPS,ipp://printhost/printers/Office";
+  printers.service.destinations = {"Office"};
+  WriteList("+7/28/1995 Dentista\n7/27/1995\n7/26/1995\n3/6/1996\n");
+  Start();
+  AppSettings.PrintPageStyle = 5;
+  AppSettings.Copies = 2;
+  int page = 0;
+  printers.service.onNewFrame = [&](int) {
+    // The second job (pages 3 and 4) fails at its end.
+    ++page;
+    printers.service.failEndDoc = (page == 3 || page == 4) ? -1 : 0;
+  };
+  hw.PressKey(KeyDelete, true, false);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_FALSE(GetListBatchStatus().pending);
+  const ListBatchCounts counts = GetListBatchStatus().counts;
+  EXPECT_EQ(counts.jobs, 3);
+  EXPECT_EQ(counts.failures, 1);
+  ASSERT_EQ(printers.service.jobs.size(), 3u);
+  const char* weeks[] = {"Semana del 27 de julio 1995", "Semana del 26 de julio 1995",
+                         "Semana del 6 de marzo 1996"};
+  for (int i = 0; i < 3; ++i) {
+    const HeadlessJob& job = *printers.service.jobs[i];
+    EXPECT_EQ(job.name, "Zentrik Calendar");
+    EXPECT_EQ(job.printed, i != 1) << i;
+    ASSERT_EQ(job.pages.size(), 2u) << i;
+    std::string text;
+    for (const Primitive& p : job.pages[0])
+      if (p.kind == Primitive::Text) text += p.text + "\n";
+    EXPECT_NE(text.find(weeks[i]), std::string::npos) << text;
+    EXPECT_EQ(text.find("Dentista") != std::string::npos, i < 2) << i;
+  }
+  EXPECT_EQ(hw.messageBoxes.size(), 1u);  // the failed job's own message
+  EXPECT_TRUE(IsWindowEnabled(main));
 }
 
 TEST_F(WindowBatchTest, ShiftDeleteCreatesTheListAndOpensTheEditor) {

@@ -1,0 +1,382 @@
+// Printing on a real CUPS server started by the tests (tests/cups/
+// cups_server.h): the jobs `zentrik --print` hands over, every page style
+// against its --print-to PDF, colour, named and missing queues, no default
+// printer, a stopped server and printer; and, in this process, a job
+// cancelled from the abort dialog, from outside, and by its queue's removal.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/oracle.h"
+#include "platform/headless_window.h"
+#include "platform/printer.h"
+#include "print/print_job.h"
+#include "resources/resources.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "tests/cups/cups_server.h"
+#include "tests/support/test_support.h"
+
+using test_support::ReadFile;
+using test_support::RunCommand;
+using test_support::TempDir;
+
+namespace {
+
+constexpr const char* kQueue = "Zentrik-PDF";
+constexpr int kCompleted = IPP_JSTATE_COMPLETED, kCanceled = IPP_JSTATE_CANCELED;
+
+// Words of a text, sorted: the same words whatever the layout placed first.
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+std::vector<std::string> Pages(const std::string& text) {
+  std::vector<std::string> pages;
+  std::string page;
+  for (char c : text) {
+    if (c == '\f') {
+      pages.push_back(page);
+      page.clear();
+    } else {
+      page += c;
+    }
+  }
+  return pages;
+}
+
+// The share of a PDF's first page, rendered small, whose pixels are clearly
+// coloured (not grey).
+double ColouredShare(const std::string& pdf, const std::string& dir) {
+  const std::string base = dir + "/render";
+  RunCommand("pdftoppm", {"-r", "20", "-f", "1", "-l", "1", "-singlefile", pdf, base});
+  const std::string ppm = ReadFile(base + ".ppm");
+  // P6\nW H\n255\n then the pixels.
+  std::istringstream in(ppm);
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  in >> magic >> width >> height >> max;
+  const std::size_t start = std::size_t(in.tellg()) + 1;
+  if (magic != "P6" || width <= 0 || ppm.size() < start + std::size_t(width * height * 3)) return -1;
+  int coloured = 0;
+  for (int i = 0; i < width * height; ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start + std::size_t(i) * 3);
+    const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+    if (hi - lo > 60) ++coloured;
+  }
+  return double(coloured) / (width * height);
+}
+
+class CupsPrint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new CupsServer;
+    std::string error;
+    if (!server->Start(error) || !server->AddQueue(kQueue, true, error) ||
+        !server->AddQueue("Second", false, error) ||
+        !server->AddQueue("WholeSheet", false, error, false))
+      startError = new std::string(error);
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(startError, nullptr) << *startError;
+  }
+
+  test_support::CommandResult Zentrik(std::vector<std::string> args) {
+    return RunCommand(ZENTRIK_EXE, args, work.Path().string(),
+                      {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
+  }
+  // The jobs the server got since the test began (ids grow).
+  std::vector<CupsServer::Job> NewJobs() {
+    std::vector<CupsServer::Job> jobs;
+    for (const CupsServer::Job& job : server->Jobs())
+      if (job.id > firstId) jobs.push_back(job);
+    std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return a.id < b.id; });
+    return jobs;
+  }
+  void MarkJobs() {
+    firstId = 0;
+    for (const CupsServer::Job& job : server->Jobs()) firstId = std::max(firstId, job.id);
+  }
+  // The one job the last command printed, finished.
+  CupsServer::Job OnlyNewJob() {
+    EXPECT_TRUE(server->WaitUntilIdle());
+    std::vector<CupsServer::Job> jobs = NewJobs();
+    EXPECT_EQ(jobs.size(), 1u);
+    return jobs.empty() ? CupsServer::Job{} : jobs.back();
+  }
+
+  static CupsServer* server;
+  static std::string* startError;
+  TempDir config, work;
+  int firstId = 0;
+};
+
+CupsServer* CupsPrint::server = nullptr;
+std::string* CupsPrint::startError = nullptr;
+
+TEST_F(CupsPrint, OneJobNamedZentrikCalendarWithAPagePerCopy) {
+  MarkJobs();
+  auto r = Zentrik({"--print", "--style", "0", "--copies", "3", "7/26/1995"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const CupsServer::Job job = OnlyNewJob();
+  EXPECT_EQ(job.title, "Zentrik Calendar");
+  EXPECT_EQ(job.destination, kQueue);
+  EXPECT_EQ(job.state, kCompleted);
+  const std::string pdf = server->DocumentOf(job.id);
+  EXPECT_EQ(PdfPageCount(pdf), 3);
+  const std::vector<std::string> pages = Pages(PdfText(pdf));
+  ASSERT_EQ(pages.size(), 3u);
+  for (const std::string& page : pages) {
+    EXPECT_NE(page.find("Kin"), std::string::npos) << page;  // no blank page
+    EXPECT_EQ(Words(page), Words(pages[0]));                   // every copy the same page
+  }
+}
+
+// On a printer whose printable area is the whole letter sheet, as a
+// --print-to page is.
+TEST_F(CupsPrint, EveryPageStyleLooksLikeItsPrintToPdf) {
+  for (int style : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100, 101}) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    MarkJobs();
+    const std::string s = std::to_string(style);
+    auto printed =
+        Zentrik({"--print", "--printer", "WholeSheet", "--style", s, "--copies", "2", "3/6/1996"});
+    ASSERT_EQ(printed.exitStatus, 0) << printed.err;
+    const std::string file = work.File("style" + s + ".pdf");
+    auto filed = Zentrik({"--print-to", file, "--style", s, "--copies", "2", "3/6/1996"});
+    ASSERT_EQ(filed.exitStatus, 0) << filed.err;
+    const CupsServer::Job job = OnlyNewJob();
+    EXPECT_EQ(job.state, kCompleted);
+    const std::string pdf = server->DocumentOf(job.id);
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    EXPECT_EQ(PdfPageCount(pdf), PdfPageCount(file));
+    EXPECT_EQ(Words(PdfText(pdf)), Words(PdfText(file)));
+  }
+}
+
+TEST_F(CupsPrint, ColourAndBlackAndWhite) {
+  MarkJobs();
+  ASSERT_EQ(Zentrik({"--print", "--style", "10", "--color", "7/26/1995"}).exitStatus, 0);
+  const CupsServer::Job colour = OnlyNewJob();
+  MarkJobs();
+  ASSERT_EQ(Zentrik({"--print", "--style", "10", "--black-and-white", "7/26/1995"}).exitStatus, 0);
+  const CupsServer::Job plain = OnlyNewJob();
+  EXPECT_GT(ColouredShare(server->DocumentOf(colour.id), work.Path().string()), 0.01);
+  EXPECT_EQ(ColouredShare(server->DocumentOf(plain.id), work.Path().string()), 0.0);
+}
+
+TEST_F(CupsPrint, ANamedQueueOrAMissingOne) {
+  MarkJobs();
+  auto r = Zentrik({"--print", "--printer", "Second", "--style", "11", "7/26/1995"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const CupsServer::Job job = OnlyNewJob();
+  EXPECT_EQ(job.destination, "Second");
+  EXPECT_EQ(job.title, "Zentrik Calendar");
+
+  MarkJobs();
+  r = Zentrik({"--print", "--printer", "Missing", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("Cannot Open Printer"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Missing"), std::string::npos) << r.err;
+  EXPECT_TRUE(NewJobs().empty());
+}
+
+TEST_F(CupsPrint, NothingToPrintSendsNoJob) {
+  MarkJobs();
+  auto r = Zentrik({"--print", "--style", "13", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("Nothing to print"), std::string::npos) << r.err;
+  EXPECT_TRUE(server->WaitUntilIdle());
+  for (const CupsServer::Job& job : NewJobs()) EXPECT_NE(job.state, kCompleted);
+}
+
+TEST_F(CupsPrint, AStoppedPrinterQueuesTheJobAndARejectingOneRefusesIt) {
+  std::string error;
+  ASSERT_TRUE(server->AddQueue("Paused", false, error)) << error;
+  ASSERT_TRUE(server->Run("cupsdisable", {"Paused"}));
+  MarkJobs();
+  auto r = Zentrik({"--print", "--printer", "Paused", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;  // the queue has the job; it prints when the printer starts
+  std::vector<CupsServer::Job> jobs = NewJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, IPP_JSTATE_PENDING);
+
+  ASSERT_TRUE(server->Run("cupsreject", {"Paused"}));
+  MarkJobs();
+  r = Zentrik({"--print", "--printer", "Paused", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("Unable to start print job"), std::string::npos) << r.err;
+  EXPECT_TRUE(NewJobs().empty());
+  server->RemoveQueue("Paused");
+}
+
+// Servers of their own for the cases the shared one must not be put into.
+TEST_F(CupsPrint, NoDefaultPrinterAndNoDialogIsAnError) {
+  CupsServer bare;
+  std::string error;
+  ASSERT_TRUE(bare.Start(error)) << error;
+  ASSERT_TRUE(bare.AddQueue("NotDefault", false, error)) << error;
+  auto r = Zentrik({"--print", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("Cannot Open Printer"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no default printer"), std::string::npos) << r.err;
+  EXPECT_TRUE(bare.Jobs().empty());
+  UseCupsServer(server->Socket());
+}
+
+TEST_F(CupsPrint, AStoppedServerGivesAMessage) {
+  CupsServer gone;
+  std::string error;
+  ASSERT_TRUE(gone.Start(error)) << error;
+  ASSERT_TRUE(gone.AddQueue("Office", true, error)) << error;
+  gone.Stop();
+  auto r = Zentrik({"--print", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("Cannot Open Printer"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the print server cannot be reached"), std::string::npos) << r.err;
+  r = Zentrik({"--print", "--printer", "Office", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("the print server cannot be reached"), std::string::npos) << r.err;
+  UseCupsServer(server->Socket());
+}
+
+// The headless window backend with a hook in the abort procedure's pump:
+// what a user (or the world) does while the job runs.
+class HookedWindows : public HeadlessWindowBackend {
+ public:
+  std::function<void(int pump)> onPump;
+  int pumps = 0;
+  int PumpPendingMessages() override {
+    ++pumps;
+    if (onPump) onPump(pumps);
+    return HeadlessWindowBackend::PumpPendingMessages();
+  }
+};
+
+// The print job in this process, on the real CUPS service, under the
+// program's main window.
+class CupsJobInProcess : public CupsPrint {
+ protected:
+  void SetUp() override {
+    CupsPrint::SetUp();
+    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", work.Path().c_str(), 1);
+    previousWindows = SetWindowBackend(&windows);
+    CupsPrinterOptions options;
+    options.dialog = false;
+    cups = CreateCupsPrinterService(options);
+    previousPrinters = SetPrinterService(cups.get());
+    AppSettings = Settings{};
+    MainWindowData = MainWindowState{};
+    MainWindowData.startDate = "7/26/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    main = MainWindowData.window;
+    MarkJobs();
+  }
+  void TearDown() override {
+    SetPrinterService(previousPrinters);
+    SetWindowBackend(previousWindows);
+    MainWindowData = MainWindowState{};
+    AppSettings = Settings{};
+  }
+  int RunningJobId() {
+    for (const CupsServer::Job& job : NewJobs())
+      if (job.state < IPP_JSTATE_STOPPED) return job.id;
+    return 0;
+  }
+
+  HookedWindows windows;
+  WindowBackend* previousWindows = nullptr;
+  std::unique_ptr<PrinterService> cups;
+  PrinterService* previousPrinters = nullptr;
+  Hwnd main = 0;
+};
+
+TEST_F(CupsJobInProcess, ThePrintableAreaIsThePrintersOwn) {
+  std::unique_ptr<PrinterDc> dc = cups->CreatePrinterDC("CUPS", kQueue, "");
+  ASSERT_NE(dc, nullptr) << cups->LastError();
+  // US Letter at 300 dpi less a quarter inch at each side and half an inch
+  // at the top and bottom.
+  EXPECT_EQ(dc->Page().DeviceWidth(), 2400);
+  EXPECT_EQ(dc->Page().DeviceHeight(), 3000);
+}
+
+TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
+  AppSettings.Copies = 300;
+  windows.onPump = [](int pump) {
+    if (pump == 3) PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
+  };
+  EXPECT_EQ(StartPrintJob(10), 1);
+  EXPECT_TRUE(LastPrintJob().stopped);
+  EXPECT_EQ(windows.pumps, 3);  // no page after the one the cancel came in
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_TRUE(windows.messageBoxes.empty());
+  ASSERT_TRUE(server->WaitUntilIdle());
+  std::vector<CupsServer::Job> jobs = NewJobs();
+  ASSERT_EQ(jobs.size(), 1u);  // made at the start of the document ...
+  EXPECT_EQ(jobs[0].title, "Zentrik Calendar");
+  EXPECT_EQ(jobs[0].state, kCanceled);  // ... and cancelled there, never printed
+}
+
+TEST_F(CupsJobInProcess, AJobCancelledFromOutsideStopsWithAMessage) {
+  AppSettings.Copies = 50;
+  windows.onPump = [this](int pump) {
+    if (pump == 2) cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, RunningJobId(), 0);
+  };
+  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(windows.pumps, 2);
+  ASSERT_EQ(windows.messageBoxes.size(), 1u);
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_NE(windows.messageBoxes[0].find("cancelled"), std::string::npos) << windows.messageBoxes[0];
+  EXPECT_TRUE(IsWindowEnabled(main));
+  ASSERT_TRUE(server->WaitUntilIdle());
+  for (const CupsServer::Job& job : NewJobs()) EXPECT_NE(job.state, kCompleted);
+}
+
+TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
+  std::string error;
+  ASSERT_TRUE(server->AddQueue("Doomed", false, error)) << error;
+  std::unique_ptr<PrinterService> doomed;
+  // The job goes to the queue that will disappear.
+  struct Named : PrinterService {
+    PrinterService& inner;
+    explicit Named(PrinterService& i) : inner(i) {}
+    std::string DefaultPrinterEntry() override { return "Doomed,CUPS,file:///dev/null"; }
+    std::unique_ptr<PrinterDc> CreatePrinterDC(const char* a, const char* b, const char* c) override {
+      return inner.CreatePrinterDC(a, b, c);
+    }
+    std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& s) override { return inner.PrintDialog(s); }
+    std::string LastError() const override { return inner.LastError(); }
+  } named(*cups);
+  SetPrinterService(&named);
+  AppSettings.Copies = 50;
+  windows.onPump = [this](int pump) {
+    if (pump == 2) server->RemoveQueue("Doomed");
+  };
+  EXPECT_EQ(StartPrintJob(0), 1);
+  SetPrinterService(cups.get());
+  ASSERT_EQ(windows.messageBoxes.size(), 1u);
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_FALSE(LastPrintJob().printed);
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// The print job on the headless window backend and the headless printer
+// service: the order of its steps, the abort dialog and Cancel, the failure
+// messages and their clean-up, the print options dialog, the Print commands,
+// and the default-printer entry.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/oracle.h"
+#include "platform/headless_printer.h"
+#include "platform/headless_window.h"
+#include "print/page_styles.h"
+#include "print/print_job.h"
+#include "resources/resources.h"
+#include "shell/commands.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "tests/support/test_support.h"
+
+using test_support::TempDir;
+
+namespace {
+
+// What a page routine draws on a page of the headless printer's size.
+std::vector<Primitive> PageOf(int style, int width = 2550, int height = 3300) {
+  RecordingDc dc(width, height);
+  FindPageRoutine(style)(dc);
+  return dc.Primitives();
+}
+
+bool SamePrimitives(const std::vector<Primitive>& a, const std::vector<Primitive>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind || a[i].text != b[i].text || a[i].rect.left != b[i].rect.left ||
+        a[i].rect.top != b[i].rect.top || a[i].rect.right != b[i].rect.right ||
+        a[i].rect.bottom != b[i].rect.bottom || a[i].brush.color != b[i].brush.color)
+      return false;
+  }
+  return true;
+}
+
+class PrintJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    AppSettings = Settings{};
+    MainWindowData = MainWindowState{};
+    MainWindowData.startDate = "7/26/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    main = MainWindowData.window;
+    printers.defaultEntry = "Office,CUPS,ipp://printhost/printers/Office";
+    printers.destinations = {"Office", "Second"};
+    // What the job looks like at each page's end.
+    printers.onNewFrame = [this](int page) {
+      HeadlessWindow* dialog = hw.FindDialog("MayanAbortDlgSpanish");
+      atFrame.push_back({IsWindowEnabled(main), dialog != nullptr && dialog->visible,
+                         dialog != nullptr ? dialog->owner : 0, hw.cursor});
+      if (page == cancelAtPage) PostMessage(AbortDialogWindow, Msg::Command, cancelWith, 0);
+    };
+  }
+  void TearDown() override {
+    AppSettings = Settings{};
+    MainWindowData = MainWindowState{};
+  }
+
+  // The state every way out of a job must leave.
+  void ExpectAllReleased() {
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(AbortDialogWindow, 0u);
+    EXPECT_EQ(hw.FindDialog("MayanAbortDlgSpanish"), nullptr);
+    EXPECT_EQ(printers.openContexts, 0);
+    EXPECT_EQ(hw.cursor, Cursor::Arrow);
+  }
+
+  struct FrameState {
+    bool mainEnabled;
+    bool abortDialogShown;
+    Hwnd abortDialogOwner;
+    Cursor cursor;
+  };
+
+  TempDir config, runtime;
+  ScopedHeadlessWindows windows;
+  HeadlessWindowBackend& hw = windows.backend;
+  ScopedHeadlessPrinters scopedPrinters;
+  HeadlessPrinterService& printers = scopedPrinters.service;
+  Hwnd main = 0;
+  std::vector<FrameState> atFrame;
+  int cancelAtPage = 0;
+  WParam cancelWith = IdCancel;
+};
+
+TEST_F(PrintJobTest, OneJobWithAPagePerCopyAndANewPageAfterEach) {
+  AppSettings.Copies = 3;
+  const GregorianDate before = CurrentDate;
+  EXPECT_EQ(StartPrintJob(2), 1);
+
+  EXPECT_EQ(printers.events,
+            (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
+                                      "NEWFRAME", "NEWFRAME", "NEWFRAME", "ENDDOC", "CLOSE"}));
+  ASSERT_EQ(printers.jobs.size(), 1u);
+  const HeadlessJob& job = *printers.jobs[0];
+  EXPECT_TRUE(job.printed);
+  ASSERT_EQ(job.pages.size(), 3u);
+  for (const auto& page : job.pages) EXPECT_TRUE(SamePrimitives(page, PageOf(2)));
+  // Every page: main window disabled, the abort dialog up over it, the normal cursor.
+  ASSERT_EQ(atFrame.size(), 3u);
+  for (const FrameState& s : atFrame) {
+    EXPECT_FALSE(s.mainEnabled);
+    EXPECT_TRUE(s.abortDialogShown);
+    EXPECT_EQ(s.abortDialogOwner, main);
+    EXPECT_EQ(s.cursor, Cursor::Arrow);
+  }
+  ExpectAllReleased();
+  EXPECT_TRUE(hw.messageBoxes.empty());
+  EXPECT_EQ(CurrentDate.day, before.day);
+  EXPECT_EQ(CurrentDate.month, before.month);
+  EXPECT_TRUE(LastPrintJob().printed);
+}
+
+TEST_F(PrintJobTest, CancelStopsTheJobWithoutEndingIt) {
+  // Cancel, Enter, Esc and the close box all reach the dialog as a command.
+  for (WParam id : {WParam(IdCancel), WParam(IdOk), WParam(0)}) {
+    SCOPED_TRACE(id);
+    printers.events.clear();
+    atFrame.clear();
+    AppSettings.Copies = 3;
+    cancelAtPage = 2;
+    cancelWith = id;
+    EXPECT_EQ(StartPrintJob(0), 1);
+    // The cancel arrived during the second page's end: the third copy's page
+    // routine still runs, then the loop stops: no more pages, no ENDDOC.
+    EXPECT_EQ(printers.events,
+              (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
+                                        "NEWFRAME", "NEWFRAME", "ABANDON", "CLOSE"}));
+    EXPECT_TRUE(printers.jobs.back()->abandoned);
+    EXPECT_FALSE(printers.jobs.back()->printed);
+    EXPECT_TRUE(LastPrintJob().stopped);
+    EXPECT_TRUE(hw.messageBoxes.empty());
+    ExpectAllReleased();
+  }
+}
+
+TEST_F(PrintJobTest, NoDefaultPrinterOpensTheDialog) {
+  for (const char* entry : {"", "Office", "Gone,CUPS,ipp://x"}) {
+    SCOPED_TRACE(entry);
+    printers.defaultEntry = entry;
+    printers.events.clear();
+    hw.messageBoxes.clear();
+    printers.dialogChoice.clear();  // the user cancels
+    EXPECT_EQ(StartPrintJob(0), 0);
+    EXPECT_EQ(printers.events, std::vector<std::string>{"DIALOG"});
+    EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Cannot Open Printer"});
+    EXPECT_EQ(hw.messageBoxCaptions.back(), "Zoroz Idizuzivur");
+    ExpectAllReleased();
+
+    printers.events.clear();
+    printers.dialogChoice = "Second";  // the user picks a printer
+    EXPECT_EQ(StartPrintJob(0), 1);
+    EXPECT_EQ(printers.events.front(), "DIALOG");
+    EXPECT_EQ(printers.events[1], "OPEN Second");
+    EXPECT_TRUE(printers.jobs.back()->printed);
+    EXPECT_EQ(PrintDialogBlock.lastDestination, "Second");
+  }
+}
+
+TEST_F(PrintJobTest, AWorkingDefaultPrinterShowsNoDialog) {
+  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(printers.dialogs, 0);
+}
+
+TEST_F(PrintJobTest, StartDocFailureIsToldAndReleasesEverything) {
+  printers.failStartDoc = SpError;
+  EXPECT_EQ(StartPrintJob(0), 0);
+  EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Unable to start print job"});
+  EXPECT_EQ(printers.events,
+            (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar", "CLOSE"}));
+  ExpectAllReleased();
+}
+
+// A job with nothing to draw sends nothing: no page, no ENDDOC, and the job
+// opened at the printer is dropped, so no blank sheet comes out.
+TEST_F(PrintJobTest, NoCopiesOrNoPageRoutinePrintsNothing) {
+  struct Case { int16_t copies; int16_t style; } cases[] = {{0, 0}, {-5, 0}, {2, 13}, {2, -1}, {1, 99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.copies) + " copies of style " + std::to_string(c.style));
+    printers.events.clear();
+    hw.messageBoxes.clear();
+    AppSettings.Copies = c.copies;
+    EXPECT_EQ(StartPrintJob(c.style), 1);
+    EXPECT_EQ(printers.events,
+              (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
+                                        "ABANDON", "CLOSE"}));
+    EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Nothing to print"});
+    ExpectAllReleased();
+  }
+}
+
+TEST_F(PrintJobTest, APrinterThatFailsMidJobStopsItAndSaysSo) {
+  AppSettings.Copies = 5;
+  printers.failNewFrameAt = 2;
+  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(printers.events,
+            (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
+                                      "NEWFRAME", "NEWFRAME", "ABANDON", "CLOSE"}));
+  ASSERT_EQ(hw.messageBoxes.size(), 1u);
+  EXPECT_EQ(hw.messageBoxes[0].rfind(kJobFailed, 0), 0u) << hw.messageBoxes[0];
+  ExpectAllReleased();
+
+  printers.failNewFrameAt = 0;
+  printers.failEndDoc = SpError;
+  hw.messageBoxes.clear();
+  EXPECT_EQ(StartPrintJob(0), 1);
+  ASSERT_EQ(hw.messageBoxes.size(), 1u);
+  EXPECT_EQ(hw.messageBoxes[0].rfind(kJobFailed, 0), 0u);
+  EXPECT_FALSE(LastPrintJob().printed);
+  ExpectAllReleased();
+}
+
+TEST_F(PrintJobTest, TheAbortProcedureGoesOnUntilCancelled) {
+  AbortDialogWindow = 0;
+  PrintAborted = 0;
+  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);  // no dialog: nothing to wait for
+  AbortDialogWindow = CreateDialog(MayanAbortDlgSpanish, main, ABORTDLG);
+  ASSERT_NE(AbortDialogWindow, 0u);
+  EXPECT_EQ(GetFocus(), GetDlgItem(AbortDialogWindow, IdCancel));
+  EXPECT_EQ(GetWindowText(AbortDialogWindow), "Printing Zentrik Calendar");
+  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);
+  PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
+  EXPECT_EQ(ABORTPROC(nullptr, 0), 0);
+  EXPECT_EQ(PrintAborted, 1);
+  DestroyWindow(AbortDialogWindow);
+  AbortDialogWindow = 0;
+}
+
+TEST_F(PrintJobTest, PrintCommandsPrintTheirStyles) {
+  // Extended 0: the Normal page at once, whatever PrintFormat says.
+  AppSettings.PrintPageStyle = 7;
+  AppSettings.Copies = 2;
+  HandleCommand(CmdPrint);
+  EXPECT_TRUE(hw.dialogsShown.empty() ||
+              std::find(hw.dialogsShown.begin(), hw.dialogsShown.end(), "MayanPrintOptions") ==
+                  hw.dialogsShown.end());
+  ASSERT_EQ(printers.jobs.size(), 1u);
+  ASSERT_EQ(printers.jobs[0]->pages.size(), 2u);
+  EXPECT_TRUE(SamePrimitives(printers.jobs[0]->pages[0], PageOf(0)));
+
+  HandleCommand(CmdPrintNextTwoWeeks);
+  ASSERT_EQ(printers.jobs.size(), 2u);
+  EXPECT_TRUE(SamePrimitives(printers.jobs[1]->pages[0], PageOf(2)));
+
+  // Extended 1: the options dialog; Print prints the chosen style.
+  AppSettings.Extended = 1;
+  hw.ScriptDialog("MayanPrintOptions", [](HeadlessDialog& d) {
+    d.Select(IdPageStyleList, 10);
+    d.Type(IdCopies, "1");
+    d.Press(IdOk);
+  });
+  HandleCommand(CmdPrint);
+  ASSERT_EQ(printers.jobs.size(), 3u);
+  ASSERT_EQ(printers.jobs[2]->pages.size(), 1u);
+  EXPECT_TRUE(SamePrimitives(printers.jobs[2]->pages[0], PageOf(10)));
+  // Cancel in the dialog prints nothing.
+  hw.ScriptDialog("MayanPrintOptions", [](HeadlessDialog& d) { d.Press(IdCancel); });
+  HandleCommand(CmdPrint);
+  EXPECT_EQ(printers.jobs.size(), 3u);
+}
+
+TEST_F(PrintJobTest, PrintOptionsDialogReadsAndStoresTheSettings) {
+  AppSettings.Extended = 1;
+  AppSettings.Copies = 4;
+  AppSettings.Color = 1;
+  AppSettings.PrintPageStyle = 6;
+  std::vector<std::string> items;
+  int selection = -2;
+  std::string copiesShown;
+  bool colorChecked = false;
+  hw.ScriptDialog("MayanPrintOptions", [&](HeadlessDialog& d) {
+    items = d.Item(IdPageStyleList)->listItems;
+    selection = d.Item(IdPageStyleList)->listSelection;
+    copiesShown = d.Text(IdCopies);
+    colorChecked = d.Item(IdColor)->checked;
+    d.Select(IdPageStyleList, 12);
+    d.Type(IdCopies, "2");
+    d.Press(IdBlackAndWhite);
+    d.Press(IdSet);
+  });
+  EXPECT_EQ(RunPrintOptionsDialog(main), 0);  // Set: stored, nothing printed
+  ASSERT_EQ(items.size(), 13u);
+  EXPECT_EQ(items[0], "Normal");
+  EXPECT_EQ(items[4], "Full Size Galactic Signature");
+  EXPECT_EQ(items[12], "20 & 13 Day Cycles");
+  EXPECT_EQ(selection, 6);
+  EXPECT_EQ(copiesShown, "4");
+  EXPECT_TRUE(colorChecked);
+  EXPECT_EQ(AppSettings.PrintPageStyle, 12);
+  EXPECT_EQ(AppSettings.Copies, 2);
+  EXPECT_EQ(AppSettings.Color, 0);
+
+  // Cancel stores nothing, whatever was changed.
+  hw.ScriptDialog("MayanPrintOptions", [](HeadlessDialog& d) {
+    d.Type(IdCopies, "9");
+    d.Press(IdCancel);
+  });
+  EXPECT_EQ(RunPrintOptionsDialog(main), 0);
+  EXPECT_EQ(AppSettings.Copies, 2);
+
+  // A style the list does not hold shows no selection, and Print stores -1;
+  // copies that are no number read as 0.
+  AppSettings.PrintPageStyle = 100;
+  AppSettings.Extended = 0;
+  hw.ScriptDialog("MayanPrintOptions", [&](HeadlessDialog& d) {
+    items = d.Item(IdPageStyleList)->listItems;
+    selection = d.Item(IdPageStyleList)->listSelection;
+    d.Type(IdCopies, "two");
+    d.Press(IdOk);
+  });
+  EXPECT_EQ(RunPrintOptionsDialog(main), 1);
+  EXPECT_EQ(items.size(), 5u);
+  EXPECT_EQ(selection, -1);
+  EXPECT_EQ(AppSettings.PrintPageStyle, -1);
+  EXPECT_EQ(AppSettings.Copies, 0);
+}
+
+TEST(DefaultPrinterEntry, SplitsDeviceDriverAndPort) {
+  struct Case {
+    const char* entry;
+    const char* device;
+    const char* driver;  // nullptr: none
+    const char* port;
+  } cases[] = {
+      {"Office,CUPS,ipp://host/printers/Office", "Office", "CUPS", "ipp://host/printers/Office"},
+      {"Office, CUPS,   LPT1:", "Office", "CUPS", "LPT1:"},           // blanks after commas skipped
+      {"HP,HPPCL,LPT1:,extra,more", "HP", "HPPCL", "LPT1:,extra,more"},  // the port is the rest
+      {"Office,CUPS", "Office", "CUPS", nullptr},
+      {"Office", "Office", nullptr, nullptr},
+      {"", "", nullptr, nullptr},
+      {",,", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::string buffer = c.entry;
+    const DefaultPrinter p = SplitPrinterEntry(buffer.data());
+    EXPECT_STREQ(p.device, c.device);
+    if (c.driver == nullptr) EXPECT_EQ(p.driver, nullptr); else EXPECT_STREQ(p.driver, c.driver);
+    if (c.port == nullptr) EXPECT_EQ(p.port, nullptr); else EXPECT_STREQ(p.port, c.port);
+  }
+}
+
+}  // namespace
