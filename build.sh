@@ -2,22 +2,53 @@
 # Zentrik's build entry point. Installs the Debian packages the build needs
 # when they are missing, configures and builds incrementally, then runs what
 # was asked:
-#   ./build.sh run [DATE]   the console report of DATE (month/day/year) or of today
-#   ./build.sh test         the whole test suite
-#   ./build.sh asan         the test suite built with AddressSanitizer and UBSan
-#   ./build.sh bench        the benchmarks
-#   ./build.sh build        just build
+#   ./build.sh run [DATE]     the console report of DATE (month/day/year) or of today
+#   ./build.sh test           the whole test suite, then a short run of each fuzz target
+#   ./build.sh asan           the test suite built with AddressSanitizer and UBSan
+#   ./build.sh bench          the benchmarks
+#   ./build.sh fuzz [SECONDS] every fuzz target for SECONDS each (default 60), in build-fuzz/
+#   ./build.sh package        the Debian package, built with Debian's hardening flags, in build-package/
+#   ./build.sh build          just build
+#   ./build.sh --help         this list
 # Run it as root, or as a user who may use sudo (needed only to install).
+# Only the program's own output (the report, the test and benchmark results)
+# goes to standard output; installing and building report on standard error.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6printsupport6
-  fonts-liberation fontconfig
+  fonts-liberation fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils hyperfine
+  clang libclang-rt-14-dev
+  poppler-utils hyperfine util-linux
+  qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
 )
+
+usage() {
+  cat <<'USAGE'
+usage: ./build.sh COMMAND
+  run [DATE]      build, then print the console report of DATE (month/day/year) or of today
+  test            build, run the whole test suite, then a short run of each fuzz target
+  asan            the test suite built with AddressSanitizer and UBSan (build-asan/)
+  bench           build, then run the benchmarks
+  fuzz [SECONDS]  build the fuzz targets with clang (build-fuzz/) and run each for
+                  SECONDS (default 60)
+  package         the Debian package, built with Debian's hardening flags (build-package/)
+  build           just build
+  --help          show this help
+Missing Debian packages are installed first (as root, or through sudo).
+USAGE
+}
+
+command=${1:-run}
+[ $# -gt 0 ] && shift
+case "$command" in
+  run | test | asan | bench | fuzz | package | build) ;;
+  -h | --help | help) usage; exit 0 ;;
+  *) echo "build.sh: unknown command: $command" >&2; usage >&2; exit 2 ;;
+esac
 
 install_missing() {
   local missing=()
@@ -25,11 +56,18 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}" >&2
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "build.sh: these Debian packages are missing; run as root, or install: ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  "${sudo[@]}" "${apt[@]}" update -qq >&2
+  "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -38,7 +76,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build() {
   local dir=$1 target=$2; shift 2
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >&2
   fi
   cmake --build "$dir" -j"$jobs" --target "$target" >&2
 }
@@ -48,17 +86,36 @@ run_tests() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-command=${1:-run}
-[ $# -gt 0 ] && shift
+# fuzz SECONDS: builds the fuzz targets with clang and runs each that long.
+fuzz() {
+  build build-fuzz zentrik_fuzz_targets -DZENTRIK_FUZZ=ON -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fuzz/run.sh build-fuzz "$1"
+}
+
 install_missing
 case "$command" in
   build) build build all ;;
   run) build build zentrik-console && ./build/zentrik-console "$@" ;;
-  test) build build all && run_tests build ;;
+  test) build build all && run_tests build && fuzz 3 ;;
   asan)
     build build-asan all -DZENTRIK_SANITIZE=ON -DZENTRIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     ;;
   bench) build build all && bench/run.sh build ;;
-  *) echo "usage: $0 run [DATE] | test | asan | bench | build" >&2; exit 2 ;;
+  fuzz)
+    seconds=${1:-60}
+    case "$seconds" in '' | *[!0-9]*) echo "build.sh: fuzz: SECONDS must be a whole number: $seconds" >&2; exit 2 ;; esac
+    fuzz "$seconds"
+    ;;
+  package)
+    # The compiler and linker flags every Debian package is built with.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    build build-package all -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    rm -f build-package/package/*.deb
+    cpack --config build-package/CPackConfig.cmake -B build-package/package >&2
+    ls build-package/package/*.deb
+    ;;
 esac

@@ -16,7 +16,9 @@ commands=()
 for s in "${styles[@]}"; do
   commands+=("$zentrik --print-to $out/style$s.pdf --style $s 7/26/1995")
 done
-hyperfine -N --warmup 2 --runs 10 --export-markdown "$out/times.md" "${commands[@]}" >/dev/null
+# hyperfine's remarks (outliers, short commands) are dropped; the table keeps the figures.
+hyperfine -N --style none --warmup 2 --runs 10 --export-markdown "$out/times.md" "${commands[@]}" \
+  >/dev/null 2> >(grep -v -e '^ *Warning: ' -e '^ *$' >&2)
 cat "$out/times.md"
 echo
 printf '%-6s %10s\n' style bytes

@@ -6,8 +6,11 @@
 set -euo pipefail
 here=$(dirname "$0")
 build=${1:-build}
-"$build/bench/zentrik_bench" --benchmark_min_time=0.2
-"$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
+# The distribution's benchmark library is a debug build and says so on every
+# run; that notice is about the library, not about these timings.
+quiet() { "$@" 2> >(grep -v 'Library was built as DEBUG' >&2); }
+quiet "$build/bench/zentrik_bench" --benchmark_min_time=0.2
+quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"
 "$here/list_batch.sh" "$build"

@@ -1,6 +1,9 @@
 // What the kin charts share: the six square styles of a kin, and the brush
 // and pen of each style.
 #pragma once
+#include <vector>
+
+#include "draw/frame.h"
 #include "platform/gdi.h"
 
 // Square styles, 0..5: 0..3 an ordinary day (its seal colour, kin index mod
@@ -24,14 +27,19 @@ void DeleteChartStyleObjects(ChartStyleObjects& objects);
 // Selects the style's brush and pen into dc.
 void SelectChartStyle(Dc& dc, const ChartStyleObjects& objects, int style);
 
-// The two-entry legend below a grid, in the selected font with black text: a
-// portal box at (boxLeft, boxTop) and a core box one row lower, each one cell
-// in size, each label 5 units to the right of its box. Leaves the core
-// style's brush and pen selected.
+// The two-entry legend below a grid, in the selected font (cell height
+// fontHeight) with black text: a portal box at (boxLeft, boxTop) and a core
+// box one row lower, each one cell in size, each label 5 units to the right
+// of its box. The two labels share one size, fitted to end before
+// labelRight. Leaves the core style's brush and pen selected.
 void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
-                     int16_t cellWidth, int16_t cellHeight);
+                     int16_t cellWidth, int16_t cellHeight, int16_t fontHeight, int16_t labelRight,
+                     int16_t floor);
 
-// A row label in the name font: right-aligned to end 5 units before
-// nameRight, 7 units below the row's top, shrunk when it is wider than the
-// 150-unit room of a label box.
-void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const char* name);
+// The row labels of a chart's label column in the name font (cell height
+// ScaleH(25), selected): one size for all, the largest at which each fits the
+// 150-unit room of its label box.
+std::vector<FittedLine> FitRowLabels(Dc& dc, const char* const* names, int count, int16_t floor);
+// A row label right-aligned to end 5 units before nameRight, 7 units below
+// the row's top (lowered to keep the line's middle when it was shrunk).
+void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const FittedLine& label);

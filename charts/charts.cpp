@@ -1,6 +1,9 @@
 // The square styles shared by the kin charts.
 #include "charts/chart_cells.h"
 
+#include <string>
+#include <vector>
+
 #include "draw/frame.h"
 #include "engine/mayan_date.h"
 
@@ -34,20 +37,36 @@ void SelectChartStyle(Dc& dc, const ChartStyleObjects& objects, int style) {
 }
 
 void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
-                     int16_t cellWidth, int16_t cellHeight) {
-  const char* const labels[2] = {"Galactic Activation Portal Days", "Core Days"};
+                     int16_t cellWidth, int16_t cellHeight, int16_t fontHeight, int16_t labelRight,
+                     int16_t floor) {
+  const std::vector<std::string> labels = {"Galactic Activation Portal Days", "Core Days"};
   const int styles[2] = {PortalStyle, CoreStyle};
+  const int16_t labelLeft = int16_t(boxLeft + cellWidth + ScaleW(5));
+  const int16_t room = int16_t(labelRight - labelLeft);
+  const std::vector<FittedLine> fitted = FitSet(dc, labels, {room, room}, fontHeight, floor);
   for (int entry = 0; entry < 2; ++entry) {
     SelectChartStyle(dc, objects, styles[entry]);
     const int16_t top = int16_t(boxTop + entry * cellHeight);
     dc.Rectangle(boxLeft, top, boxLeft + cellWidth, top + cellHeight);
-    dc.TextOut(boxLeft + cellWidth + ScaleW(5), top + ScaleH(7), labels[entry]);
+    DrawFittedLine(dc, fitted[entry], TextAlign::Left, labelLeft, int16_t(top + ScaleH(7)),
+                   fitted[entry].height, fontHeight);
   }
 }
 
-void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const char* name) {
+std::vector<FittedLine> FitRowLabels(Dc& dc, const char* const* names, int count, int16_t floor) {
   // The label box is 160 reference units wide; a label keeps 5 from each side.
   constexpr int16_t NameRoom = 150;
-  FittedText label(dc, name, ScaleH(25), ScaleW(NameRoom));
-  dc.TextOut(nameRight - ScaleW(5) - label.Width(), rowTop + ScaleH(7) + label.Drop(), name);
+  const std::vector<std::string> texts(names, names + count);
+  const std::vector<int16_t> rooms(texts.size(), ScaleW(NameRoom));
+  return FitSet(dc, texts, rooms, ScaleH(25), floor);
+}
+
+void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const FittedLine& label) {
+  const int16_t fontHeight = ScaleH(25);
+  ScopedTextFont font(dc, label.height, fontHeight);
+  int16_t top = int16_t(rowTop + ScaleH(7) + (fontHeight - label.height) / 2);
+  for (const std::string& line : label.lines) {
+    dc.TextOut(nameRight - ScaleW(5) - TextWidth(dc, line), top, line);
+    top = int16_t(top + label.height);
+  }
 }

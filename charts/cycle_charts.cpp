@@ -2,6 +2,9 @@
 // (the seal glyphs with their names, 4 rows of 5) and the 13-day galactic
 // cycle (the tone glyphs with their names, 3 rows of 5, the last holding 3).
 // One drawing; a table gives what differs.
+#include <string>
+#include <vector>
+
 #include "charts/charts.h"
 #include "draw/frame.h"
 #include "draw/glyphs.h"
@@ -45,7 +48,19 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
   HGdiObj oldFont = dc.SelectObject(font);
   dc.SetBkMode(BkMode::Transparent);
 
-  TextOutCentred(dc, x, y + ScaleY(0) - ScaleH(TitleRise), chart.title);
+  const int16_t fontHeight = ScaleH(FontHeight);
+  const int16_t floor = TextFloor(dc, forPrinter);
+  // The title is centred over the frame; it may take the target's width
+  // less 2 units on each side.
+  const FittedLine title =
+      FitLine(dc, chart.title, fontHeight, int16_t(width - 2 * ScaleW(2) - 1), floor);
+  DrawFittedLine(dc, title, TextAlign::Centred, x, y + ScaleY(0) - ScaleH(TitleRise),
+                 title.height, fontHeight);
+
+  // The names stand as a set: one size for all, the one the widest needs.
+  const std::vector<std::string> names(chart.names, chart.names + chart.items);
+  const std::vector<FittedLine> labels =
+      FitSet(dc, names, std::vector<int16_t>(names.size(), ScaleW(NameRoom)), fontHeight, floor);
 
   for (int row = 0; row < chart.rows; ++row) {
     for (int col = 0; col < Columns; ++col) {
@@ -58,10 +73,13 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
                       glyphColors[item % 4]);
       else
         DrawToneGlyph(dc, left, top, ScaleW(GlyphWidth), ScaleH(chart.glyphHeight), item);
-      const char* name = chart.names[item];
-      FittedText label(dc, name, ScaleH(FontHeight), ScaleW(NameRoom));
-      dc.TextOut(left + ScaleW(GlyphWidth / 2) - label.Width() / 2,
-                 top + ScaleH(chart.glyphHeight) + label.Drop(), name);
+      const FittedLine& label = labels[item];
+      ScopedTextFont labelFont(dc, label.height, fontHeight);
+      int16_t labelTop = int16_t(top + ScaleH(chart.glyphHeight) + (fontHeight - label.height) / 2);
+      for (const std::string& line : label.lines) {
+        dc.TextOut(left + ScaleW(GlyphWidth / 2) - TextWidth(dc, line) / 2, labelTop, line);
+        labelTop = int16_t(labelTop + label.height);
+      }
     }
   }
 

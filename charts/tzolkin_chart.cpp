@@ -5,6 +5,8 @@
 // Reference space 800 x 1050. Kin index i sits in column i / 20 and in the
 // row of its seal, i mod 20.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "charts/chart_cells.h"
 #include "charts/charts.h"
@@ -78,8 +80,21 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   HGdiObj oldPen = dc.SelectObject(styles.pen[0]);
   dc.SetBkMode(BkMode::Transparent);
 
+  const int16_t floor = TextFloor(dc, forPrinter);
+  // What text may reach: the target's edges less 2 reference units.
+  const int16_t rightEdge = int16_t(x + width - ScaleW(2));
   dc.SelectObject(titleFont);
-  dc.TextOut(x + ScaleX(400) - TextWidth(dc, chart.title) / 2, gridTop - ScaleH(75), chart.title);
+  {
+    const int16_t titleHeight = ScaleH(50);
+    const FittedLine title =
+        FitLine(dc, chart.title, titleHeight, int16_t(width - 2 * ScaleW(2) - 1), floor);
+    ScopedTextFont font(dc, title.height, titleHeight);
+    int16_t titleTop = int16_t(gridTop - ScaleH(75) + (titleHeight - title.height) / 2);
+    for (const std::string& line : title.lines) {
+      dc.TextOut(x + ScaleX(400) - TextWidth(dc, line) / 2, titleTop, line);
+      titleTop = int16_t(titleTop + title.height);
+    }
+  }
   HGdiObj squareFont = chart.squareFont == SquareFont::Small ? smallFont : numberFont;
   dc.SelectObject(squareFont);
 
@@ -101,23 +116,32 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   if (squareFont != numberFont) dc.SelectObject(numberFont);
 
   // The seal column: a white name box, then the seal's glyph in the last
-  // cell-width before the grid.
+  // cell-width before the grid. The names share one size.
+  const std::vector<FittedLine> names = FitRowLabels(dc, SealNames, 20, floor);
   for (int seal = 0; seal < 20; ++seal) {
     const int16_t rowTop = gridTop + seal * cellHeight;
     dc.Rectangle(columnLeft, rowTop, columnRight - cellWidth, rowTop + cellHeight);
-    DrawRowLabel(dc, columnRight - cellWidth, rowTop, SealNames[seal]);
+    DrawRowLabel(dc, columnRight - cellWidth, rowTop, names[seal]);
     DrawSealGlyph(dc, columnRight - cellWidth + ScaleW(2), rowTop + ScaleH(2),
                   cellWidth - ScaleW(4), cellHeight - ScaleH(4), seal, glyphColors[seal % 4]);
   }
 
   // The legend in grid column 6, after one empty row below the grid.
   dc.SelectObject(smallFont);
-  DrawChartLegend(dc, styles, gridLeft + 6 * cellWidth, gridTop + 21 * cellHeight, cellWidth,
-                  cellHeight);
+  const int16_t legendLeft = int16_t(gridLeft + 6 * cellWidth);
+  DrawChartLegend(dc, styles, legendLeft, gridTop + 21 * cellHeight, cellWidth, cellHeight,
+                  smallStep, rightEdge, floor);
 
-  // The explanation, level with the legend and to its left.
-  for (int line = 0; line < 4; ++line)
-    dc.TextOut(columnLeft, gridTop + 21 * cellHeight + line * smallStep, chart.explanation[line]);
+  // The explanation, level with the legend and to its left; its four lines
+  // share one size, ending before the legend's boxes.
+  const std::vector<std::string> explanation(chart.explanation, chart.explanation + 4);
+  const int16_t explanationRoom = int16_t(legendLeft - ScaleW(5) - columnLeft);
+  const std::vector<FittedLine> lines = FitSet(
+      dc, explanation, std::vector<int16_t>(4, explanationRoom), smallStep, floor);
+  int16_t lineTop = int16_t(gridTop + 21 * cellHeight);
+  for (const FittedLine& line : lines)
+    lineTop = int16_t(lineTop + smallStep * DrawFittedLine(dc, line, TextAlign::Left, columnLeft,
+                                                             lineTop, smallStep, smallStep));
 
   dc.SelectObject(oldFont);
   dc.SelectObject(oldBrush);

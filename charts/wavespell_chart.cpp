@@ -60,6 +60,7 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
   HGdiObj oldPen = dc.SelectObject(styles.pen[0]);
   dc.SetBkMode(BkMode::Transparent);
 
+  const int16_t floor = TextFloor(dc, forPrinter);
   const char* title = "The Wavespells of the Tzolk'in";
   dc.SelectObject(titleFont);
   dc.TextOut(x + ScaleX(525) - TextWidth(dc, title) / 2, gridTop - ScaleH(75), title);
@@ -80,10 +81,11 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
 
   // The tone column: one white box per row spanning the name and, in its
   // last cell-width, the tone glyph.
+  const std::vector<FittedLine> names = FitRowLabels(dc, ToneNames, 13, floor);
   for (int tone = 0; tone < 13; ++tone) {
     const int16_t rowTop = gridTop + tone * cellHeight;
     dc.Rectangle(toneColumnLeft, rowTop, toneColumnRight, rowTop + cellHeight);
-    DrawRowLabel(dc, toneColumnRight - cellWidth, rowTop, ToneNames[tone]);
+    DrawRowLabel(dc, toneColumnRight - cellWidth, rowTop, names[tone]);
     DrawToneGlyph(dc, toneColumnRight - cellWidth + ScaleW(2), rowTop + ScaleH(11),
                   cellWidth - ScaleW(4), cellHeight - ScaleH(27), tone);
   }
@@ -91,7 +93,7 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
   // The legend in grid column 11, after one empty row below the grid.
   dc.SelectObject(smallFont);
   DrawChartLegend(dc, styles, gridLeft + 11 * cellWidth, gridTop + 14 * cellHeight, cellWidth,
-                  cellHeight);
+                  cellHeight, ScaleH(18), int16_t(x + width - ScaleW(2)), floor);
 
   dc.SelectObject(oldFont);
   dc.SelectObject(oldBrush);

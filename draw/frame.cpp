@@ -88,30 +88,123 @@ void TextOutCentred(Dc& dc, int16_t x, int16_t top, std::string_view text) {
   dc.TextOut(left, top, text);
 }
 
-FittedText::FittedText(Dc& dc, std::string_view text, int16_t cellHeight, int16_t maxWidth)
-    : dc_(dc), width_(TextWidth(dc, text)) {
-  if (width_ <= maxWidth || width_ <= 0 || maxWidth <= 0) return;
-  auto widthAt = [&](int16_t height) {
-    HGdiObj trial = CreateArialBold(height);
-    HGdiObj replaced = dc.SelectObject(trial);
-    int16_t width = TextWidth(dc, text);
-    dc.SelectObject(replaced);
-    DeleteObject(trial);
-    return width;
-  };
-  // Text width grows with the cell height: start from the proportional size,
-  // then settle on the largest height that fits.
-  int16_t height = int16_t(std::max<int32_t>(1, int32_t(cellHeight) * maxWidth / width_));
-  while (height + 1 < cellHeight && widthAt(int16_t(height + 1)) <= maxWidth) ++height;
-  while (height > 1 && widthAt(height) > maxWidth) --height;
-  font_ = CreateArialBold(height);
-  previous_ = dc.SelectObject(font_);
-  width_ = TextWidth(dc, text);
-  drop_ = int16_t((cellHeight - height) / 2);
+int16_t TextFloor(Dc& dc, int forPrinter) {
+  if (forPrinter == 0) return 1;
+  constexpr int FloorPoints = 5;
+  return int16_t(std::max(1, (FloorPoints * dc.DotsPerInch() + 71) / 72));
 }
 
-FittedText::~FittedText() {
+namespace {
+
+// Width of text in Arial bold of cell height h.
+int16_t WidthAt(Dc& dc, std::string_view text, int16_t h) {
+  HGdiObj trial = CreateArialBold(h);
+  HGdiObj replaced = dc.SelectObject(trial);
+  const int16_t width = TextWidth(dc, text);
+  dc.SelectObject(replaced);
+  DeleteObject(trial);
+  return width;
+}
+
+}  // namespace
+
+int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor) {
+  const int16_t width = TextWidth(dc, text);
+  if (width <= room || height <= floor) return height;
+  if (room <= 0 || width <= 0) return floor;
+  // Width grows with the cell height: start from the proportional size,
+  // then settle on the largest height that fits.
+  int16_t h = int16_t(std::clamp<int32_t>(int32_t(height) * room / width, floor, height - 1));
+  while (h + 1 < height && WidthAt(dc, text, int16_t(h + 1)) <= room) ++h;
+  while (h > floor && WidthAt(dc, text, h) > room) --h;
+  return h;
+}
+
+ScopedTextFont::ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight) : dc_(dc) {
+  if (cellHeight == currentHeight) return;
+  font_ = CreateArialBold(cellHeight);
+  previous_ = dc.SelectObject(font_);
+}
+
+ScopedTextFont::~ScopedTextFont() {
   if (!font_) return;
   dc_.SelectObject(previous_);
   DeleteObject(font_);
+}
+
+namespace {
+
+// text split at blanks into the fewest lines, each as long as room allows in
+// the selected font; a word wider than room stands on a line of its own.
+std::vector<std::string> WrapWords(Dc& dc, std::string_view text, int16_t room) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (word.empty()) continue;
+    std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (!line.empty() && TextWidth(dc, joined) > room) {
+      lines.push_back(line);
+      line = std::string(word);
+    } else {
+      line = std::move(joined);
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The line at height h: whole when it fits room, else wrapped.
+FittedLine LineAt(Dc& dc, std::string_view text, int16_t h, int16_t current, int16_t room) {
+  FittedLine fitted;
+  fitted.height = h;
+  {
+    ScopedTextFont font(dc, h, current);
+    if (TextWidth(dc, text) <= room) {
+      fitted.lines.emplace_back(text);
+      return fitted;
+    }
+    fitted.lines = WrapWords(dc, text, room);
+    bool fits = true;
+    for (const std::string& line : fitted.lines) fits = fits && TextWidth(dc, line) <= room;
+    if (fits) return fitted;
+  }
+  // A word wider than the room even at the floor: the one case where the
+  // floor gives way, since nothing else keeps it inside its frame.
+  fitted.height = FitTextHeight(dc, text, current, room, 1);
+  fitted.lines.assign(1, std::string(text));
+  return fitted;
+}
+
+}  // namespace
+
+FittedLine FitLine(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor) {
+  return LineAt(dc, text, FitTextHeight(dc, text, height, room, floor), height, room);
+}
+
+std::vector<FittedLine> FitSet(Dc& dc, const std::vector<std::string>& texts,
+                               const std::vector<int16_t>& rooms, int16_t height, int16_t floor) {
+  int16_t shared = height;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    shared = std::min(shared, FitTextHeight(dc, texts[i], height, rooms[i], floor));
+  std::vector<FittedLine> set;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    set.push_back(LineAt(dc, texts[i], shared, height, rooms[i]));
+  return set;
+}
+
+int DrawFittedLine(Dc& dc, const FittedLine& line, TextAlign align, int16_t x, int16_t top,
+                   int16_t step, int16_t height) {
+  ScopedTextFont font(dc, line.height, height);
+  int16_t lineTop = int16_t(top + (height - line.height) / 2);
+  for (const std::string& text : line.lines) {
+    if (align == TextAlign::Centred) TextOutCentred(dc, x, lineTop, text);
+    else dc.TextOut(x, lineTop, text);
+    lineTop = int16_t(lineTop + step);
+  }
+  return int(line.lines.size());
 }

@@ -3,7 +3,9 @@
 // painters share.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi.h"
 
@@ -57,26 +59,55 @@ int16_t TextWidth(Dc& dc, std::string_view text);
 // x + (deviceWidth - width) / 2 + offsetX, the halving truncated toward zero.
 void TextOutCentred(Dc& dc, int16_t x, int16_t top, std::string_view text);
 
-// A label that must stay within maxWidth device units, drawn in the selected
-// font (of cell height cellHeight) when it fits; otherwise, while this object
-// lives, in the same face shrunk until it fits, so that long names neither
-// leave the page nor run into their neighbours. The caller's font is selected
-// back when it goes.
-class FittedText {
- public:
-  FittedText(Dc& dc, std::string_view text, int16_t cellHeight, int16_t maxWidth);
-  ~FittedText();
-  FittedText(const FittedText&) = delete;
-  FittedText& operator=(const FittedText&) = delete;
+// ---- Text that fits its room ----
+// A line keeps its font when it fits the room it has. Otherwise it gets the
+// largest cell height that fits, but never less than the floor; a line that
+// does not fit even at the floor is wrapped at blanks into lines that do.
+// Heights and widths are device units.
 
-  int16_t Width() const { return width_; }
-  // Added to the line's top so that a shrunk label keeps the line's middle.
-  int16_t Drop() const { return drop_; }
+// The smallest text a picture may carry: on a printed page (forPrinter
+// non-zero) a cell height of 5 points, in the window one device unit.
+int16_t TextFloor(Dc& dc, int forPrinter);
+
+// The largest cell height from floor to height at which text is at most room
+// wide; height when it fits as it is, floor when nothing above it fits.
+int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor);
+
+// Arial bold of cellHeight selected while this object lives; nothing is
+// created when cellHeight is the size the caller's font already has.
+class ScopedTextFont {
+ public:
+  ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight);
+  ~ScopedTextFont();
+  ScopedTextFont(const ScopedTextFont&) = delete;
+  ScopedTextFont& operator=(const ScopedTextFont&) = delete;
 
  private:
   Dc& dc_;
-  HGdiObj font_ = nullptr;      // the shrunk font, when one was needed
-  HGdiObj previous_ = nullptr;  // the caller's font
-  int16_t width_ = 0;
-  int16_t drop_ = 0;
+  HGdiObj font_ = nullptr;
+  HGdiObj previous_ = nullptr;
 };
+
+// A line as it is drawn: its cell height and the one or more lines it
+// became (more than one only when it was wrapped).
+struct FittedLine {
+  int16_t height = 0;
+  std::vector<std::string> lines;
+};
+// Fits text into room as the rule above says; height is its font's cell
+// height, the font the caller has selected.
+FittedLine FitLine(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor);
+// Lines that stand as a set share one size: the smallest any of them needs
+// (rooms[i] is the room of texts[i]), not below floor; a line that does not
+// fit at the floor is wrapped there.
+std::vector<FittedLine> FitSet(Dc& dc, const std::vector<std::string>& texts,
+                               const std::vector<int16_t>& rooms, int16_t height, int16_t floor);
+
+enum class TextAlign { Left, Centred };
+// Draws a fitted line, its lines step apart. The first line's top is top,
+// lowered by half of what the line lost in height so that it keeps its
+// line's middle. Left: the left edge at x. Centred: centred on the fitted
+// frame as TextOutCentred does. height is the caller's selected font size.
+// Returns how many lines were drawn.
+int DrawFittedLine(Dc& dc, const FittedLine& line, TextAlign align, int16_t x, int16_t top,
+                   int16_t step, int16_t height);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "draw/frame.h"
 #include "draw/glyphs.h"
@@ -45,19 +47,41 @@ void DrawGlyphOnly(Dc& dc, int16_t width, int16_t height) {
   DrawSealGlyph(dc, 5, 5, size, size, CurrentMayan.seal, SealColors[CurrentMayan.seal % 4]);
 }
 
-void OracleLineCentred(Dc& dc, int16_t x, int16_t top, int line) {
+// Where a view's text may go: the target's width less a margin of 2
+// reference units on each side, so that no line touches a cell's frame; a
+// centred line has the same room on both sides of the frame's middle.
+struct TextRoom {
+  int16_t x, width;   // the painter's target
+  int16_t height;     // the view font's cell height
+  int16_t floor;      // TextFloor
+  int16_t Centred() const { return int16_t(width - 2 * ScaleW(2) - 1); }
+  int16_t RightOf(int16_t referenceX) const {
+    return int16_t(width - ScaleW(2) - ScaleX(referenceX));
+  }
+};
+
+std::string ViewOracleLine(int line) {
   char text[OracleLineBuffer];
   GetOracleLine(text, sizeof text, line);
-  TextOutCentred(dc, x, top, text);
+  return text;
+}
+
+// A centred line fitted into the room; returns the lines it took.
+int CentredLine(Dc& dc, const TextRoom& room, int16_t top, int16_t step, const std::string& text) {
+  const FittedLine fitted = FitLine(dc, text, room.height, room.Centred(), room.floor);
+  return DrawFittedLine(dc, fitted, TextAlign::Centred, room.x, top, step, room.height);
+}
+
+// Oracle lines from..to one step apart from top, each fitted; a wrapped line
+// moves the ones after it down.
+void CentredOracleLines(Dc& dc, const TextRoom& room, int16_t top, int16_t step, int from, int to) {
+  for (int line = from; line <= to; ++line)
+    top = int16_t(top + step * CentredLine(dc, room, top, step, ViewOracleLine(line)));
 }
 
 // "Kin : %d%s": the kin number and its mark.
 void FormatKinLabel(char* text, std::size_t size) {
   std::snprintf(text, size, "Kin : %d%s", CurrentMayan.kin + 1, KinMark());
-}
-
-void TextLeft(Dc& dc, int16_t x, int16_t top, int16_t referenceX, const char* text) {
-  dc.TextOut(int16_t(x + ScaleX(referenceX)), top, text);
 }
 
 }  // namespace
@@ -74,17 +98,16 @@ int PaintNormalView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
   HGdiObj font = CreateArialBold(lineHeight);
   HGdiObj oldFont = dc.SelectObject(font);
 
-  OracleLineCentred(dc, x, int16_t(y + ScaleY(10)), LineNames);
-  OracleLineCentred(dc, x, int16_t(y + ScaleY(28)), LineMoonDay);
+  const TextRoom room{x, width, lineHeight, TextFloor(dc, forPrinter)};
+  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, ViewOracleLine(LineNames));
+  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, ViewOracleLine(LineMoonDay));
   char kinLabel[OracleLineBuffer];
   FormatKinLabel(kinLabel, sizeof kinLabel);
-  TextLeft(dc, x, int16_t(y + ScaleY(105)), 215, kinLabel);
-  int16_t top = int16_t(y + ScaleY(250));
-  for (int line = LineSentence1; line <= LinePortal; ++line) {
-    OracleLineCentred(dc, x, top, line);
-    top = int16_t(top + lineHeight);
-  }
-  OracleLineCentred(dc, x, int16_t(y + ScaleY(361)), LineGregorian);
+  DrawFittedLine(dc, FitLine(dc, kinLabel, lineHeight, room.RightOf(215), room.floor),
+                 TextAlign::Left, int16_t(x + ScaleX(215)), int16_t(y + ScaleY(105)), lineHeight,
+                 lineHeight);
+  CentredOracleLines(dc, room, int16_t(y + ScaleY(250)), lineHeight, LineSentence1, LinePortal);
+  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, ViewOracleLine(LineGregorian));
 
   static constexpr ViewGlyphs Glyphs = {{45, 58, 110, 39}, {35, 105, 130, 130}, {205, 155, 80, 80}};
   DrawDateGlyphs(dc, x, y, Glyphs, table);
@@ -108,31 +131,51 @@ int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t widt
   HGdiObj oldFont = dc.SelectObject(font);
   const MayanDate& m = CurrentMayan;
 
-  OracleLineCentred(dc, x, int16_t(y + ScaleY(10)), LineMoonWeekday);
-  OracleLineCentred(dc, x, int16_t(y + ScaleY(28)), LineNames);
+  const TextRoom room{x, width, lineHeight, TextFloor(dc, forPrinter)};
+  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, ViewOracleLine(LineMoonWeekday));
+  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, ViewOracleLine(LineNames));
 
   // Seven labels one line apart: three beside the seal glyph, four to the
-  // right of the guide glyph.
-  char labels[7][OracleLineBuffer];
-  std::snprintf(labels[0], sizeof labels[0], "Castle : %s", CastleNames[m.castle]);
-  std::snprintf(labels[1], sizeof labels[1], "Wavespell : %s", SealNames[m.waveSeal]);
-  std::snprintf(labels[2], sizeof labels[2], "Harmonic : %s", ToneNames[m.harmonicTone]);
-  std::snprintf(labels[3], sizeof labels[3], "%s", CellNames[m.cell]);
-  FormatKinLabel(labels[4], sizeof labels[4]);
-  std::snprintf(labels[5], sizeof labels[5], "Number: %d", m.tone + 1);
-  std::snprintf(labels[6], sizeof labels[6], "Sun: %s", MayaDayNames[m.seal]);
+  // right of the guide glyph. They read as one column, so they share one
+  // size: the one the tightest of them needs. A label that cannot fit even
+  // at the floor is wrapped, and the labels below it move down a line: the
+  // column has two spare lines above the sentences. A line of the first
+  // three that would reach the guide glyph's top moves right of the glyph.
+  char text[OracleLineBuffer];
+  std::vector<std::string> labels;
+  std::snprintf(text, sizeof text, "Castle : %s", CastleNames[m.castle]);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Wavespell : %s", SealNames[m.waveSeal]);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Harmonic : %s", ToneNames[m.harmonicTone]);
+  labels.emplace_back(text);
+  labels.emplace_back(CellNames[m.cell]);
+  FormatKinLabel(text, sizeof text);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Number: %d", m.tone + 1);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Sun: %s", MayaDayNames[m.seal]);
+  labels.emplace_back(text);
+  constexpr int16_t BesideSeal = 140, BesideGuide = 207, GuideTop = 150;
+  auto labelX = [](std::size_t k) -> int16_t { return k < 3 ? BesideSeal : BesideGuide; };
+  std::vector<int16_t> rooms;
+  for (std::size_t k = 0; k < labels.size(); ++k) rooms.push_back(room.RightOf(labelX(k)));
+  const std::vector<FittedLine> column = FitSet(dc, labels, rooms, lineHeight, room.floor);
   int16_t top = int16_t(y + ScaleY(84));
-  for (int k = 0; k < 7; ++k) {
-    TextLeft(dc, x, top, k < 3 ? 140 : 207, labels[k]);
-    top = int16_t(top + lineHeight);
+  bool belowGuide = false;  // a line has moved right of the guide glyph
+  for (std::size_t k = 0; k < column.size(); ++k) {
+    ScopedTextFont font(dc, column[k].height, lineHeight);
+    const int16_t drop = int16_t((lineHeight - column[k].height) / 2);
+    for (const std::string& line : column[k].lines) {
+      belowGuide = belowGuide || top + lineHeight > y + ScaleY(GuideTop);
+      const int16_t left = k < 3 && !belowGuide ? BesideSeal : BesideGuide;
+      dc.TextOut(int16_t(x + ScaleX(left)), int16_t(top + drop), line);
+      top = int16_t(top + lineHeight);
+    }
   }
 
-  top = int16_t(y + ScaleY(230));
-  for (int line = LineSentence1; line <= LinePortal; ++line) {
-    OracleLineCentred(dc, x, top, line);
-    top = int16_t(top + lineHeight);
-  }
-  OracleLineCentred(dc, x, int16_t(y + ScaleY(361)), LineGregorian);
+  CentredOracleLines(dc, room, int16_t(y + ScaleY(230)), lineHeight, LineSentence1, LinePortal);
+  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, ViewOracleLine(LineGregorian));
 
   static constexpr ViewGlyphs Glyphs = {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}};
   DrawDateGlyphs(dc, x, y, Glyphs, table);
@@ -155,10 +198,12 @@ int PaintGalacticSignaturePage(Dc& dc, int forPrinter, int16_t x, int16_t y, int
                                int16_t height) {
   const Color* table = SelectColorTable(forPrinter);
   FitDrawingFrame(width, height, ViewWidth, ViewHeight);
-  HGdiObj font = CreateArialBold(ScaleH(22));
+  const int16_t titleHeight = ScaleH(22);
+  HGdiObj font = CreateArialBold(titleHeight);
   HGdiObj oldFont = dc.SelectObject(font);
 
-  OracleLineCentred(dc, x, int16_t(y + ScaleY(60)), LineNames);
+  const TextRoom room{x, width, titleHeight, TextFloor(dc, forPrinter)};
+  CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, ViewOracleLine(LineNames));
   // The seal and guide glyphs end on the same line, reference y 340.
   static constexpr ViewGlyphs Glyphs = {
       {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};

@@ -362,17 +362,44 @@ bool Dc::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   return true;
 }
 
+namespace {
+
+// A pen wider than one unit whose stroke, centred on the outline, covers
+// the whole inside of r: the shape becomes a solid one.
+bool PenCoversShape(const DeviceRect& r, const DevicePen& pen) {
+  return pen.width > 1 && std::min(r.right - r.left, r.bottom - r.top) <= pen.width;
+}
+
+// The area such a pen covers, drawn with a thin pen and a brush of its colour.
+DeviceRect CoveredArea(const DeviceRect& r, const DevicePen& pen) {
+  const int grow = pen.width / 2;
+  return {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+}
+
+}  // namespace
+
 bool Dc::Ellipse(int l, int t, int r, int b) {
   // An ellipse that maps to no area on the device cannot be drawn; saying so
   // lets a caller mark the place another way (a tiny glyph's dots).
   DeviceRect rect = ToDeviceRect(l, t, r, b);
   if (rect.right == rect.left || rect.bottom == rect.top) return false;
-  DeviceEllipse(rect, ResolvePen(), ResolveBrush());
+  const DevicePen pen = ResolvePen();
+  if (PenCoversShape(rect, pen)) {
+    DeviceEllipse(CoveredArea(rect, pen), DevicePen{1, pen.color}, DeviceBrush{pen.color});
+    return true;
+  }
+  DeviceEllipse(rect, pen, ResolveBrush());
   return true;
 }
 
 bool Dc::Rectangle(int l, int t, int r, int b) {
-  DeviceRectangle(ToDeviceRect(l, t, r, b), ResolvePen(), ResolveBrush());
+  const DeviceRect rect = ToDeviceRect(l, t, r, b);
+  const DevicePen pen = ResolvePen();
+  if (PenCoversShape(rect, pen)) {
+    DeviceRectangle(CoveredArea(rect, pen), DevicePen{1, pen.color}, DeviceBrush{pen.color});
+    return true;
+  }
+  DeviceRectangle(rect, pen, ResolveBrush());
   return true;
 }
 

@@ -111,6 +111,9 @@ class Dc {
   // as seen on the output, from the ray through (xs, ys) to the ray through
   // (xe, ye), both rays from the ellipse's centre.
   bool Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye);
+  // A shape no wider or taller than its pen's width has no inside left to
+  // fill: it is drawn as the solid area the pen covers (the box grown by half
+  // the pen on every side, in the pen's colour), as a printer strokes it.
   bool Ellipse(int l, int t, int r, int b);
   bool Rectangle(int l, int t, int r, int b);
   bool RoundRect(int l, int t, int r, int b, int cornerWidth, int cornerHeight);
@@ -125,9 +128,15 @@ class Dc {
   BkMode SetBkMode(BkMode mode);
   BkMode GetBkMode() const { return bkMode_; }
 
-  // HORZRES and VERTRES: the drawable size in device units.
+  // HORZRES and VERTRES: the drawable size in device units. On a printer
+  // page that is the printable area, and device point (0, 0) is its top-left
+  // corner: nothing a page routine draws can reach the sheet's unprintable
+  // edge unless it leaves this size.
   virtual int DeviceWidth() const = 0;
   virtual int DeviceHeight() const = 0;
+  // LOGPIXELSY: device units per inch, vertically; what makes a text size in
+  // points out of a height in device units.
+  virtual int DotsPerInch() const = 0;
 
   // A memory context compatible with this one; draw into it after selecting
   // a bitmap from CreateCompatibleBitmap.

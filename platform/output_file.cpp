@@ -75,6 +75,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     fd_ = other.fd_;
     errno_ = other.errno_;
     replaces_ = other.replaces_;
+    prepared_ = other.prepared_;
     buffer_ = std::move(other.buffer_);
     mode_ = other.mode_;
     uid_ = other.uid_;
@@ -138,6 +139,7 @@ static bool TakeOverMode(int fd, unsigned mode, unsigned uid, unsigned gid) {
 bool OutputFile::Open(const std::string& path, std::string& error) {
   Discard();
   errno_ = 0;
+  prepared_ = false;
   buffer_.clear();
   if (!CheckTarget(path, error)) return false;
 
@@ -191,6 +193,7 @@ bool OutputFile::Write(const void* data, std::size_t size) {
     return false;
   }
   if (errno_ != 0) return false;
+  prepared_ = false;
   if (buffer_.size() + size <= kBufferSize) {
     buffer_.append(static_cast<const char*>(data), size);
     return true;
@@ -237,6 +240,19 @@ bool OutputFile::Flush() {
   return errno_ == 0;
 }
 
+bool OutputFile::Prepare(std::string& error) {
+  if (fd_ >= 0 && errno_ == 0 && Flush()) {
+    if (::fsync(fd_) == 0) {
+      prepared_ = true;
+      return true;
+    }
+    errno_ = errno;
+  }
+  if (errno_ == 0) errno_ = EBADF;
+  error = CannotWrite(name_, std::strerror(errno_));
+  return false;
+}
+
 bool OutputFile::Commit(std::string& error) {
   if (fd_ < 0) {
     error = CannotWrite(name_, std::strerror(errno_ ? errno_ : EBADF));
@@ -247,8 +263,10 @@ bool OutputFile::Commit(std::string& error) {
     Discard();
     return false;
   };
-  if (!Flush()) return fail(errno_);
-  if (::fsync(fd_) != 0) return fail(errno);
+  if (!prepared_) {
+    if (!Flush()) return fail(errno_);
+    if (::fsync(fd_) != 0) return fail(errno);
+  }
 
   const std::string dir = DirectoryOf(target_);
   if (!tempName_.empty()) {
@@ -287,6 +305,7 @@ bool OutputFile::Commit(std::string& error) {
 
 void OutputFile::Discard() {
   buffer_.clear();
+  prepared_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tempName_.empty()) ::unlink(tempName_.c_str());

@@ -48,8 +48,13 @@ class OutputFile {
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
 
-  // Flushes the written bytes to the disk and puts them in place of the
-  // target. False with error filled when any write, the flush or the link
+  // Flushes the written bytes to the disk, so that the commit can only fail
+  // at the link. False with error filled when any write or the flush failed
+  // (the file stays open and uncommitted; Commit then fails too).
+  bool Prepare(std::string& error);
+
+  // Flushes the written bytes to the disk (unless Prepare did) and puts them
+  // in place of the target. False with error filled when any write, the flush or the link
   // failed; the target is then as it was.
   bool Commit(std::string& error);
 
@@ -71,6 +76,7 @@ class OutputFile {
   int fd_ = -1;
   int errno_ = 0;         // first write failure
   bool replaces_ = false; // the target exists
+  bool prepared_ = false; // flushed and synced, nothing written since
   unsigned mode_ = 0;     // the replaced file's permission bits
   unsigned uid_ = 0, gid_ = 0;
   std::string buffer_;    // bytes not yet written to fd_

@@ -3,6 +3,10 @@
 // succeeds: pages are written to unnamed files and linked into place, so a
 // target is its old file or a whole new one (platform/output_file.h); a
 // target that is not a regular file is refused.
+//
+// A file page behaves as a printer's: the page context covers the printable
+// area, the sheet less a margin on every side, with device point (0, 0) at
+// the area's top-left corner; the margin stays blank.
 #pragma once
 #include <memory>
 #include <string>
@@ -17,7 +21,17 @@ struct PageOutputOptions {
   bool a4 = false;         // else US Letter
   bool landscape = false;
   int dpi = 300;           // device units per inch
+  double marginInches = DefaultMarginInches;  // 0 (the whole sheet) to MaxMarginInches
+  static constexpr double DefaultMarginInches = 0.25;  // what office printers leave
+  static constexpr double MaxMarginInches = 2;
 };
+
+// The printable area of a sheet of sheetWidth x sheetHeight device units with
+// margin device units left on every side; empty when nothing is left.
+struct PrintableArea {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+PrintableArea PrintableAreaOf(int sheetWidth, int sheetHeight, int margin);
 
 class PageOutput {
  public:

@@ -182,12 +182,16 @@ bool MakeDirectories(const std::string& dir) {
 }  // namespace
 
 void ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries) {
+  std::string bytes;
+  if (ReadWholeFile(file, bytes) != ReadResult::Ok) bytes.clear();
+  FindProfileKeys(bytes, queries);
+}
+
+void FindProfileKeys(std::string_view bytes, std::span<ProfileQuery> queries) {
   for (ProfileQuery& q : queries) {
     q.found = false;
     q.value.clear();
   }
-  std::string bytes;
-  if (ReadWholeFile(file, bytes) != ReadResult::Ok) return;
   std::vector<bool> inSection(queries.size(), false);  // query i's section is the current one
   size_t open = 0;                                      // queries not yet found
   for (const ProfileQuery& q : queries) open += (q.section && q.key) ? 1 : 0;

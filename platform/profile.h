@@ -23,6 +23,10 @@ struct ProfileQuery {
 void ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries);
 
 // The decimal number at the start of a value text (blanks, then an optional
+// The same over a file's bytes already in memory.
+void FindProfileKeys(std::string_view bytes, std::span<ProfileQuery> queries);
+
+// The decimal number at the start of a value text (blanks, then an optional
 // sign); 0 when it is no number; saturated to the int range.
 int ProfileIntOf(std::string_view value);
 

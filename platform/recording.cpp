@@ -30,14 +30,15 @@ Primitive Shape(Primitive::Kind kind, const DeviceRect& r, const DevicePen& pen,
 
 }  // namespace
 
-RecordingDc::RecordingDc(int width, int height) : width_(width), height_(height) {}
+RecordingDc::RecordingDc(int width, int height, int dotsPerInch)
+    : width_(width), height_(height), dpi_(dotsPerInch) {}
 
 RecordingDc::~RecordingDc() = default;
 
 // A memory context of the same size; what it draws goes to its own list and
 // to the bitmap selected into it.
 std::unique_ptr<Dc> RecordingDc::CreateCompatibleDC() {
-  return std::make_unique<RecordingDc>(width_, height_);
+  return std::make_unique<RecordingDc>(width_, height_, dpi_);
 }
 
 namespace {

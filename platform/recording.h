@@ -26,11 +26,14 @@ struct Primitive {
 
 class RecordingDc : public Dc {
  public:
-  RecordingDc(int width, int height);
+  // A page of width x height device units at dotsPerInch (300: a letter
+  // page is 2550 x 3300).
+  RecordingDc(int width, int height, int dotsPerInch = 300);
   ~RecordingDc() override;
 
   int DeviceWidth() const override { return width_; }
   int DeviceHeight() const override { return height_; }
+  int DotsPerInch() const override { return dpi_; }
   std::unique_ptr<Dc> CreateCompatibleDC() override;
 
   const std::vector<Primitive>& Primitives() const { return primitives_; }
@@ -57,7 +60,7 @@ class RecordingDc : public Dc {
   std::unique_ptr<BitmapSurface> NewBitmapSurface(int width, int height) override;
 
  private:
-  int width_, height_;
+  int width_, height_, dpi_;
   std::vector<Primitive> primitives_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "draw/frame.h"
 #include "draw/glyphs.h"
@@ -49,6 +50,46 @@ PlannerGeometry MeasurePlanner(int16_t x, int16_t w, int16_t h) {
   g.rulingLeft = int16_t(x + g.leftMargin + MulDiv(w - g.leftMargin, 61, 100));
   g.heavyPen = int16_t(MulDiv(h, 2, 1000));
   return g;
+}
+
+// Where a day row's body lines go: sentence k on line k, the note on line 6,
+// each line step below the last. A wrapped sentence takes more lines and
+// moves the ones after it down; when the row would overflow, the empty
+// portal line gives its place up, and if that is not enough the lines close
+// up to share the room left (they never leave the row).
+struct BodyLayout {
+  int16_t sentenceTops[6];  // -1: not drawn (an empty sentence)
+  int16_t noteTop;
+  int16_t step;
+};
+
+BodyLayout LayOutBody(const std::vector<FittedLine>& sentences, const FittedLine& note,
+                      bool hasNote, int16_t step, int16_t top, int16_t bottom) {
+  auto linesOf = [](const FittedLine& f) { return int(f.lines.size()); };
+  auto isEmpty = [](const FittedLine& f) { return f.lines.size() == 1 && f.lines[0].empty(); };
+  bool dropEmpty = false;
+  auto count = [&]() {
+    int lines = 0;
+    for (const FittedLine& s : sentences) lines += (dropEmpty && isEmpty(s)) ? 0 : linesOf(s);
+    return lines + (hasNote ? linesOf(note) : 0);
+  };
+  const int room = bottom - top;
+  if (count() * step > room) dropEmpty = true;
+  BodyLayout layout{};
+  const int lines = count();
+  if (lines * step > room) layout.step = int16_t(room / std::max(1, lines));
+  else layout.step = step;
+  int slot = 0;
+  for (std::size_t k = 0; k < sentences.size(); ++k) {
+    if (dropEmpty && isEmpty(sentences[k])) {
+      layout.sentenceTops[k] = -1;
+      continue;
+    }
+    layout.sentenceTops[k] = int16_t(top + slot * layout.step);
+    slot += linesOf(sentences[k]);
+  }
+  layout.noteTop = int16_t(top + slot * layout.step);
+  return layout;
 }
 
 std::string OracleLineText(int n) {
@@ -182,11 +223,16 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   HGdiObj previousFont = dc.SelectObject(titleFont);
   const Color previousColor = dc.SetTextColor(Black);
 
+  // No planner text is smaller than a printed page allows; a line that
+  // would need to be is wrapped instead, within its row.
+  const int16_t floor = TextFloor(dc, 1);
+  const int16_t titleHeight = ScaleH(7);
   const std::string title = OracleLineText(LineNames) + ", " + OracleLineText(LineMoonDay);
-  {
-    FittedText fitted(dc, title, ScaleH(7), int16_t(textEnd - (x + ScaleX(50))));
-    dc.TextOut(x + ScaleX(50), y + ScaleY(5) + fitted.Drop(), title);
-  }
+  // A wrapped title's second line fits above the body text at Y 19.
+  const FittedLine fittedTitle =
+      FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
+  DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)), int16_t(y + ScaleY(5)),
+                 fittedTitle.height, titleHeight);
 
   char label[64];
   std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[PlannerWeekdayIndex],
@@ -200,22 +246,27 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   dc.SelectObject(bodyFont);
 
   const int16_t bodyRoom = int16_t(textEnd - textColumn);
+  char note[PlannerNoteTextSize];
+  FindPlannerNote(CurrentDate.year, CurrentDate.month, CurrentDate.day, note, sizeof note);
+  std::vector<FittedLine> body;
+  for (int k = 0; k < 6; ++k)
+    body.push_back(FitLine(dc, OracleLineText(LineSentence1 + k), bodyHeight, bodyRoom, floor));
+  const FittedLine fittedNote = FitLine(dc, note, bodyHeight, bodyRoom, floor);
+  const BodyLayout layout = LayOutBody(body, fittedNote, note[0] != '\0', bodyHeight,
+                                       int16_t(y + ScaleY(19)), int16_t(y + dh - ScaleH(1)));
   for (int k = 0; k < 6; ++k) {
-    const std::string sentence = OracleLineText(LineSentence1 + k);
-    FittedText fitted(dc, sentence, bodyHeight, bodyRoom);
-    dc.TextOut(textColumn, y + ScaleY(19) + k * bodyHeight + fitted.Drop(), sentence);
+    if (layout.sentenceTops[k] >= 0)
+      DrawFittedLine(dc, body[k], TextAlign::Left, int16_t(textColumn), layout.sentenceTops[k],
+                     layout.step, bodyHeight);
   }
   char kin[16];
   std::snprintf(kin, sizeof kin, "Kin: %d", CurrentMayan.kin + 1);
   dc.TextOut(x + ScaleX(50), y + ScaleY(19), kin);
 
   if (AppSettings.Color) dc.SetTextColor(table[4]);
-  char note[PlannerNoteTextSize];
-  FindPlannerNote(CurrentDate.year, CurrentDate.month, CurrentDate.day, note, sizeof note);
-  if (note[0] != '\0') {
-    FittedText fitted(dc, note, bodyHeight, bodyRoom);
-    dc.TextOut(textColumn, y + ScaleY(19) + 6 * bodyHeight + fitted.Drop(), note);
-  }
+  if (note[0] != '\0')
+    DrawFittedLine(dc, fittedNote, TextAlign::Left, int16_t(textColumn), layout.noteTop,
+                   layout.step, bodyHeight);
   dc.SetTextColor(previousColor);
 
   DrawToneGlyph(dc, x + ScaleX(9), y + ScaleY(5), ScaleW(32), ScaleH(11), CurrentMayan.tone);

@@ -25,6 +25,30 @@ std::optional<int> ReadNumber(const std::string& text, long low, long high) {
   return int(value);
 }
 
+// The largest margin: a letter or A4 sheet keeps at least 4 inches across.
+constexpr double kMaxMarginInches = 2;
+
+// "none", or a length of 0 to 2 inches: a number followed by in, mm or pt
+// (a bare number is inches). The margin in inches, or nothing.
+std::optional<double> ReadMargin(const std::string& text) {
+  if (text == "none") return 0.0;
+  struct Unit { const char* suffix; double perInch; };
+  static constexpr Unit units[] = {{"in", 1}, {"mm", 25.4}, {"pt", 72}, {"", 1}};
+  for (const Unit& unit : units) {
+    const std::size_t n = std::strlen(unit.suffix);
+    if (text.size() <= n || text.compare(text.size() - n, n, unit.suffix) != 0) continue;
+    const std::string number = text.substr(0, text.size() - n);
+    if (number.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end == number.c_str() || *end != '\0') return std::nullopt;
+    const double inches = value / unit.perInch;
+    if (inches > kMaxMarginInches) return std::nullopt;
+    return inches;
+  }
+  return std::nullopt;
+}
+
 CommandLine Fail(std::string message) {
   CommandLine line;
   line.mode = CommandLine::Mode::Error;
@@ -128,6 +152,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return Fail("--dpi: expected a number from " + std::to_string(kMinDpi) + " to " +
                     std::to_string(kMaxDpi) + ": " + value);
       line.dpi = *dpi;
+    } else if (name == "--margin") {
+      if (!takeValue()) return needsValue("a length such as 0.25in, 6mm or 18pt, or none");
+      auto margin = ReadMargin(value);
+      if (!margin)
+        return Fail("--margin: expected none or a length of at most 2in (50.8mm, 144pt), "
+                    "such as 0.25in, 6mm or 18pt: " + value);
+      line.marginInches = *margin;
     } else {
       return Fail("unknown option: " + arg);
     }
@@ -203,10 +234,14 @@ const char* DesktopUsage() {
          "  --landscape        --print-to: landscape pages\n"
          "  --dpi N            --print-to: device units per inch (default 300: a portrait letter\n"
          "                     page is 2550 x 3300)\n"
+         "  --margin LENGTH    blank border left on every side of the sheet, as a\n"
+         "                     printer leaves one: a number with in, mm or pt (a bare\n"
+         "                     number is inches), at most 2in; none for the whole\n"
+         "                     sheet (default 0.25in)\n"
          "  --list LIST        print every date line of the list file LIST, one job\n"
          "                     each (see below): with --print-to all the jobs' pages\n"
          "                     go into the one FILE; else each job goes to the printer\n"
-         "  -h, --help         show this help and exit\n"
+         "  --help, -h         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  --                 end of the options: what follows is the DATE\n"
          "\n"

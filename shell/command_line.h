@@ -17,6 +17,7 @@ struct CommandLine {
   bool a4 = false;           // --paper a4 (default letter)
   bool landscape = false;    // --landscape
   int dpi = 300;             // --dpi N
+  double marginInches = 0.25;  // --margin LENGTH|none: blank border on every side of the sheet
   std::optional<std::string> date;  // the first argument that is not an option
 };
 

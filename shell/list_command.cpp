@@ -71,6 +71,7 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   options.a4 = line.a4;
   options.landscape = line.landscape;
   options.dpi = line.dpi;
+  options.marginInches = line.marginInches;
 
   bool missing = false, unusable = false;
   std::unique_ptr<PageOutput> output;

@@ -29,6 +29,7 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   request.output.a4 = line.a4;
   request.output.landscape = line.landscape;
   request.output.dpi = line.dpi;
+  request.output.marginInches = line.marginInches;
   request.style = line.style.value_or(AppSettings.PrintPageStyle);
   request.copies = line.copies.value_or(AppSettings.Copies);
   // Only this run's pages follow --color / --black-and-white; nothing is saved.

@@ -13,8 +13,9 @@ constexpr int kMinCopies = 1, kMaxCopies = 999;
 
 // Reads every setting from file (default: SettingsFilePath()) in one read;
 // missing keys and unreadable values give the defaults. A number outside its
-// setting's range (kSettingLimits) is clamped to the range, and the returned
-// warnings name the file, the key and the value. Never writes.
+// setting's range (Copies kMinCopies..kMaxCopies, the others the int16_t range)
+// is clamped to the range, and the returned warnings name the file, the key
+// and the value. Never writes.
 std::vector<std::string> LoadSettings(const std::string& file);
 // The same, with the warnings written to standard error.
 void LoadSettings();

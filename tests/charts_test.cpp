@@ -156,11 +156,20 @@ TEST_P(ChartKinGrid, TitleLegendAndExplanationStandWhereTheLayoutPutsThem) {
     std::string text;
     int left, top, height;
   };
+  // The legend labels are one set, fitted to end 2 units inside the chart
+  // (room 800 - 2 - 535); the explanation lines another, fitted to end 5
+  // units before the legend's boxes (room 490 - 5 - 40). A shrunk set keeps
+  // its lines' middles.
+  const int legend = SetHeight({"Galactic Activation Portal Days", "Core Days"}, 18, 263);
+  const int explanation =
+      SetHeight({chart.explanation, chart.explanation + 4}, 18, 445);
   std::vector<Placed> want = {
-      {"Galactic Activation Portal Days", 535, 947, 18},
-      {"Core Days", 535, 987, 18},
+      {"Galactic Activation Portal Days", 535, 947 + (18 - legend) / 2, legend},
+      {"Core Days", 535, 987 + (18 - legend) / 2, legend},
   };
-  for (int line = 0; line < 4; ++line) want.push_back({chart.explanation[line], 40, 940 + 18 * line, 18});
+  for (int line = 0; line < 4; ++line)
+    want.push_back({chart.explanation[line], 40, 940 + 18 * line + (18 - explanation) / 2,
+                    explanation});
   for (const Placed& w : want) {
     bool found = false;
     for (const Primitive* t : Texts(p))
@@ -209,7 +218,7 @@ TEST_P(ChartKinGrid, SealColumnShowsNamesAndGlyphsInTheSealColours) {
       const Primitive& name = p[box + 1];
       ASSERT_EQ(name.kind, Primitive::Text);
       EXPECT_EQ(name.text, SealNames[seal]);
-      ExpectFittedLabel(name, 25, rowTop + 7, 150);
+      ExpectFittedLabel(name, 25, SetHeight({SealNames, SealNames + 20}, 25, 150), rowTop + 7, 150);
       EXPECT_EQ(name.rect.left + RecordedWidth(name), 195);
       const Color colour = color ? printColors[seal % 4] : White;
       const std::vector<Primitive> glyph = Record(800, 1050, [&](Dc& dc) {
@@ -356,7 +365,7 @@ TEST_F(ChartWavespell, ToneColumnTitleAndLegend) {
     ASSERT_NE(FindRectangle(p, 25, rowTop, 225, rowTop + 40, &box), nullptr);
     const Primitive& name = p[box + 1];
     EXPECT_EQ(name.text, ToneNames[tone]);
-    ExpectFittedLabel(name, 25, rowTop + 7, 150);
+    ExpectFittedLabel(name, 25, SetHeight({ToneNames, ToneNames + 13}, 25, 150), rowTop + 7, 150);
     EXPECT_EQ(name.rect.left + RecordedWidth(name), 180);
     const std::vector<Primitive> glyph =
         Record(1050, 800, [&](Dc& dc) { DrawToneGlyph(dc, 187, int16_t(rowTop + 11), 36, 13, tone); });
@@ -404,14 +413,18 @@ TEST_F(ChartCycles, GalacticChartHasAShortThirdRow) {
   const std::vector<const Primitive*> texts = Texts(p);
   ASSERT_EQ(texts.size(), 14u);
   EXPECT_EQ(texts[0]->text, "The 13 Day Galactic Cycle of the Zentrik Calendar");
-  EXPECT_EQ(texts[0]->rect.top, 50);
+  // Wider than the chart in the recording's metrics: fitted to 580 less 2
+  // on each side (and one for the halving), keeping its line's middle.
+  EXPECT_LE(RecordedWidth(*texts[0]), 575);
+  EXPECT_EQ(texts[0]->rect.top, 50 + (25 - texts[0]->font.height) / 2);
   EXPECT_NEAR(2 * texts[0]->rect.left + RecordedWidth(*texts[0]), 580, 1);
   for (int tone = 0; tone < 13; ++tone) {
     SCOPED_TRACE(ToneNames[tone]);
     const int col = tone % 5, row = tone / 5;
     const Primitive& name = *texts[1 + tone];
     EXPECT_EQ(name.text, ToneNames[tone]);
-    ExpectFittedLabel(name, 25, 100 + 76 * row + 36, 114);
+    ExpectFittedLabel(name, 25, SetHeight({ToneNames, ToneNames + 13}, 25, 114), 100 + 76 * row + 36,
+                      114);
     EXPECT_NEAR(2 * name.rect.left + RecordedWidth(name), 2 * (120 * col + 50), 1);
     const std::vector<Primitive> glyph = Record(580, 400, [&](Dc& dc) {
       DrawToneGlyph(dc, int16_t(120 * col), int16_t(100 + 76 * row), 100, 36, tone);
@@ -444,7 +457,8 @@ TEST_F(ChartCycles, SolarChartColoursFollowTheSealNotTheColumn) {
       SCOPED_TRACE(SealNames[seal]);
       const int col = seal % 5, row = seal / 5;
       EXPECT_EQ(texts[1 + seal]->text, SealNames[seal]);
-      ExpectFittedLabel(*texts[1 + seal], 25, 100 + 140 * row + 100, 114);
+      ExpectFittedLabel(*texts[1 + seal], 25, SetHeight({SealNames, SealNames + 20}, 25, 114),
+                        100 + 140 * row + 100, 114);
       EXPECT_NEAR(2 * texts[1 + seal]->rect.left + RecordedWidth(*texts[1 + seal]),
                   2 * (120 * col + 50), 1);
       const Color colour = seal < 5 ? mode.first[seal] : mode.color ? printColors[seal % 4] : White;

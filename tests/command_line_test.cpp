@@ -42,6 +42,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_FALSE(defaults.color);
   EXPECT_FALSE(defaults.a4);
   EXPECT_EQ(defaults.dpi, 300);
+  EXPECT_DOUBLE_EQ(defaults.marginInches, 0.25);
   EXPECT_FALSE(defaults.date);
 
   CommandLine print = Parse({"--print", "--printer", "Office", "--style", "10", "--copies=2",
@@ -53,6 +54,16 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(print.color, true);
   EXPECT_EQ(print.date, "7/26/1995");
   EXPECT_FALSE(Parse({"--print"}).printer);
+
+  // The margin in inches, millimetres or points; a bare number is inches.
+  const std::pair<const char*, double> margins[] = {
+      {"none", 0}, {"0", 0}, {"0.5in", 0.5}, {"1", 1}, {"6mm", 6 / 25.4}, {"18pt", 0.25},
+      {"2in", 2}, {".125in", 0.125}};
+  for (const auto& [text, inches] : margins) {
+    CommandLine m = Parse({"--print-to", "x.pdf", "--margin", text});
+    ASSERT_EQ(m.mode, CommandLine::Mode::PrintTo) << text << ": " << m.error;
+    EXPECT_DOUBLE_EQ(m.marginInches, inches) << text;
+  }
 
   EXPECT_EQ(Parse({}).mode, CommandLine::Mode::Report);
   EXPECT_EQ(Parse({"hello"}).mode, CommandLine::Mode::Report);
@@ -77,6 +88,13 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print-to", "x.pdf", "--paper", "legal"}, "letter or a4"},
       {{"--print-to", "x.pdf", "--dpi", "10"}, "from 50 to 1200"},
       {{"--print-to", "x.pdf", "--dpi", "300dpi"}, "from 50 to 1200"},
+      {{"--print-to", "x.pdf", "--margin"}, "--margin needs"},
+      {{"--print-to", "x.pdf", "--margin", "3in"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "-1mm"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "1cm"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "in"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "nan"}, "at most 2in"},
+      {{"--print-to", "x.pdf", "--margin", "1e1"}, "at most 2in"},
       {{"--print-to", "x.pdf", "--colour"}, "unknown option: --colour"},
       {{"--print-to", "x.pdf", "--landscape=yes"}, "unknown option"},
       {{"--style", "3"}, "need --print-to"},
@@ -158,6 +176,11 @@ TEST(PrintToFile, PngPagesAreNumberedWhenThereAreSeveral) {
                             "--paper", "a4", "--style", "11"});
   ASSERT_EQ(landscape.exitStatus, 0) << landscape.err;
   EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("wide.png"))), std::make_pair(1169, 826));
+
+  // The margin leaves the sheet's size as it is.
+  auto margin = app.Run({"--print-to", "margin.png", "--margin", "none", "--dpi", "100"});
+  ASSERT_EQ(margin.exitStatus, 0) << margin.err;
+  EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("margin.png"))), std::make_pair(850, 1100));
 
   auto three = app.Run({"--print-to", "many.png", "--copies", "3", "--dpi", "72"});
   ASSERT_EQ(three.exitStatus, 0) << three.err;
@@ -289,26 +312,29 @@ TEST(PrintToFile, AFullDiskSaysSoAndKeepsTheOldFile) {
   if (geteuid() != 0 || !test_support::HaveProgram("unshare"))
     GTEST_SKIP() << "mounting a small file system needs the superuser and unshare";
   Desktop app;
+  // About 200 KB stay free: the PDF of 200 pages cannot fit; of the PNG
+  // pages (some 126 KB each) the first fits and a later one does not, and
+  // still every old page stays.
   const std::string script =
-      "mkdir disk && mount -t tmpfs -o size=192k tmpfs disk || exit 77\n"
-      "for f in old.pdf old.png; do printf old > disk/$f; done\n"
-      "head -c 170000 /dev/zero > disk/filler\n"
-      "for f in old.pdf old.png; do\n"
-      "  \"$0\" --print-to disk/$f --copies 20 --dpi 150; echo \"status $?\"\n"
-      "  echo \"content $(head -c 8 disk/$f)\"\n"
-      "done\n"
+      "mkdir disk && mount -t tmpfs -o size=512k tmpfs disk || exit 77\n"
+      "for f in old.pdf p-1.png p-2.png p-3.png; do printf old > disk/$f; done\n"
+      "head -c 290000 /dev/zero > disk/filler\n"
+      "\"$0\" --print-to disk/old.pdf --copies 200 --dpi 150; echo \"status $?\"\n"
+      "\"$0\" --print-to disk/p.png --copies 3 --dpi 150; echo \"status $?\"\n"
+      "cat disk/old.pdf disk/p-1.png disk/p-2.png disk/p-3.png; echo\n"
       "ls -A disk\n";
   auto r = RunCommand("unshare", {"-m", "--propagation", "private", "/bin/sh", "-c", script,
                                   ZENTRIK_EXE},
                       app.work.Path().string(),
                       {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY="});
   if (r.exitStatus == 77) GTEST_SKIP() << "no mount here: " << r.err;
-  EXPECT_EQ(r.out, "status 1\ncontent old\nstatus 1\ncontent old\nfiller\nold.pdf\nold.png\n")
+  EXPECT_EQ(r.out, "status 1\nstatus 1\noldoldoldold\nfiller\nold.pdf\np-1.png\np-2.png\np-3.png\n")
       << r.err;
   EXPECT_NE(r.err.find("cannot write \"disk/old.pdf\": No space left on device"),
             std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("cannot write \"disk/old.png\": No space left on device"),
-            std::string::npos) << r.err;
+  // A later page is the one that did not fit.
+  EXPECT_NE(r.err.find(".png\": No space left on device"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("disk/p-1.png"), std::string::npos) << r.err;
 }
 
 // Killed at any moment while it writes several PNG pages, the program leaves
@@ -362,7 +388,7 @@ TEST(PrintToFile, HelpListsTheOptions) {
   EXPECT_EQ(r.exitStatus, 0);
   for (const char* option : {"--print-to FILE", "--style N", "--copies N", "--color",
                              "--black-and-white", "--paper letter|a4", "--landscape", "--dpi N",
-                             "FILE-1.png"})
+                             "--margin LENGTH", "FILE-1.png"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

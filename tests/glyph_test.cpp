@@ -217,10 +217,12 @@ TEST_F(GlyphTest, EarthDotsAndExtendedProfile) {
   // Frame, arc, line, ellipse, six dots, then the profile: two arcs and a
   // polyline of eleven points.
   ASSERT_EQ(got.size(), 1u + 3u + 6u + 2u + 10u);
+  // A 150-unit dot under the 250-unit stroke pen has no inside: each is the
+  // solid black disc the pen covers, 125 units beyond the dot on every side.
   std::vector<Expected> dots;
   for (int k = 0; k < 6; ++k) {
     int x = 7500 - 400 * k, y = 5500 + 500 * k;
-    dots.push_back({K::Ellipse, {x, y, x + 150, y + 150}, Yellow, 250});
+    dots.push_back({K::Ellipse, {x - 125, y - 125, x + 275, y + 275}, Black, 1});
   }
   ExpectShapes(got, 4, dots);
   // The profile at (1500, 2400), extended, in the 375 pen.

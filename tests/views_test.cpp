@@ -21,14 +21,23 @@ constexpr Color Red = Rgb(255, 0, 0);
 struct TextAt {
   std::string text;
   int left, top;
+  int height = 0;  // 0: not checked
 };
 
 // Text pieces of the recording in drawing order.
 std::vector<TextAt> Texts(const RecordingDc& dc) {
   std::vector<TextAt> out;
   for (const Primitive& p : OfKind(dc.Primitives(), Primitive::Text))
-    out.push_back({p.text, p.rect.left, p.rect.top});
+    out.push_back({p.text, p.rect.left, p.rect.top, p.font.height});
   return out;
+}
+
+// The height a line of a fontHeight font gets on the recording backend:
+// its own when it fits room, else the largest at which it does.
+int FitHeight(const std::string& text, int fontHeight, int room) {
+  int h = fontHeight;
+  while (h > 1 && int(text.size()) * RecordingDc::TextAdvance(h) > room) --h;
+  return h;
 }
 
 // Left edge of a line centred on a frame of that width at frameLeft, in the
@@ -38,6 +47,14 @@ int Centred(int frameLeft, int frameWidth, const std::string& text, int fontHeig
   return frameLeft + (frameWidth - width) / 2;
 }
 
+// A line centred on the frame and fitted into room: shrunk lines keep the
+// middle of their line.
+TextAt CentredLine(const std::string& text, int frameLeft, int frameWidth, int fontHeight,
+                   int room, int top) {
+  const int h = FitHeight(text, fontHeight, room);
+  return {text, Centred(frameLeft, frameWidth, text, h), top + (fontHeight - h) / 2, h};
+}
+
 void ExpectTexts(const std::vector<TextAt>& got, const std::vector<TextAt>& expected) {
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
@@ -45,6 +62,9 @@ void ExpectTexts(const std::vector<TextAt>& got, const std::vector<TextAt>& expe
     EXPECT_EQ(got[i].text, expected[i].text);
     EXPECT_EQ(got[i].left, expected[i].left);
     EXPECT_EQ(got[i].top, expected[i].top);
+    if (expected[i].height != 0) {
+      EXPECT_EQ(got[i].height, expected[i].height);
+    }
   }
 }
 
@@ -60,8 +80,10 @@ bool AllInside(const std::vector<Primitive>& prims, const DeviceRect& box) {
 }
 
 // The layout of the Normal view for 26 July 1995, scaled by s and placed with
-// the frame's left edge at frameLeft, its top at top.
-std::vector<TextAt> NormalLayout(int frameLeft, int top, int s, int kinLeft) {
+// the frame's left edge at frameLeft, its top at top, in a target
+// targetWidth wide: a centred line may take the target's width less 2
+// units on each side (and one for the halving).
+std::vector<TextAt> NormalLayout(int frameLeft, int top, int s, int kinLeft, int targetWidth) {
   int h = 15 * s;
   auto line = [](int n) {
     char text[OracleLineBuffer];
@@ -69,14 +91,15 @@ std::vector<TextAt> NormalLayout(int frameLeft, int top, int s, int kinLeft) {
     return std::string(text);
   };
   int w = 320 * s;
+  const int room = targetWidth - 4 * s - 1;
   std::vector<TextAt> out = {
-      {line(0), Centred(frameLeft, w, line(0), h), top + 10 * s},
-      {line(9), Centred(frameLeft, w, line(9), h), top + 28 * s},
-      {"Kin : 94 ", kinLeft, top + 105 * s},
+      CentredLine(line(0), frameLeft, w, h, room, top + 10 * s),
+      CentredLine(line(9), frameLeft, w, h, room, top + 28 * s),
+      {"Kin : 94 ", kinLeft, top + 105 * s, h},
   };
   for (int n = 2; n <= 7; ++n)
-    out.push_back({line(n), Centred(frameLeft, w, line(n), h), top + 250 * s + (n - 2) * h});
-  out.push_back({line(8), Centred(frameLeft, w, line(8), h), top + 361 * s});
+    out.push_back(CentredLine(line(n), frameLeft, w, h, room, top + 250 * s + (n - 2) * h));
+  out.push_back(CentredLine(line(8), frameLeft, w, h, room, top + 361 * s));
   return out;
 }
 
@@ -97,10 +120,9 @@ TEST_F(ViewTest, NormalViewWritesItsTextInOrderAtItsPlaces) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << " x " << c.height);
     RecordingDc dc(3000, 3000);
     PaintNormalView(dc, 0, c.x, c.y, c.width, c.height);
-    ExpectTexts(Texts(dc),
-                NormalLayout(c.frameLeft, c.top, c.scale, c.frameLeft + 215 * c.scale));
+    ExpectTexts(Texts(dc), NormalLayout(c.frameLeft, c.top, c.scale, c.frameLeft + 215 * c.scale,
+                                        c.width));
     for (const Primitive& p : OfKind(dc.Primitives(), Primitive::Text)) {
-      EXPECT_EQ(p.font.height, 15 * c.scale);
       EXPECT_EQ(p.font.weight, 700);
       EXPECT_EQ(p.color, Black);  // the context's colours: black on opaque white
       EXPECT_TRUE(p.opaque);
@@ -139,7 +161,7 @@ TEST_F(ViewTest, KinLabelCarriesThePortalOrCoreMark) {
     RecordingDc normal(320, 381);
     PaintNormalView(normal, 0, 0, 0, 320, 381);
     EXPECT_EQ(Texts(normal).at(2).text, c.label);
-    RecordingDc advanced(320, 381);
+    RecordingDc advanced(320, 381, 72);  // a page 320 points wide
     PaintAdvancedView(advanced, 1, 0, 0, 320, 381);
     EXPECT_EQ(Texts(advanced).at(6).text, c.label);
   }
@@ -161,20 +183,26 @@ TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
   ASSERT_EQ(CurrentMayan.kin, 0);
   RecordingDc dc(320, 381);
   PaintAdvancedView(dc, 0, 0, 0, 320, 381);
+  // The labels are one set: "Harmonic : Auto-Existente" (25 characters) is
+  // too wide for the 178 units right of x 140, and all seven take the
+  // height it needs, 14, each a unit lower to keep its line's middle.
+  const int room = 320 - 4 - 1;
+  const int labels = FitHeight(std::string("Harmonic : ") + ToneNames[3], 16, 320 - 2 - 140);
+  ASSERT_EQ(labels, 14);
   std::vector<TextAt> expected = {
-      {Line(10), Centred(0, 320, Line(10), 16), 10},
-      {Line(0), Centred(0, 320, Line(0), 16), 28},
-      {"Castle : Red Eastern", 140, 84},
-      {"Wavespell : Dragon", 140, 100},
-      {std::string("Harmonic : ") + ToneNames[3], 140, 116},
-      {"Entrada", 207, 132},
-      {"Kin : 1 *", 207, 148},
-      {"Number: 1", 207, 164},
-      {"Sun: IMIX", 207, 180},
+      CentredLine(Line(10), 0, 320, 16, room, 10),
+      CentredLine(Line(0), 0, 320, 16, room, 28),
+      {"Castle : Red Eastern", 140, 85, labels},
+      {"Wavespell : Dragon", 140, 101, labels},
+      {std::string("Harmonic : ") + ToneNames[3], 140, 117, labels},
+      {"Entrada", 207, 133, labels},
+      {"Kin : 1 *", 207, 149, labels},
+      {"Number: 1", 207, 165, labels},
+      {"Sun: IMIX", 207, 181, labels},
   };
   for (int n = 2; n <= 7; ++n)
-    expected.push_back({Line(n), Centred(0, 320, Line(n), 16), 230 + (n - 2) * 16});
-  expected.push_back({Line(8), Centred(0, 320, Line(8), 16), 361});
+    expected.push_back(CentredLine(Line(n), 0, 320, 16, room, 230 + (n - 2) * 16));
+  expected.push_back(CentredLine(Line(8), 0, 320, 16, room, 361));
   ExpectTexts(Texts(dc), expected);
   EXPECT_STREQ(ToneNames[3], "Auto-Existente");
 
@@ -295,8 +323,7 @@ TEST_F(ViewTest, GalacticSignaturePutsNamesAboveTheGlyphs) {
   RecordingDc dc(640, 762);
   PaintGalacticSignaturePage(dc, 1, 0, 0, 640, 762);
   std::vector<TextAt> texts = Texts(dc);
-  ExpectTexts(texts, {{Line(0), Centred(0, 640, Line(0), 44), 120}});
-  EXPECT_EQ(OfKind(dc.Primitives(), Primitive::Text)[0].font.height, 44);
+  ExpectTexts(texts, {CentredLine(Line(0), 0, 640, 44, 640 - 8 - 1, 120)});
   const std::vector<Primitive>& all = dc.Primitives();
   std::vector<std::size_t> frames = GlyphFrames(all);
   ASSERT_EQ(frames.size(), 2u);

@@ -4,6 +4,7 @@
 // printer output (that is the print job's).
 #include "platform/page_output.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
@@ -37,6 +38,12 @@ QPageSize PageSizeOf(const PageOutputOptions& options) {
 QSize PagePixels(const PageOutputOptions& options) {
   QSize size = PageSizeOf(options).sizePixels(options.dpi);
   return options.landscape ? size.transposed() : size;
+}
+
+// The sheet's printable area in device units.
+PrintableArea AreaOf(const PageOutputOptions& options, QSize sheet) {
+  const int margin = int(std::lround(options.marginInches * options.dpi));
+  return PrintableAreaOf(sheet.width(), sheet.height(), margin);
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -91,7 +98,8 @@ class PdfOutput : public PageOutput {
     } else if (!writer_->newPage()) {
       failed_ = true;
     }
-    dc_ = std::make_unique<QtDc>(painter_, writer_->width(), writer_->height());
+    const PrintableArea area = AreaOf(options_, QSize(writer_->width(), writer_->height()));
+    dc_ = std::make_unique<QtDc>(painter_, area.width, area.height, GPoint{area.left, area.top});
     ++pages_;
     return *dc_;
   }
@@ -140,8 +148,6 @@ std::string NumberedName(const std::string& path, int page) {
   return (p.parent_path() / numbered).string();
 }
 
-void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 // Every page holds an open file until Finish: lets the process hold as many
 // as the system allows.
 void AllowManyOpenFiles() {
@@ -179,7 +185,8 @@ class PngOutput : public PageOutput {
     image_.setDotsPerMeterX(dotsPerMeter);
     image_.setDotsPerMeterY(dotsPerMeter);
     painter_.begin(&image_);
-    dc_ = std::make_unique<QtDc>(painter_, size.width(), size.height());
+    const PrintableArea area = AreaOf(options_, size);
+    dc_ = std::make_unique<QtDc>(painter_, area.width, area.height, GPoint{area.left, area.top});
     return *dc_;
   }
 
@@ -229,21 +236,22 @@ class PngOutput : public PageOutput {
     const std::string name = pages_ == 1 ? options_.path : NumberedName(options_.path, pages_);
     OutputFile file;
     if (!file.Open(name, error_)) return false;
-    OutputFileDevice device(file);
-    QImageWriter writer(&device, "png");
-    // The image library's own complaint about a failed write says less than
-    // the message made below from the system's cause.
-    const QtMessageHandler previous = qInstallMessageHandler(DropMessage);
-    const bool encoded = writer.write(image_);
-    qInstallMessageHandler(previous);
-    if (!encoded || file.Failed()) {
-      std::string commitError;
-      if (file.Failed()) file.Commit(commitError);  // reports the cause of the failed write
-      error_ = !commitError.empty() ? commitError
-                                    : "cannot write " + Quoted(name) + ": " +
-                                          writer.errorString().toStdString();
+    // Encoded in memory first (a page compresses to a few hundred kilobytes),
+    // so that the image library never meets a failed write, which it reports
+    // on its own and recovers from badly; the file's own failure is reported
+    // below from the system's cause.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image_)) {
+      error_ = "cannot write " + Quoted(name) + ": " + writer.errorString().toStdString();
       return false;
     }
+    // Flushed to the disk now: a full disk stops the job at this page, and
+    // Finish only links the pages into place.
+    file.Write(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    if (!file.Prepare(error_)) return false;
     pages_files_.push_back(std::move(file));
     return true;
   }
@@ -271,6 +279,12 @@ std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std
   if (options.dpi < kMinDpi || options.dpi > kMaxDpi) {
     error = "the resolution must be from " + std::to_string(kMinDpi) + " to " +
             std::to_string(kMaxDpi) + " dots per inch, not " + std::to_string(options.dpi);
+    return nullptr;
+  }
+  // NaN fails both comparisons.
+  if (!(options.marginInches >= 0 && options.marginInches <= PageOutputOptions::MaxMarginInches)) {
+    error = "the margin must be from 0 to " +
+            std::to_string(int(PageOutputOptions::MaxMarginInches)) + " inches";
     return nullptr;
   }
   if (options.format == PageOutputOptions::Format::Pdf) {

@@ -131,9 +131,11 @@ QtFont QtFontFor(const DeviceFont& font) {
 
 // ---- QtDc ----
 
-QtDc::QtDc(QPainter& painter, int width, int height)
-    : painter_(&painter), width_(width), height_(height) {
+QtDc::QtDc(QPainter& painter, int width, int height, GPoint origin)
+    : painter_(&painter), width_(width), height_(height), origin_(origin) {
   if (painter_->device() != nullptr) pixelRatio_ = painter_->device()->devicePixelRatioF();
+  painter_->save();  // the move to the origin lasts as long as this context
+  painter_->translate(origin.x, origin.y);
   painter_->setRenderHint(QPainter::Antialiasing, true);
   painter_->setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -150,6 +152,7 @@ QtDc::QtDc(MemoryTag, int width, int height, int dpiX, int dpiY, qreal pixelRati
 
 QtDc::~QtDc() {
   if (ownPainter_) ownPainter_->end();
+  else if (!memory_ && painter_ != nullptr && painter_->isActive()) painter_->restore();
 }
 
 std::unique_ptr<Dc> QtDc::CreateCompatibleDC() {
@@ -157,6 +160,8 @@ std::unique_ptr<Dc> QtDc::CreateCompatibleDC() {
   return std::unique_ptr<Dc>(
       new QtDc(MemoryTag{}, width_, height_, device.logicalDpiX(), device.logicalDpiY(), pixelRatio_));
 }
+
+int QtDc::DotsPerInch() const { return MetricsDevice().logicalDpiY(); }
 
 const QPaintDevice& QtDc::MetricsDevice() const {
   if (painter_ != nullptr && painter_->device() != nullptr) return *painter_->device();
@@ -307,7 +312,11 @@ void QtDc::DeviceBlit(int x, int y, int w, int h, Dc& source, int sx, int sy) {
   if (image == nullptr) return;
   painter_->save();
   painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Source units to the image's pixels: its origin moves it, its pixel
+  // ratio scales it.
   const qreal ratio = image->devicePixelRatioF();
-  painter_->drawImage(QRectF(x, y, w, h), *image, QRectF(sx * ratio, sy * ratio, w * ratio, h * ratio));
+  painter_->drawImage(QRectF(x, y, w, h), *image,
+                      QRectF((sx + qtSource->origin_.x) * ratio, (sy + qtSource->origin_.y) * ratio,
+                             w * ratio, h * ratio));
   painter_->restore();
 }

@@ -20,12 +20,15 @@ struct QtFont {
 class QtDc : public Dc {
  public:
   // Draws with painter, already begun on its device, onto a drawable of
-  // width x height device units. Antialiasing is switched on.
-  QtDc(QPainter& painter, int width, int height);
+  // width x height device units whose top-left corner is the device point
+  // origin (a printable area inside a sheet; the painter is moved there).
+  // Antialiasing is switched on.
+  QtDc(QPainter& painter, int width, int height, GPoint origin = {});
   ~QtDc() override;
 
   int DeviceWidth() const override { return width_; }
   int DeviceHeight() const override { return height_; }
+  int DotsPerInch() const override;
   // A memory context with the size and resolution of this one; it draws
   // into the bitmap selected into it.
   std::unique_ptr<Dc> CreateCompatibleDC() override;
@@ -65,6 +68,7 @@ class QtDc : public Dc {
   QImage* bitmapImage_ = nullptr;         // memory contexts: the selected bitmap's pixels
   QImage metricsImage_;
   int width_, height_;
+  GPoint origin_{};      // where device point (0, 0) lies on the painter's device
   bool memory_ = false;  // made by CreateCompatibleDC
   // Device pixels per device unit of the drawable (a window on a scaled
   // screen: 2); compatible bitmaps hold that many pixels per unit, so what

@@ -100,28 +100,50 @@ TEST(PageOutputPng, DefaultPageIsLetterAt300DpiOnWhite) {
 }
 
 TEST(PageOutputPng, PaperOrientationAndResolutionSetThePageSize) {
-  struct Case { bool a4, landscape; int dpi, width, height; } cases[] = {
-      {false, true, 300, 3300, 2550},
-      {true, false, 300, 2480, 3508},
-      {false, false, 100, 850, 1100},
+  // The sheet's size in pixels; the context covers it less the margin
+  // (default a quarter inch) on every side.
+  struct Case { bool a4, landscape; int dpi; double margin; int width, height, marginPixels; } cases[] = {
+      {false, true, 300, 0.25, 3300, 2550, 75},
+      {true, false, 300, 0.25, 2480, 3508, 75},
+      {false, false, 100, 0.25, 850, 1100, 25},
+      {false, false, 300, 0, 2550, 3300, 0},
+      {true, true, 254, 10 / 25.4, 2970, 2100, 100},  // 10 mm at 100 dots per cm
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " margin " << c.margin);
     TempDir dir;
     PageOutputOptions options = Options(dir.File("p.png"), PageOutputOptions::Format::Png);
     options.a4 = c.a4;
     options.landscape = c.landscape;
     options.dpi = c.dpi;
+    options.marginInches = c.margin;
     std::string error;
     std::unique_ptr<PageOutput> output = OpenPageOutput(options, error);
     ASSERT_TRUE(output) << error;
     Dc& dc = output->BeginPage();
-    EXPECT_NEAR(dc.DeviceWidth(), c.width, 1);
-    EXPECT_NEAR(dc.DeviceHeight(), c.height, 1);
+    EXPECT_NEAR(dc.DeviceWidth(), c.width - 2 * c.marginPixels, 1);
+    EXPECT_NEAR(dc.DeviceHeight(), c.height - 2 * c.marginPixels, 1);
+    EXPECT_EQ(dc.DotsPerInch(), c.dpi);
     const int w = dc.DeviceWidth(), h = dc.DeviceHeight();
+    // Device point (0, 0) is the printable area's corner: a filled box over
+    // the whole context leaves exactly the margin white.
+    HGdiObj black = CreateSolidBrush(Rgb(0, 0, 0));
+    HGdiObj oldBrush = dc.SelectObject(black);
+    dc.Rectangle(0, 0, w, h);
+    dc.SelectObject(oldBrush);
+    DeleteObject(black);
     ASSERT_TRUE(output->EndPage());
     ASSERT_TRUE(output->Finish(error)) << error;
-    QImageReader reader(QString::fromStdString(options.path));
-    EXPECT_EQ(reader.size(), QSize(w, h));
+    QImage image(QString::fromStdString(options.path));
+    EXPECT_EQ(image.size(), QSize(w + 2 * c.marginPixels, h + 2 * c.marginPixels));
+    const int m = c.marginPixels;
+    EXPECT_EQ(image.pixel(m, m) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(m + w - 1, m + h - 1) & 0xFFFFFF, 0u);
+    if (m > 0) {
+      EXPECT_EQ(image.pixel(m - 1, m) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_EQ(image.pixel(m + w, m + h - 1) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_EQ(image.pixel(m, m + h) & 0xFFFFFF, 0xFFFFFFu);
+    }
   }
 }
 
@@ -152,8 +174,8 @@ TEST(PageOutputPdf, VectorPagesWithEmbeddedFonts) {
   ASSERT_TRUE(output) << error;
   for (int page = 1; page <= 2; ++page) {
     Dc& dc = output->BeginPage();
-    EXPECT_EQ(dc.DeviceWidth(), 2550);
-    EXPECT_EQ(dc.DeviceHeight(), 3300);
+    EXPECT_EQ(dc.DeviceWidth(), 2550 - 150);  // a quarter inch kept blank on every side
+    EXPECT_EQ(dc.DeviceHeight(), 3300 - 150);
     DrawSamplePage(dc, page);
     ASSERT_TRUE(output->EndPage());
   }

@@ -65,8 +65,10 @@ inline long FindRun(const std::vector<Primitive>& haystack, const std::vector<Pr
 }
 
 // What paint records on a fresh page of width x height.
+// Painted on a page measured in points (72 units per inch), so that the
+// smallest printed text (5 points) is 5 units.
 inline std::vector<Primitive> Record(int width, int height, const std::function<void(Dc&)>& paint) {
-  RecordingDc dc(width, height);
+  RecordingDc dc(width, height, 72);
   paint(dc);
   return dc.Primitives();
 }
@@ -97,21 +99,25 @@ inline int RecordedWidth(const Primitive& text) {
   return int(text.text.size()) * RecordingDc::TextAdvance(text.font.height);
 }
 
-// A label that must fit room device units: drawn at fullHeight and top when
-// it fits, else in a smaller font that fits, moved down by half the height it
-// lost so that it keeps the line's middle.
-inline void ExpectFittedLabel(const Primitive& label, int fullHeight, int top, int room) {
-  int fullWidth = int(label.text.size()) * RecordingDc::TextAdvance(fullHeight);
-  if (fullWidth <= room) {
-    EXPECT_EQ(label.font.height, fullHeight) << label.text;
-    EXPECT_EQ(label.rect.top, top) << label.text;
-  } else {
-    EXPECT_LT(label.font.height, fullHeight) << label.text;
-    EXPECT_LE(RecordedWidth(label), room) << label.text;
-    EXPECT_GT(int(label.text.size()) * RecordingDc::TextAdvance(label.font.height + 1), room)
-        << label.text << ": shrunk more than needed";
-    EXPECT_EQ(label.rect.top, top + (fullHeight - label.font.height) / 2) << label.text;
+// The size labels of a set share on the recording backend: fullHeight when
+// every one fits its room, else the largest height at which all of them fit.
+inline int SetHeight(const std::vector<std::string>& labels, int fullHeight, int room) {
+  for (int h = fullHeight; h > 1; --h) {
+    bool fits = true;
+    for (const std::string& label : labels)
+      fits = fits && int(label.size()) * RecordingDc::TextAdvance(h) <= room;
+    if (fits) return h;
   }
+  return 1;
+}
+
+// A label of a set drawn at the set's height, moved down by half the height
+// it lost so that it keeps the line's middle, and inside its room.
+inline void ExpectFittedLabel(const Primitive& label, int fullHeight, int setHeight, int top,
+                              int room) {
+  EXPECT_EQ(label.font.height, setHeight) << label.text;
+  EXPECT_LE(RecordedWidth(label), room) << label.text;
+  EXPECT_EQ(label.rect.top, top + (fullHeight - setHeight) / 2) << label.text;
 }
 
 // Puts the settings and the current date, record and text back as they were.

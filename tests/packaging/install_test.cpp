@@ -1,0 +1,306 @@
+// What `cmake --install` puts into a fresh DESTDIR, checked with the tools a
+// desktop and a distribution check it with: the desktop entry, the AppStream
+// metadata, the icons painted by the icon's painter, the manual pages and
+// the bash completion, all made from the programs themselves.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::CommandResult;
+using test_support::ReadFile;
+using test_support::RunCommand;
+using test_support::TempDir;
+
+// The tree installed with prefix /usr into a DESTDIR of its own, and a home
+// of its own for the tools run on it.
+class Installed : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    fs::create_directories(dir_->Path() / "home");
+    fs::create_directories(dir_->Path() / "runtime");
+    fs::permissions(dir_->Path() / "runtime", fs::perms::owner_all);
+    install_ = RunCommand(ZENTRIK_CMAKE, {"--install", ZENTRIK_BUILD_DIR, "--prefix", "/usr"}, {},
+                          {"DESTDIR=" + Root().string()});
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(install_.exitStatus, 0) << install_.out << install_.err;
+  }
+
+  static fs::path Root() { return dir_->Path() / "root"; }
+  static fs::path Usr(const std::string& relative) { return Root() / "usr" / relative; }
+
+  // Runs a tool with this suite's own home, configuration and runtime folders.
+  static CommandResult Run(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& input = {}) {
+    std::string home = (dir_->Path() / "home").string();
+    return RunCommand(program, args, {},
+                      {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                       "XDG_CACHE_HOME=" + home + "/.cache", "XDG_DATA_HOME=" + home + "/.local",
+                       "XDG_RUNTIME_DIR=" + (dir_->Path() / "runtime").string(),
+                       "LC_ALL=C.UTF-8", "MANWIDTH=80"},
+                      input);
+  }
+
+  // The options a program's --help lists: every "--name" opening a line.
+  static std::vector<std::string> HelpOptions(const std::string& program) {
+    CommandResult help = Run(Usr("bin/" + program).string(), {"--help"});
+    EXPECT_EQ(help.exitStatus, 0) << help.err;
+    std::vector<std::string> options;
+    std::regex option(R"(^  (?:-[A-Za-z], )?(--[A-Za-z0-9-]+))");
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, option)) options.push_back(m[1]);
+    }
+    return options;
+  }
+
+  // A manual page as plain text, and the warnings groff gave making it.
+  static CommandResult RenderManual(const std::string& program) {
+    CommandResult page = RunCommand("gzip", {"-dc", Usr("share/man/man1/" + program + ".1.gz")});
+    EXPECT_EQ(page.exitStatus, 0) << page.err;
+    return Run("groff", {"-ww", "-man", "-Tutf8", "-P-cbou"}, page.out);
+  }
+
+  static TempDir* dir_;
+  static CommandResult install_;
+};
+
+TempDir* Installed::dir_ = nullptr;
+CommandResult Installed::install_;
+
+const std::vector<int> kIconSizes = {ZENTRIK_ICON_SIZES};
+const char* const kPrograms[] = {"zentrik", "zentrik-console"};
+
+TEST_F(Installed, EverythingLandsUnderThePrefixAndTheProgramsRunFromThere) {
+  for (const char* file :
+       {"bin/zentrik", "bin/zentrik-console", "share/applications/zentrik.desktop",
+        "share/metainfo/" ZENTRIK_APP_ID ".metainfo.xml", "share/man/man1/zentrik.1.gz",
+        "share/man/man1/zentrik-console.1.gz", "share/bash-completion/completions/zentrik",
+        "share/icons/hicolor/scalable/apps/zentrik.svg", "share/doc/zentrik/copyright",
+        "share/doc/zentrik/changelog.gz"}) {
+    EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(Root())) {
+    std::string relative = fs::relative(entry.path(), Root()).string();
+    EXPECT_TRUE(relative == "usr" || relative.rfind("usr/", 0) == 0) << relative;
+  }
+
+  CommandResult version = Run(Usr("bin/zentrik").string(), {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "zentrik " ZENTRIK_VERSION "\n");
+  CommandResult report = Run(Usr("bin/zentrik-console").string(), {"7/26/1995"});
+  EXPECT_EQ(report.exitStatus, 0) << report.err;
+  EXPECT_NE(report.out.find("1995"), std::string::npos) << report.out;
+}
+
+TEST_F(Installed, DesktopEntryIsValidAndStartsTheInstalledProgramWithItsIcon) {
+  std::string entry = Usr("share/applications/zentrik.desktop").string();
+  CommandResult check = Run("desktop-file-validate", {entry});
+  EXPECT_EQ(check.exitStatus, 0);
+  EXPECT_EQ(check.out + check.err, "") << "desktop-file-validate has remarks";
+
+  std::string text = ReadFile(entry);
+  std::smatch exec, icon;
+  ASSERT_TRUE(std::regex_search(text, exec, std::regex("\nExec=([^ \n]+)")));
+  EXPECT_TRUE(fs::is_regular_file(Usr("bin/" + exec[1].str()))) << exec[1];
+  ASSERT_TRUE(std::regex_search(text, icon, std::regex("\nIcon=([^\n]+)")));
+  EXPECT_TRUE(fs::is_regular_file(Usr("share/icons/hicolor/48x48/apps/" + icon[1].str() + ".png")));
+  for (const char* key : {"\nName[es]=", "\nComment[es]=", "\nCategories=Office;Calendar;\n"})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+}
+
+TEST_F(Installed, MetadataIsValidAndNamesTheDesktopEntry) {
+  std::string metadata = Usr("share/metainfo/" ZENTRIK_APP_ID ".metainfo.xml").string();
+  CommandResult check = Run("appstreamcli", {"validate", "--no-net", "--no-color", metadata});
+  EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+  std::string text = ReadFile(metadata);
+  EXPECT_NE(text.find("<id>" ZENTRIK_APP_ID "</id>"), std::string::npos);
+  EXPECT_NE(text.find("<launchable type=\"desktop-id\">zentrik.desktop</launchable>"),
+            std::string::npos);
+  EXPECT_NE(text.find("version=\"" ZENTRIK_VERSION "\""), std::string::npos);
+}
+
+// How much of an icon is covered, and by what: the picture is a red ring on a
+// white disc with three red discs inside, nothing outside the ring.
+struct Coverage {
+  double opaque = 0;     // fraction of pixels with alpha above one half
+  bool clearCorners = false;
+  bool redRing = false;  // on the ring's middle, left of the centre
+  bool whiteInside = false;  // between the ring and the discs, above the centre
+};
+
+Coverage Measure(const QImage& image) {
+  Coverage c;
+  int n = image.width();
+  int opaque = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      if (qAlpha(image.pixel(x, y)) > 127) ++opaque;
+  c.opaque = double(opaque) / (n * n);
+  c.clearCorners = qAlpha(image.pixel(0, 0)) == 0 && qAlpha(image.pixel(n - 1, 0)) == 0 &&
+                   qAlpha(image.pixel(0, n - 1)) == 0 && qAlpha(image.pixel(n - 1, n - 1)) == 0;
+  // In the 320-unit reference square the ring spans 0..45 and the white disc
+  // 45..275; the top red disc begins at 90.
+  QRgb ring = image.pixel(std::min(n - 1, n * 22 / 320), n / 2);
+  c.redRing = qAlpha(ring) == 255 && qRed(ring) > 200 && qGreen(ring) < 90 && qBlue(ring) < 90;
+  QRgb inside = image.pixel(n / 2, n * 67 / 320);
+  c.whiteInside = qAlpha(inside) == 255 && qRed(inside) > 200 && qGreen(inside) > 200 &&
+                  qBlue(inside) > 200;
+  return c;
+}
+
+TEST_F(Installed, EachIconIsAPngOfItsSizeShowingThePeaceSymbol) {
+  for (int size : kIconSizes) {
+    SCOPED_TRACE(size);
+    std::string name = std::to_string(size) + "x" + std::to_string(size);
+    QString path = QString::fromStdString(
+        Usr("share/icons/hicolor/" + name + "/apps/zentrik.png").string());
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format().toStdString(), "png");
+    QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(image.width(), size);
+    EXPECT_EQ(image.height(), size);
+    EXPECT_TRUE(image.hasAlphaChannel());
+    image = image.convertToFormat(QImage::Format_ARGB32);
+
+    Coverage c = Measure(image);
+    // A disc covers pi / 4 of its square; small sizes round their edges.
+    EXPECT_NEAR(c.opaque, 0.785, 0.06);
+    EXPECT_TRUE(c.clearCorners);
+    EXPECT_TRUE(c.redRing);
+    if (size >= 22) {
+      EXPECT_TRUE(c.whiteInside);
+    }
+  }
+}
+
+TEST_F(Installed, ScalableIconDrawsWhatThePngsShow) {
+  QSvgRenderer svg(QString::fromStdString(Usr("share/icons/hicolor/scalable/apps/zentrik.svg").string()));
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox().width(), svg.viewBox().height());
+  const int n = 128;
+  QImage drawn(n, n, QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  {
+    QPainter painter(&drawn);
+    svg.render(&painter);
+  }
+  QImage png(QString::fromStdString(Usr("share/icons/hicolor/128x128/apps/zentrik.png").string()));
+  png = png.convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(png.size(), drawn.size());
+  // Both are the one painter's picture: they differ only along edges.
+  int differing = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      QRgb a = drawn.pixel(x, y), b = png.pixel(x, y);
+      int d = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      if (d > 64) ++differing;
+    }
+  EXPECT_LT(differing, n * n / 50) << "pixels that differ between the SVG and the PNG";
+  Coverage c = Measure(drawn);
+  EXPECT_TRUE(c.clearCorners && c.redRing && c.whiteInside);
+}
+
+TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    CommandResult groff = RenderManual(program);
+    EXPECT_EQ(groff.exitStatus, 0);
+    EXPECT_EQ(groff.err, "");
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                                "ENVIRONMENT", "EXAMPLES", "SEE ALSO"}) {
+      std::string heading = std::string("\n").append(section).append("\n");
+      EXPECT_NE(groff.out.find(heading), std::string::npos) << section;
+    }
+
+    // man reads the page as a user would, from the compressed file.
+    CommandResult man = Run("man", {"--warnings", "-l", Usr("share/man/man1/" + std::string(program) +
+                                                            ".1.gz").string()});
+    EXPECT_EQ(man.exitStatus, 0);
+    EXPECT_EQ(man.err, "");
+    EXPECT_NE(man.out.find(std::string(program) + " " ZENTRIK_VERSION), std::string::npos);
+  }
+}
+
+TEST_F(Installed, ManualListsEveryOptionThatHelpLists) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    std::vector<std::string> options = HelpOptions(program);
+    ASSERT_FALSE(options.empty());
+    EXPECT_NE(std::find(options.begin(), options.end(), "--help"), options.end());
+    std::string page = RenderManual(program).out;
+    std::size_t from = page.find("\nOPTIONS\n"), to = page.find("\nEXIT STATUS\n");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::string section = page.substr(from, to - from);
+    for (const std::string& option : options) {
+      // Each option is a term of its own: at the start of an indented line.
+      std::regex term("\n {7}" + option + "([ ,\n]|$)");
+      EXPECT_TRUE(std::regex_search(section, term)) << option << " is missing from the manual";
+    }
+  }
+}
+
+// The words bash offers after typing `line` (the last word may be empty).
+std::string Complete(const fs::path& completion, const std::vector<std::string>& words) {
+  std::string script = "source '" + completion.string() + "'\nCOMP_WORDS=(";
+  for (const std::string& w : words) script += "'" + w + "' ";
+  script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
+            "\n_zentrik\n((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\" | sort -n | tr '\\n' ' '\n"
+            "exit 0\n";
+  CommandResult bash = RunCommand("bash", {"--norc", "--noprofile", "-c", script});
+  EXPECT_EQ(bash.exitStatus, 0) << bash.err;
+  EXPECT_EQ(bash.err, "");
+  return bash.out;
+}
+
+TEST_F(Installed, BashCompletionOffersTheOptionsOfHelpAndThePageStyles) {
+  fs::path completion = Usr("share/bash-completion/completions/zentrik");
+  std::vector<std::string> options = HelpOptions("zentrik");
+  std::string offered = Complete(completion, {"zentrik", "--"});
+  for (const std::string& option : options)
+    EXPECT_NE(offered.find(option + " "), std::string::npos) << option;
+
+  const std::string styles = "0 1 2 3 4 5 6 7 8 9 10 11 12 100 101 ";
+  EXPECT_EQ(Complete(completion, {"zentrik", "--style", ""}), styles);
+  EXPECT_EQ(Complete(completion, {"zentrik", "--style", "=", ""}), styles);
+  EXPECT_EQ(Complete(completion, {"zentrik", "--style", "1"}), "1 10 11 12 100 101 ");
+  EXPECT_EQ(Complete(completion, {"zentrik", "--paper", ""}), "a4 letter ");
+  EXPECT_EQ(Complete(completion, {"zentrik", "--la"}), "--landscape ");
+  EXPECT_EQ(Complete(completion, {"zentrik", "--dpi", ""}), "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The image and SVG readers need no window system.
+  InitOffscreenGraphics(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
