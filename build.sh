@@ -2,7 +2,8 @@
 # Zentrik's build entry point. Installs the Debian packages the build needs
 # when they are missing, configures and builds incrementally, then runs what
 # was asked:
-#   ./build.sh run [DATE]     the console report of DATE (month/day/year) or of today
+#   ./build.sh run [DATE]     the desktop program on DATE (month/day/year) or today: its
+#                             window where a display is available, else the report
 #   ./build.sh test           the whole test suite, then a short run of each fuzz target
 #   ./build.sh asan           the test suite built with AddressSanitizer and UBSan
 #   ./build.sh bench          the benchmarks
@@ -24,12 +25,14 @@ PACKAGES=(
   clang libclang-rt-14-dev
   poppler-utils hyperfine util-linux
   qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
+  xvfb xauth x11-utils xdotool imagemagick python3
 )
 
 usage() {
   cat <<'USAGE'
 usage: ./build.sh COMMAND
-  run [DATE]      build, then print the console report of DATE (month/day/year) or of today
+  run [DATE]      build, then run the desktop program on DATE (month/day/year) or today:
+                  its window where a display is available, else the report
   test            build, run the whole test suite, then a short run of each fuzz target
   asan            the test suite built with AddressSanitizer and UBSan (build-asan/)
   bench           build, then run the benchmarks
@@ -96,7 +99,7 @@ fuzz() {
 install_missing
 case "$command" in
   build) build build all ;;
-  run) build build zentrik-console && ./build/zentrik-console "$@" ;;
+  run) build build zentrik && ./build/zentrik "$@" ;;
   test) build build all && run_tests build && fuzz 3 ;;
   asan)
     build build-asan all -DZENTRIK_SANITIZE=ON -DZENTRIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark: the Google Benchmark cases, the console edition's
-# start-up against /bin/date, the page styles printed to PDF, and list-file
-# batches into one PDF.
+# start-up against /bin/date, the page styles printed to PDF, list-file
+# batches into one PDF, and the desktop window on a private X server
+# (start-up, idle, key to frame).
 # Usage: bench/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(dirname "$0")
@@ -14,3 +15,4 @@ quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"
 "$here/list_batch.sh" "$build"
+"$here/window.sh" "$build"

@@ -8,9 +8,9 @@
 // functions; none of them is safe to call before a backend is installed.
 //
 // Text is code page 1252 everywhere, as inside the rest of the program.
-// Window geometry (positions, window and screen sizes) is in screen units;
-// client areas and paint contexts are in the device units the painters draw
-// in (the same on a 1x screen; see BeginPaint).
+// Geometry (positions, window, screen and client sizes, paint contexts) is
+// in screen units: pixels on a screen of scale 1; on a scaled screen the
+// backend renders each unit with as many device pixels as the scale asks.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -105,7 +105,7 @@ bool IsWindow(Hwnd window);
 std::string GetWindowText(Hwnd window);
 // The window's outer rectangle (frame included) in screen units.
 Rect GetWindowRect(Hwnd window);
-// The client area: (0, 0) to its size in device units (below the menu bar).
+// The client area: (0, 0) to its size (below the menu bar).
 Rect GetClientRect(Hwnd window);
 // Moves the window's top-left corner, keeping its size and stacking order.
 void MoveWindow(Hwnd window, int x, int y);
@@ -147,7 +147,9 @@ void PostQuitMessage(int exitCode);
 // Takes the next message without waiting; false when none is queued.
 bool PeekMessage(Message& message);
 // Takes the next message, waiting up to timeoutMs milliseconds (-1: as long
-// as it takes) and using no processor while it waits. False on timeout.
+// as it takes) and using no processor while it waits. False on timeout;
+// with -1, false only when no message can ever come (a headless backend
+// with nothing queued).
 bool WaitMessage(Message& message, int timeoutMs);
 // Hands a message to its window's or dialog's procedure; Quit is not
 // dispatched (returns 0).

@@ -72,5 +72,8 @@ WindowBackend* SetWindowBackend(WindowBackend* backend);
 WindowBackend* CurrentWindowBackend();
 
 // The Qt backend over the display (platform/qt/); nullptr when no display
-// can be opened. Creates the application object; one per process.
+// can be opened or an application object exists already. With
+// QT_QPA_PLATFORM set, that platform is used even without a display (the
+// off-screen one serves tests). Creates the application object; one per
+// process.
 std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv);

@@ -459,7 +459,9 @@ TEST_F(MainWindowTest, TheAnimationGrowsHoldsAndGivesWayToTheView) {
   }
   const uint32_t full = hw.clock - start;
   for (const auto& [ms, inset] : growth)
-    if (ms < 100) EXPECT_EQ(inset, 160) << ms;
+    if (ms < 100) {
+      EXPECT_EQ(inset, 160) << ms;
+    }
   // A frame every 1/60 s, each taking off the tenths since start-up.
   EXPECT_GE(full, 650u);
   EXPECT_LE(full, 850u);
@@ -564,6 +566,22 @@ TEST_F(MainWindowTest, NoIdleWorkWhileAModalDialogIsOpen) {
   EXPECT_TRUE(IsWindowEnabled(main));
   ASSERT_TRUE(RunLoopOnce(exitCode));
   EXPECT_GT(MainWindowData.idleTicks, 0);
+}
+
+// The session ends while a dialog is open: the settings are saved, the
+// dialog goes with the window and the loop ends.
+TEST_F(MainWindowTest, TheSessionEndingDuringADialogSavesAndEnds) {
+  Start();
+  AppSettings.ViewMode = 2;
+  hw.ScriptDialog("MayanDateSelectSpanish", [&](HeadlessDialog&) {
+    ::raise(SIGTERM);
+    PumpPendingMessages();  // the nested loop turning
+  });
+  HandleCommand(CmdCalculate);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_NE(SettingsText().find("PaintSelect=2"), std::string::npos);
+  EXPECT_TRUE(SameDate(CurrentDate, {1, 1, 1995}));
+  EXPECT_EQ(RunMessageLoop(), 0);
 }
 
 TEST_F(MainWindowTest, WithoutAnimationTheLoopWaitsForInput) {

@@ -1,4 +1,5 @@
 #include "platform/app.h"
+#include "platform/qt/quiet_startup.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -23,6 +24,9 @@ void QuietStartUpHandler(QtMsgType type, const QMessageLogContext& context, cons
 
 }  // namespace
 
+void BeginQuietStartUp() { previousHandler = qInstallMessageHandler(QuietStartUpHandler); }
+void EndQuietStartUp() { qInstallMessageHandler(previousHandler); }
+
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 // Drawing into files needs no window system, and one that cannot be reached
@@ -43,6 +47,9 @@ void InitOffscreenGraphics(int& argc, char** argv) {
 }
 
 // Builds with the leak checker: fontconfig keeps its configuration until the
-// process ends and never frees it; that is not ours to report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// process ends and never frees it, and the D-Bus library a window's
+// accessibility bridge loads keeps a buffer likewise; not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -47,6 +47,7 @@
 #include "platform/app.h"
 #include "platform/launcher.h"
 #include "platform/qt/qt_dc.h"
+#include "platform/qt/quiet_startup.h"
 #include "platform/session.h"
 #include "platform/window_backend.h"
 
@@ -943,13 +944,17 @@ void TemplateDialog::reject() { backend_.DialogCommand(handle, 2); }
 }  // namespace
 
 std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
-  if (!DisplayAvailable() || QCoreApplication::instance() != nullptr) return nullptr;
   const char* asked = std::getenv("QT_QPA_PLATFORM");
   const bool chosen = asked != nullptr && asked[0] != '\0';
+  // Without a display only a platform asked for by name can run (the
+  // off-screen one, for tests).
+  if ((!DisplayAvailable() && !chosen) || QCoreApplication::instance() != nullptr) return nullptr;
   // A display that cannot be reached falls back to the off-screen platform
   // instead of ending the process; that is "no display" then.
   if (!chosen) qputenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
+  BeginQuietStartUp();
   auto app = std::make_unique<QApplication>(argc, argv);
+  EndQuietStartUp();
   if (!chosen) qunsetenv("QT_QPA_PLATFORM");
   if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
   app->setApplicationName(QStringLiteral("zentrik"));

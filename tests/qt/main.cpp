@@ -1,10 +1,18 @@
 // The Qt backend's tests run without a display, on the off-screen platform.
+// The window backend's application object serves the drawing tests too.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/app.h"
+#include "platform/window_backend.h"
 
 int main(int argc, char** argv) {
-  InitOffscreenGraphics(argc, argv);
+  std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv);
+  SetWindowBackend(windows.get());
+  InitOffscreenGraphics(argc, argv);  // nothing to do when the backend made the application
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  SetWindowBackend(nullptr);
+  return result;
 }

@@ -1,0 +1,251 @@
+// The Qt window backend in-process, on the off-screen platform: dialogs
+// built from the program's templates and every item call on them, modal
+// loops with the owner disabled, Escape and the close box asking the
+// procedure, the message box, painting and the waits of the loop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "platform/window_backend.h"
+#include "resources/resources.h"
+
+namespace {
+
+// What the test's procedures saw; one test at a time uses it.
+struct Seen {
+  int paints = 0;
+  int initDialogs = 0;
+  std::vector<int> commands;
+  int modalDepthInside = -1;
+  bool ownerEnabledInside = true;
+  Hwnd owner = 0;
+  std::function<void(Hwnd)> onInit;
+};
+Seen seen;
+
+LParam TestWindowProc(Hwnd window, Msg message, WParam wParam, LParam lParam) {
+  if (message == Msg::Paint) {
+    Dc& dc = BeginPaint(window);
+    dc.Rectangle(0, 0, 10, 10);
+    EndPaint(window);
+    ++seen.paints;
+    return 1;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+LParam TestDialogProc(Hwnd dialog, Msg message, WParam wParam, LParam) {
+  if (message == Msg::InitDialog) {
+    ++seen.initDialogs;
+    seen.modalDepthInside = ModalDepth();
+    seen.ownerEnabledInside = IsWindowEnabled(seen.owner);
+    if (seen.onInit) seen.onInit(dialog);
+    return 1;
+  }
+  if (message == Msg::Command) {
+    seen.commands.push_back(int(wParam));
+    if (wParam == IdOk) EndDialog(dialog, 7);
+    if (wParam == IdCancel) EndDialog(dialog, 0);
+    return 1;
+  }
+  return 0;
+}
+
+class QtWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (CurrentWindowBackend() == nullptr) return;
+    WindowClass c;
+    c.name = "QtWindowTestClass";
+    c.procedure = TestWindowProc;
+    c.menu = &MayanMenuSpanish;
+    RegisterWindowClass(c);
+  }
+  void SetUp() override {
+    if (CurrentWindowBackend() == nullptr) GTEST_SKIP() << "no Qt window backend";
+    if (!IsWindow(main)) {  // the first test, or one that closed it
+      main = CreateAppWindow("QtWindowTestClass", "Test window", 320, 381);
+      ShowWindow(main);
+      PumpPendingMessages();
+    }
+    seen = Seen{};
+    seen.owner = main;
+  }
+  // Runs action once the next modal loop has started.
+  static void Soon(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+
+  static inline Hwnd main = 0;
+};
+
+TEST_F(QtWindowTest, TheMainWindowHasItsTitleAndItsClientBelowTheMenuBar) {
+  EXPECT_EQ(GetWindowText(main), "Test window");
+  const Rect client = GetClientRect(main);
+  EXPECT_EQ(Width(client), 320);
+  EXPECT_GT(Height(client), 300);  // the bar takes its height out of 381
+  EXPECT_LT(Height(client), 381);
+  EXPECT_EQ(MainWindow(), main);
+}
+
+TEST_F(QtWindowTest, InvalidatedTwiceGivesOnePaintAndUpdatePaintsAtOnce) {
+  InvalidateRect(main, true);
+  InvalidateRect(main, false);
+  UpdateWindow(main);
+  EXPECT_EQ(seen.paints, 1);
+  UpdateWindow(main);  // nothing left to paint
+  EXPECT_EQ(seen.paints, 1);
+}
+
+TEST_F(QtWindowTest, WaitMessageWaitsItsTimeAndReturnsAPostedMessageAtOnce) {
+  Message m;
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(WaitMessage(m, 60));
+  EXPECT_GE(timer.elapsed(), 55);
+  PostMessage(main, Msg::Command, 123, 0);
+  timer.restart();
+  ASSERT_TRUE(WaitMessage(m, -1));
+  EXPECT_LT(timer.elapsed(), 50);
+  EXPECT_EQ(m.message, Msg::Command);
+  EXPECT_EQ(m.wParam, 123u);
+
+  // A pump leaves Quit to the loop that owns it.
+  PostMessage(main, Msg::MouseMove, 0, 0);
+  PostQuitMessage(5);
+  EXPECT_EQ(PumpPendingMessages(), 1);
+  ASSERT_TRUE(PeekMessage(m));
+  EXPECT_EQ(m.message, Msg::Quit);
+  EXPECT_EQ(m.wParam, 5u);
+}
+
+TEST_F(QtWindowTest, EveryItemCallOnAModelessDialog) {
+  const Hwnd dialog = CreateDialog(MayanPrintOptions, main, TestDialogProc);
+  ASSERT_NE(dialog, 0u);
+  EXPECT_EQ(seen.initDialogs, 1);
+  EXPECT_EQ(seen.modalDepthInside, 0);
+  EXPECT_EQ(GetWindowText(dialog), "Zentrik Print Options");
+  for (int id : {IdOk, IdCancel, IdSet, IdPageStyleList, IdColor, IdBlackAndWhite, IdCopies})
+    EXPECT_NE(GetDlgItem(dialog, id), 0u) << id;
+  EXPECT_EQ(GetDlgItem(dialog, 4242), 0u);
+
+  ListBoxResetContent(dialog, IdPageStyleList);
+  EXPECT_EQ(ListBoxGetCurSel(dialog, IdPageStyleList), -1);
+  EXPECT_EQ(ListBoxAddString(dialog, IdPageStyleList, "Normal"), 0);
+  EXPECT_EQ(ListBoxAddString(dialog, IdPageStyleList, "Advanced"), 1);
+  EXPECT_EQ(ListBoxAddString(dialog, IdPageStyleList, "Next 2 Weeks"), 2);
+  ListBoxSetCurSel(dialog, IdPageStyleList, 1);
+  EXPECT_EQ(ListBoxGetCurSel(dialog, IdPageStyleList), 1);
+  ListBoxSetCurSel(dialog, IdPageStyleList, 9);  // no such row: nothing selected
+  EXPECT_EQ(ListBoxGetCurSel(dialog, IdPageStyleList), -1);
+  EXPECT_EQ(ListBoxAddString(dialog, IdCopies, "x"), -1);  // not a list box
+
+  CheckRadioButton(dialog, IdColor, IdBlackAndWhite, IdBlackAndWhite);
+  EXPECT_FALSE(IsDlgButtonChecked(dialog, IdColor));
+  EXPECT_TRUE(IsDlgButtonChecked(dialog, IdBlackAndWhite));
+  CheckRadioButton(dialog, IdColor, IdBlackAndWhite, IdColor);
+  EXPECT_TRUE(IsDlgButtonChecked(dialog, IdColor));
+  EXPECT_FALSE(IsDlgButtonChecked(dialog, IdBlackAndWhite));
+
+  EXPECT_TRUE(SetDlgItemInt(dialog, IdCopies, 12));
+  bool ok = false;
+  EXPECT_EQ(GetDlgItemInt(dialog, IdCopies, &ok), 12u);
+  EXPECT_TRUE(ok);
+  SetDlgItemText(dialog, IdCopies, "tres");
+  EXPECT_EQ(GetDlgItemInt(dialog, IdCopies, &ok), 0u);
+  EXPECT_FALSE(ok);
+  // Code page 1252 in and out.
+  SetDlgItemText(dialog, IdCopies, "El\xe9" "ctrico \x80");
+  EXPECT_EQ(GetDlgItemText(dialog, IdCopies), "El\xe9" "ctrico \x80");
+
+  const Hwnd print = GetDlgItem(dialog, IdOk);
+  EXPECT_FALSE(EnableWindow(print, false));
+  EXPECT_FALSE(IsWindowEnabled(print));
+  EXPECT_TRUE(EnableWindow(print, true));
+
+  EXPECT_TRUE(DestroyWindow(dialog));
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(GetDlgItem(dialog, IdOk), 0u);
+}
+
+TEST_F(QtWindowTest, AModalDialogRunsItsLoopWithTheOwnerDisabled) {
+  seen.onInit = [](Hwnd dialog) {
+    EXPECT_TRUE(SetDlgItemInt(dialog, IdMonth, 7));
+    Soon([dialog] {
+      EXPECT_EQ(ModalDepth(), 1);
+      // The default button, as Enter presses it.
+      for (QPushButton* b : QApplication::activeModalWidget()->findChildren<QPushButton*>())
+        if (b->isDefault()) b->click();
+    });
+  };
+  EXPECT_EQ(DialogBox(MayanDateSelectSpanish, main, TestDialogProc), 7);
+  EXPECT_EQ(seen.commands, std::vector<int>{IdOk});
+  EXPECT_EQ(seen.modalDepthInside, 1);
+  EXPECT_FALSE(seen.ownerEnabledInside);
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_EQ(ModalDepth(), 0);
+}
+
+TEST_F(QtWindowTest, EscapeAndTheCloseBoxAskTheProcedureWithCancel) {
+  seen.onInit = [](Hwnd) {
+    Soon([] { QApplication::activeModalWidget()->close(); });
+  };
+  EXPECT_EQ(DialogBox(MayanAboutSpanish, main, TestDialogProc), 0);
+  EXPECT_EQ(seen.commands, std::vector<int>{IdCancel});
+}
+
+TEST_F(QtWindowTest, TheDialogIsLaidOutInDialogUnitsOfItsFont) {
+  Rect size;
+  seen.onInit = [&size](Hwnd dialog) {
+    size = GetClientRect(dialog);
+    Soon([dialog] { EndDialog(dialog, 3); });
+  };
+  EXPECT_EQ(DialogBox(MayanAboutSpanish, main, TestDialogProc), 3);
+  // 225 x 150 units: a 5..7 pixel average character, a 12..15 pixel line.
+  EXPECT_GE(Width(size), 225 * 5 / 4);
+  EXPECT_LE(Width(size), 225 * 7 / 4);
+  EXPECT_GE(Height(size), 150 * 12 / 8);
+  EXPECT_LE(Height(size), 150 * 15 / 8);
+}
+
+TEST_F(QtWindowTest, ShowMessageIsCaptionedAndOwnedByTheMainWindow) {
+  QString title, text;
+  Soon([&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    EXPECT_EQ(ModalDepth(), 1);
+    box->accept();
+  });
+  ShowMessage("Program is already running.");
+  EXPECT_EQ(title, QStringLiteral("Zoroz Idizuzivur"));
+  EXPECT_EQ(text, QStringLiteral("Program is already running."));
+  EXPECT_EQ(ModalDepth(), 0);
+}
+
+// The window's close box asks the procedure (Close), which decides; the
+// default processing destroys the window.
+TEST_F(QtWindowTest, TheCloseBoxIsACloseMessage) {
+  QWidget* frame = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == QStringLiteral("Test window")) frame = w;
+  ASSERT_NE(frame, nullptr);
+  frame->close();
+  EXPECT_TRUE(IsWindow(main));
+  Message m;
+  ASSERT_TRUE(PeekMessage(m));
+  EXPECT_EQ(m.message, Msg::Close);
+  EXPECT_EQ(m.window, main);
+  DispatchMessage(m);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(MainWindow(), 0u);
+}
+
+}  // namespace
