@@ -159,6 +159,24 @@ TEST(ListCommand, ManyNotesAndLongListsRunWhole) {
   ASSERT_EQ(app.Pages("out.pdf").size(), 1u);
 }
 
+// On a terminal a long run shows its progress on standard error, and erases
+// it before the summary; off a terminal nothing but the summary is written.
+TEST(ListCommand, ALongRunShowsItsProgressOnATerminal) {
+  if (!test_support::HaveProgram("script")) GTEST_SKIP() << "no script(1) for a terminal";
+  Desktop app;
+  std::string list;
+  for (int i = 0; i < 4000; ++i) list += "1/" + std::to_string(i % 28 + 1) + "/1996\n";
+  app.List(list);
+  // script runs the command on a terminal of its own; its output is the terminal's.
+  auto r = RunCommand("script", {"-qec", std::string(ZENTRIK_EXE) +
+                                     " --list dates.lst --print-to out.pdf --style 0", "/dev/null"},
+                      app.work.Path().string(),
+                      {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
+  ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "\rzentrik: line ")) << r.out.substr(0, 300);
+  EXPECT_TRUE(Has(r.out, "\r\033[K4000 lines: 0 notes, 4000 print jobs, 0 failed")) << r.out.substr(0, 300);
+}
+
 TEST(ListCommand, NothingToPrintWritesNoFile) {
   Desktop app;
   auto r = app.Run({"--list", app.List("+7/26/1995 only a note\n\n"), "--print-to", "out.pdf"});
