@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/report.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/app.h"
@@ -152,5 +153,6 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
     if (names.size() > 1) summary += " to " + names.back();
   }
   std::printf("%s\n", summary.c_str());
-  return ok ? 0 : 1;
+  const int written = FinishStandardOutput("zentrik", "the summary");
+  return ok && written == 0 ? 0 : 1;
 }
