@@ -16,6 +16,7 @@
 
 #include "platform/window_backend.h"
 #include "resources/resources.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -190,6 +191,19 @@ TEST_F(QtWindowTest, AModalDialogRunsItsLoopWithTheOwnerDisabled) {
   EXPECT_FALSE(seen.ownerEnabledInside);
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_EQ(ModalDepth(), 0);
+}
+
+// The program's idle work stays out of a real nested loop.
+TEST_F(QtWindowTest, NoIdleWorkInsideAModalLoop) {
+  int idleInside = -1;
+  seen.onInit = [&idleInside](Hwnd dialog) {
+    Soon([dialog, &idleInside] {
+      idleInside = IdleTick();
+      EndDialog(dialog, 1);
+    });
+  };
+  EXPECT_EQ(DialogBox(MayanAboutSpanish, main, TestDialogProc), 1);
+  EXPECT_EQ(idleInside, 0);
 }
 
 TEST_F(QtWindowTest, EscapeAndTheCloseBoxAskTheProcedureWithCancel) {
