@@ -153,6 +153,38 @@ TEST_F(WindowBatchTest, CtrlDeleteRunsTheListOneLinePerIdleTick) {
   EXPECT_EQ(Describe(CurrentDate), "7/29/1995");
 }
 
+// The list's reading rules, each list run by Ctrl+Delete from 5/15/2001.
+TEST_F(WindowBatchTest, TheListsLinesReadByTheDateRules) {
+  struct Case {
+    std::string list;
+    Ticks ticks;
+  };
+  std::string hundredAndFive;
+  for (int i = 1; i <= 105; ++i) hundredAndFive += "+1/" + std::to_string(i % 28 + 1) + "/1999 n\n";
+  hundredAndFive += "0/0/0\n";
+  const Case cases[] = {
+      {"#7/26/1995\n", {"job 5/7/1926 style 0 kin 48"}},
+      {"7//26/1995\n", {"job 7/15/1926 style 0 kin 117"}},
+      {"+12/24\n+0/0/0\n", {"note 12/24/2001 ", "note 12/24/2001 "}},
+      {"\n7/28/1995", {"", "job 7/28/1995 style 0 kin 95"}},
+      {"+7/26/1995 a\r\n+7/26/1995 b\r\n", {"note 7/26/1995 a", "note 7/26/1995 b"}},
+  };
+  Start();
+  for (const Case& c : cases) {
+    CurrentDate = {5, 15, 2001};
+    WriteList(c.list);
+    CtrlDelete();
+    EXPECT_EQ(RunBatch(), c.ticks) << testing::PrintToString(c.list);
+  }
+  // More than a hundred notes: the first hundred are kept; the 105th line's
+  // date is the date of the line after it.
+  WriteList(hundredAndFive);
+  CtrlDelete();
+  const Ticks ticks = RunBatch();
+  EXPECT_EQ(PlannerNoteCount, 100);
+  EXPECT_EQ(ticks.back(), "job 1/22/1999 style 0 kin 68");
+}
+
 TEST_F(WindowBatchTest, CtrlDeleteTwiceRunsTheWholeListAgain) {
   WriteList("+7/26/1995 Dia 1\n+7/26/1995 Dia 2\n7/27/1995\n");
   Start();
