@@ -26,13 +26,14 @@ PACKAGES=(
   poppler-utils hyperfine util-linux
   qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
   xvfb xauth x11-utils xdotool imagemagick python3
+  python3-icalendar time
 )
 
 usage() {
   cat <<'USAGE'
 usage: ./build.sh COMMAND
-  run [DATE]      build, then run the desktop program on DATE (month/day/year) or today:
-                  its window where a display is available, else the report
+  run [DATE]      build, then start the desktop program on DATE (month/day/year) or
+                  today: its window where a display is available, else the report
   test            build, run the whole test suite, then a short run of each fuzz target
   asan            the test suite built with AddressSanitizer and UBSan (build-asan/)
   bench           build, then run the benchmarks

@@ -1,6 +1,7 @@
-// The calendar engine's two hot operations.
+// The calendar engine's hot operations.
 #include <benchmark/benchmark.h>
 
+#include "engine/ics.h"
 #include "engine/oracle.h"
 
 static void BM_ComputeMayanDate(benchmark::State& state) {
@@ -23,3 +24,18 @@ static void BM_BuildOracleText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildOracleText);
+
+// One day of the iCalendar export: compose, convert, escape, fold.
+static void BM_IcsEvent(benchmark::State& state) {
+  const IcsStamp stamp = IcsStampOf(0);
+  const int32_t first = CivilDayNumber({1, 1, 2000});
+  std::string out;
+  int32_t n = 0;
+  for (auto _ : state) {
+    out.clear();
+    AppendIcsEvent(out, CivilDate(first + n), stamp);
+    benchmark::DoNotOptimize(out.data());
+    n = (n + 1) % 36525;
+  }
+}
+BENCHMARK(BM_IcsEvent);

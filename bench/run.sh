@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark: the Google Benchmark cases, the console edition's
 # start-up against /bin/date, the page styles printed to PDF, list-file
-# batches into one PDF, and the desktop window on a private X server
-# (start-up, idle, key to frame).
+# batches into one PDF, the desktop window on a private X server (start-up,
+# idle, key to frame), and the iCalendar export of 100 years.
 # Usage: bench/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(dirname "$0")
@@ -16,3 +16,4 @@ quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/print_styles.sh" "$build"
 "$here/list_batch.sh" "$build"
 "$here/window.sh" "$build"
+"$here/ics_export.sh" "$build"

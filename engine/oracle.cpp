@@ -1,12 +1,11 @@
 #include "engine/oracle.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/names.h"
 
@@ -18,83 +17,146 @@ uint16_t OracleWriteIndex = 0;
 namespace {
 constexpr int kFreeDayMoon = 13;
 constexpr std::size_t kWorkSize = 400;  // one formatted line before it is stored
+
+// One argument of FormatLine: a string for %s or a number for %d.
+struct LineArg {
+  LineArg(const char* text) : text(text) {}
+  LineArg(int number) : text(nullptr), number(number) {}
+  const char* text;
+  int number = 0;
+};
+
+// The part of the platform's wsprintf the lines use, %s and %d, into work
+// (cut to size with its NUL). By hand because an export composes the lines
+// of a million days.
+void FormatLine(char* work, std::size_t size, const char* format,
+                std::initializer_list<LineArg> args) {
+  char* at = work;
+  char* const end = work + size - 1;
+  auto put = [&](char c) {
+    if (at < end) *at++ = c;
+  };
+  const LineArg* arg = args.begin();
+  for (const char* f = format; *f; ++f) {
+    if (f[0] == '%' && (f[1] == 's' || f[1] == 'd') && arg != args.end()) {
+      if (f[1] == 's') {
+        for (const char* t = arg->text; *t; ++t) put(*t);
+      } else {
+        char digits[12];
+        int n = 0;
+        long value = arg->number;
+        if (value < 0) {
+          put('-');
+          value = -value;
+        }
+        do {
+          digits[n++] = char('0' + value % 10);
+        } while ((value /= 10) != 0);
+        while (n > 0) put(digits[--n]);
+      }
+      ++arg;
+      ++f;
+    } else {
+      put(*f);
+    }
+  }
+  *at = '\0';
+}
+
+// Appends line and its NUL to text at index; a line that does not fit is cut
+// so that text always ends in a NUL. Returns the new index.
+std::size_t AppendLine(char* text, std::size_t size, std::size_t index, const char* line) {
+  std::size_t room = size - std::min(index, size);
+  if (room == 0) return index;
+  std::size_t n = std::strlen(line);
+  if (n > room - 1) n = room - 1;
+  std::memcpy(text + index, line, n);
+  text[index + n] = '\0';
+  return index + n + 1;
+}
+
 }  // namespace
 
 int AppendOracleLine(const char* text) {
-  // Room for the text's bytes and its NUL; a line that does not fit is cut so
-  // that the buffer always ends in a NUL.
-  std::size_t room = OracleTextSize - std::min<std::size_t>(OracleWriteIndex, OracleTextSize);
-  if (room == 0) return 1;
-  std::size_t n = std::strlen(text);
-  if (n > room - 1) n = room - 1;
-  std::memcpy(OracleText + OracleWriteIndex, text, n);
-  OracleText[OracleWriteIndex + n] = '\0';
-  OracleWriteIndex = uint16_t(OracleWriteIndex + n + 1);
+  OracleWriteIndex = uint16_t(AppendLine(OracleText, OracleTextSize, OracleWriteIndex, text));
   return 1;
 }
 
-int BuildOracleText() {
-  const MayanDate& r = CurrentMayan;
-  ComputeMayanDate(CurrentMayan, uint16_t(CurrentDate.year), CurrentDate.month, CurrentDate.day);
-  OracleWriteIndex = 0;
+std::size_t ComposeOracleText(const MayanDate& r, const GregorianDate& date, char* text,
+                              std::size_t size) {
+  std::size_t at = 0;
+  auto append = [&](const char* line) { at = AppendLine(text, size, at, line); };
   char work[kWorkSize];
   const bool freeDay = r.moon == kFreeDayMoon;
 
-  std::snprintf(work, sizeof work, "%s %s %s", SealNames[r.seal], ToneNames[r.tone],
-                ColorNames[r.color]);
-  AppendOracleLine(work);
-  AppendOracleLine("______\n");
-  std::snprintf(work, sizeof work, "Yo %s para %s,", ToneVerbs[r.tone], SealVerbs[r.seal]);
-  AppendOracleLine(work);
-  std::snprintf(work, sizeof work, "%s %s.", ToneActions[r.tone], SealEssences[r.seal]);
-  AppendOracleLine(work);
-  std::snprintf(work, sizeof work, "Sello %s %s", SealCells[r.seal], SealPowers[r.seal]);
-  AppendOracleLine(work);
-  std::snprintf(work, sizeof work, "Con el tono %s %s.", ToneNamesLower[r.tone],
-                TonePowers[r.tone]);
-  AppendOracleLine(work);
+  FormatLine(work, sizeof work, "%s %s %s",
+             {SealNames[r.seal], ToneNames[r.tone], ColorNames[r.color]});
+  append(work);
+  append("______\n");
+  FormatLine(work, sizeof work, "Yo %s para %s,", {ToneVerbs[r.tone], SealVerbs[r.seal]});
+  append(work);
+  FormatLine(work, sizeof work, "%s %s.", {ToneActions[r.tone], SealEssences[r.seal]});
+  append(work);
+  FormatLine(work, sizeof work, "Sello %s %s", {SealCells[r.seal], SealPowers[r.seal]});
+  append(work);
+  FormatLine(work, sizeof work, "Con el tono %s %s.",
+             {ToneNamesLower[r.tone], TonePowers[r.tone]});
+  append(work);
   if (r.guide == r.seal) {
-    AppendOracleLine("Estoy guiado por mi propio poder al doble.");
+    append("Estoy guiado por mi propio poder al doble.");
   } else {
-    std::snprintf(work, sizeof work, "Estoy guiado por el poder %s.", SealPowers[r.guide]);
-    AppendOracleLine(work);
+    FormatLine(work, sizeof work, "Estoy guiado por el poder %s.", {SealPowers[r.guide]});
+    append(work);
   }
-  AppendOracleLine(r.portal == 1 ? "Soy un Portal de Activacion Galactico." : "");
-  std::snprintf(work, sizeof work, "%d %s %d", CurrentDate.day, MonthNames[CurrentDate.month - 1],
-                CurrentDate.year);
-  AppendOracleLine(work);
+  append(r.portal == 1 ? "Soy un Portal de Activacion Galactico." : "");
+  FormatLine(work, sizeof work, "%d %s %d", {date.day, MonthNames[date.month - 1], date.year});
+  append(work);
   if (freeDay) {
-    AppendOracleLine(ToneNames[kFreeDayMoon]);
-    AppendOracleLine(ToneNames[kFreeDayMoon]);
+    append(ToneNames[kFreeDayMoon]);
+    append(ToneNames[kFreeDayMoon]);
   } else {
-    std::snprintf(work, sizeof work, "%d %s", r.moonDay + 1, ToneNames[r.moon]);
-    AppendOracleLine(work);
-    std::snprintf(work, sizeof work, "%s, %d %s", WeekdayNames[r.moonDay % 7], r.moonDay + 1,
-                  ToneNames[r.moon]);
-    AppendOracleLine(work);
+    FormatLine(work, sizeof work, "%d %s", {r.moonDay + 1, ToneNames[r.moon]});
+    append(work);
+    FormatLine(work, sizeof work, "%s, %d %s",
+               {WeekdayNames[r.moonDay % 7], r.moonDay + 1, ToneNames[r.moon]});
+    append(work);
   }
+  return at;
+}
+
+int BuildOracleText() {
+  ComputeMayanDate(CurrentMayan, uint16_t(CurrentDate.year), CurrentDate.month, CurrentDate.day);
+  OracleWriteIndex = uint16_t(ComposeOracleText(CurrentMayan, CurrentDate, OracleText,
+                                                OracleTextSize));
   return 1;
 }
 
-int GetOracleLine(char* destination, std::size_t size, int n) {
+int CopyOracleLine(const char* text, std::size_t textSize, char* destination, std::size_t size,
+                   int n) {
   if (size == 0) return 1;
   std::size_t at = 0;
-  for (int count = n; count > 0 && at < OracleTextSize; ++at)
-    if (OracleText[at] == '\0') --count;
+  for (int count = n; count > 0 && at < textSize; ++at)
+    if (text[at] == '\0') --count;
   std::size_t i = 0;
-  while (i + 1 < size && at + i < OracleTextSize && OracleText[at + i] != '\0') {
-    destination[i] = OracleText[at + i];
+  while (i + 1 < size && at + i < textSize && text[at + i] != '\0') {
+    destination[i] = text[at + i];
     ++i;
   }
   destination[i] = '\0';
   return 1;
 }
 
-const char* KinMark() {
-  if (CurrentMayan.portal == 1) return " *";
-  if (CurrentMayan.core == 1) return " C";
+int GetOracleLine(char* destination, std::size_t size, int n) {
+  return CopyOracleLine(OracleText, OracleTextSize, destination, size, n);
+}
+
+const char* KinMarkOf(const MayanDate& record) {
+  if (record.portal == 1) return " *";
+  if (record.core == 1) return " C";
   return " ";
 }
+
+const char* KinMark() { return KinMarkOf(CurrentMayan); }
 
 int StepDateForward() {
   GregorianDate& d = CurrentDate;
@@ -124,30 +186,21 @@ int StepDateBack() {
   return 1;
 }
 
-int WriteTextExport() {
+std::string TextExportName() {
   char name[32];
   // The year's last two digits, never negative, so the name keeps its shape.
   int yy = ((CurrentDate.year % 100) + 100) % 100;
   std::snprintf(name, sizeof name, "zk%02d%02d%02d.txt", yy, CurrentDate.month, CurrentDate.day);
+  return name;
+}
 
-  int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return 0;
-  char line[OracleLineBuffer + 2];
+std::string TextExportContents() {
+  std::string text;
+  char line[OracleLineBuffer];
   for (int n = 0; n <= LineGregorian; ++n) {
     GetOracleLine(line, OracleLineBuffer, n);
-    std::size_t len = std::strlen(line);
-    line[len++] = '\r';
-    line[len++] = '\n';
-    std::size_t done = 0;
-    while (done < len) {
-      ssize_t w = ::write(fd, line + done, len - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ::close(fd);
-        return 0;
-      }
-      done += std::size_t(w);
-    }
+    text += line;
+    text += "\r\n";
   }
-  return ::close(fd) == 0 ? 1 : 0;
+  return text;
 }

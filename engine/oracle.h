@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/mayan_date.h"
 
@@ -38,6 +39,19 @@ enum OracleLine : int {
 // A buffer that holds any line: the longest is 49 characters.
 constexpr std::size_t OracleLineBuffer = 200;
 
+// The pure core of the text: the eleven lines of date, whose record is
+// record, stored one after the other each ended by NUL into text (size
+// bytes; a line that does not fit is cut, and text always ends in a NUL when
+// size > 0). Returns the bytes stored. Touches no global.
+std::size_t ComposeOracleText(const MayanDate& record, const GregorianDate& date, char* text,
+                              std::size_t size);
+// Line n (0..10; n <= 0 gives line 0) of a composed text of textSize bytes,
+// copied into destination and cut to size bytes with its NUL. Returns 1.
+int CopyOracleLine(const char* text, std::size_t textSize, char* destination, std::size_t size,
+                   int n);
+// " *" on a portal day, " C" on a core day, else " ".
+const char* KinMarkOf(const MayanDate& record);
+
 // Recomputes CurrentMayan from CurrentDate and refills OracleText. Returns 1.
 int BuildOracleText();
 // Appends text and a NUL at OracleWriteIndex; never writes past the buffer
@@ -51,7 +65,8 @@ const char* KinMark();
 // One day forward / back with 28-day Februaries. Return 1.
 int StepDateForward();
 int StepDateBack();
-// Writes lines 0..8 to zkYYMMDD.txt in the current directory, in code page
-// 1252 with CR LF line ends. Returns 1, or 0 when the file cannot be created
-// or a write writes nothing; the date and text are untouched either way.
-int WriteTextExport();
+// The text export of the current date (shell/text_export.h writes it): the
+// name zkYYMMDD.txt (the year's last two digits) and lines 0..8 of
+// OracleText in code page 1252, each ended by CR LF.
+std::string TextExportName();
+std::string TextExportContents();

@@ -14,6 +14,9 @@ constexpr int kMinDpi = 50;
 // Page sizes are signed 16-bit device units, and a PNG page is held whole
 // in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
 constexpr int kMaxDpi = 1200;
+// The range's own end (30 December 9999) is checked when the first day is
+// known; this only keeps the count an int.
+constexpr long kMaxIcsDays = 2147483647L;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> ReadNumber(const std::string& text, long low, long high) {
@@ -119,6 +122,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!takeValue() || value.empty()) return needsValue("a printer name");
       line.printer = value;
       continue;
+    } else if (name == "--ics") {
+      if (!takeValue() || value.empty()) return needsValue("a file name, or - for standard output");
+      line.ics = value;
+      continue;
+    } else if (name == "--days") {
+      if (!takeValue()) return needsValue("a number of days");
+      line.days = ReadNumber(value, 1, kMaxIcsDays);
+      if (!line.days) return Fail("--days: expected a number of days, 1 or more: " + value);
+      continue;
+    } else if (name == "--to") {
+      if (!takeValue() || value.empty()) return needsValue("the last date of the range");
+      line.to = value;
+      continue;
     }
     printOption = true;
     if (name == "--style") {
@@ -163,6 +179,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fail("unknown option: " + arg);
     }
   }
+  if (!line.list.empty() && !line.ics.empty()) return Fail("--list and --ics exclude each other");
+  if (!line.ics.empty()) {
+    if (line.mode == CommandLine::Mode::PrintTo)
+      return Fail("--ics and --print-to exclude each other");
+    if (printOption) return Fail("page options need --print-to FILE");
+    if (line.days && line.to) return Fail("--days and --to exclude each other");
+    line.mode = CommandLine::Mode::Ics;
+    return line;
+  }
+  if (line.days || line.to) return Fail("--days and --to need --ics FILE");
   // A list alone prints on the printer, as Ctrl+Delete does in the window.
   if (!line.list.empty() && line.mode == CommandLine::Mode::Report) line.mode = CommandLine::Mode::Print;
   const bool printing = line.mode == CommandLine::Mode::PrintTo || line.mode == CommandLine::Mode::Print;
@@ -196,6 +222,7 @@ const char* DesktopUsage() {
          "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
          "               [--color | --black-and-white] [DATE]\n"
          "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
+         "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
          "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
          "\n"
          "DATE is month, day and year, each followed by one separator of any kind:\n"
@@ -242,6 +269,16 @@ const char* DesktopUsage() {
          "  --list LIST        print every date line of the list file LIST, one job\n"
          "                     each (see below): with --print-to all the jobs' pages\n"
          "                     go into the one FILE; else each job goes to the printer\n"
+         "  --ics FILE         write the days from DATE on into FILE as an iCalendar\n"
+         "                     file (RFC 5545), one all-day event per day: the kin,\n"
+         "                     seal, tone and colour as its title, the 13-moon date and\n"
+         "                     the oracle as its text; FILE - is standard output.\n"
+         "                     Each day's event keeps its identity, so importing an\n"
+         "                     overlapping range again updates the days instead of\n"
+         "                     doubling them. 29 February, which the count skips,\n"
+         "                     has the day of 1 March. No display is needed\n"
+         "  --days N           the number of days exported (default 260, a whole count)\n"
+         "  --to DATE          export up to and including DATE instead\n"
          "  --help, -h         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  --                 end of the options: what follows is the DATE\n"
@@ -264,5 +301,8 @@ const char* DesktopUsage() {
          "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
          "          zentrik --print-to week.png --style 5 3/6/1996\n"
          "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
-         "          zentrik --list dates.lst --print-to dates.pdf --style 5\n";
+         "          zentrik --list dates.lst --print-to dates.pdf --style 5\n"
+         "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
+         "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
+         "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";
 }

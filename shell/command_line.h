@@ -4,7 +4,7 @@
 #include <string>
 
 struct CommandLine {
-  enum class Mode { Report, PrintTo, Print, List, Help, Version, Error };
+  enum class Mode { Report, PrintTo, Print, List, Ics, Help, Version, Error };
   Mode mode = Mode::Report;
   std::string error;         // Mode::Error: what was wrong, for standard error
   std::string printTo;       // --print-to FILE
@@ -19,6 +19,9 @@ struct CommandLine {
   int dpi = 300;             // --dpi N
   double marginInches = 0.25;  // --margin LENGTH|none: blank border on every side of the sheet
   std::optional<std::string> date;  // the first argument that is not an option
+  std::string ics;                  // --ics FILE; "-" is standard output
+  std::optional<int> days;          // --days N, 1 or more
+  std::optional<std::string> to;    // --to DATE, the last day exported
 };
 
 // Reads argv. Options take their value as the next argument or after "=".

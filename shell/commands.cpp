@@ -3,6 +3,7 @@
 #include "draw/views.h"
 #include "engine/mayan_date.h"
 #include "print/print_job.h"
+#include "shell/text_export.h"
 #include "resources/resources.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"

@@ -1,6 +1,7 @@
-// zentrik: the desktop program. It prints pages into files with --print-to;
-// otherwise it opens its window where a display is available, and prints the
-// date's report in the terminal as the console edition does where none is.
+// zentrik: the desktop program. It prints pages into files with --print-to
+// and writes iCalendar files with --ics; otherwise it opens its window where a
+// display is available, and prints the date's report in the terminal as the
+// console edition does where none is.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "shell/command_line.h"
 #include "shell/list_command.h"
 #include "shell/main_window.h"
+#include "shell/ics_export.h"
 #include "shell/settings.h"
 
 namespace {
@@ -196,6 +198,8 @@ int main(int argc, char** argv) {
       return PrintCommand(line, argc, argv);
     case CommandLine::Mode::List:
       return ListCommand(line, argc, argv);
+    case CommandLine::Mode::Ics:
+      return RunIcsExport(line);  // text only: graphics are never started
     case CommandLine::Mode::Report:
       break;
   }

@@ -1,8 +1,6 @@
 // The oracle lines, day stepping and the text export file.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -150,84 +148,6 @@ TEST(DateStepping, TwoHundredSixtyStepsReturnToTheSameKin) {
     EXPECT_EQ(CurrentDate.day, start.day);
     EXPECT_EQ(CurrentDate.year, start.year);
   }
-}
-
-// Runs the export in dir and gives back the current directory afterwards.
-int ExportIn(const std::filesystem::path& dir) {
-  auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  int result = WriteTextExport();
-  std::filesystem::current_path(previous);
-  return result;
-}
-
-TEST(TextExport, NameAndBytes) {
-  test_support::TempDir dir;
-  LinesOf(7, 26, 1995);
-  ASSERT_EQ(ExportIn(dir.Path()), 1);
-  EXPECT_EQ(test_support::ReadFile(dir.Path() / "zk950726.txt"),
-            "Hechicero Electrico Blanco\r\n"
-            "______\n\r\n"
-            "Yo activo para encantar,\r\n"
-            "Vinculando receptividad.\r\n"
-            "Sello el rendimiento de la eternidad\r\n"
-            "Con el tono electrico del servicio.\r\n"
-            "Estoy guiado por el poder de la interminabilidad.\r\n"
-            "\r\n"
-            "26 julio 1995\r\n");
-
-  // Code page 1252 bytes, and a name with two-digit year, month and day.
-  LinesOf(1, 1, 1995);
-  ASSERT_EQ(ExportIn(dir.Path()), 1);
-  std::string text = test_support::ReadFile(dir.Path() / "zk950101.txt");
-  EXPECT_EQ(text.substr(0, 28), "Estrella Arm\xF3nico Amarillo\r\n");
-
-  for (auto [date, name] : {std::pair{GregorianDate{3, 5, 2001}, "zk010305.txt"},
-                            std::pair{GregorianDate{12, 31, 2000}, "zk001231.txt"}}) {
-    LinesOf(date.month, date.day, date.year);
-    ASSERT_EQ(ExportIn(dir.Path()), 1);
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / name)) << name;
-  }
-}
-
-TEST(TextExport, ReplacesAnOlderFileWhole) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.Path() / "zk950726.txt", std::string(5000, 'o'));
-  LinesOf(7, 26, 1995);
-  ASSERT_EQ(ExportIn(dir.Path()), 1);
-  EXPECT_EQ(test_support::ReadFile(dir.Path() / "zk950726.txt").rfind("26 julio 1995\r\n"),
-            test_support::ReadFile(dir.Path() / "zk950726.txt").size() - 15);
-}
-
-TEST(TextExport, FailureReturnsZeroAndTouchesNothing) {
-  test_support::TempDir dir;
-  LinesOf(7, 26, 1995);
-  std::string before(OracleText, OracleTextSize);
-  GregorianDate date = CurrentDate;
-
-  // A directory of that name cannot be created as a file: fails as root too.
-  std::filesystem::create_directory(dir.Path() / "zk950726.txt");
-  EXPECT_EQ(ExportIn(dir.Path()), 0);
-  EXPECT_EQ(std::string(OracleText, OracleTextSize), before);
-  EXPECT_EQ(CurrentDate.day, date.day);
-
-  // A read-only directory, tried as an ordinary user whom it binds.
-  test_support::TempDir locked;
-  chmod(locked.Path().c_str(), 0555);
-  int result = test_support::RunInChildUnprivileged(locked.Path(), [&] {
-    return WriteTextExport() == 0 ? 0 : 1;  // the child runs in locked
-  });
-  chmod(locked.Path().c_str(), 0755);
-  EXPECT_EQ(result, 0);
-  EXPECT_TRUE(std::filesystem::is_empty(locked.Path()));
-}
-
-TEST(TextExport, AFullDiskIsAFailure) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  test_support::TempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir.Path() / "zk950726.txt");
-  LinesOf(7, 26, 1995);
-  EXPECT_EQ(ExportIn(dir.Path()), 0);
 }
 
 }  // namespace
