@@ -27,6 +27,7 @@ PACKAGES=(
   qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
   xvfb xauth x11-utils xdotool imagemagick python3
   python3-icalendar time
+  libcups2-dev cups-daemon cups-client
 )
 
 usage() {

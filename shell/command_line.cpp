@@ -169,6 +169,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                     std::to_string(kMaxDpi) + ": " + value);
       line.dpi = *dpi;
     } else if (name == "--margin") {
+      fileOption = true;
       if (!takeValue()) return needsValue("a length such as 0.25in, 6mm or 18pt, or none");
       auto margin = ReadMargin(value);
       if (!margin)
@@ -194,7 +195,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   const bool printing = line.mode == CommandLine::Mode::PrintTo || line.mode == CommandLine::Mode::Print;
   if (printOption && !printing) return Fail("page options need --print-to FILE or --print");
   if (fileOption && line.mode == CommandLine::Mode::Print)
-    return Fail("--paper, --landscape and --dpi are for --print-to; a printer uses its own paper");
+    return Fail("--paper, --landscape, --dpi and --margin are for --print-to; a printer uses its own "
+                "paper and printable area");
   if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
   if (line.mode == CommandLine::Mode::PrintTo) {
     std::string_view path = line.printTo;
@@ -240,9 +242,9 @@ const char* DesktopUsage() {
          "                     with the number before the extension)\n"
          "  --print            print the page on a printer as one job \"Zentrik Calendar\"\n"
          "                     (one page per copy), without a window and without a\n"
-         "                     dialog: the default printer of CUPS, or NAME. Exits 0\n"
-         "                     once the printer's queue has the whole job, 1 when\n"
-         "                     there is no printer or the job failed\n"
+         "                     dialog: on the default printer of CUPS, or on NAME.\n"
+         "                     Exits 0 once the printer's queue has the whole job, 1\n"
+         "                     when there is no printer or the job failed\n"
          "  --printer NAME     with --print: the CUPS queue NAME (see lpstat -p)\n"
          "  --style N          page style (default: PrintFormat of the settings):\n"
          "                       0 Normal               7 Sacred Tzolk'in\n"
@@ -257,10 +259,11 @@ const char* DesktopUsage() {
          "  --color            print in the Print Colors of the settings\n"
          "  --black-and-white  print without colour fills\n"
          "                     (default for both: Color of the settings)\n"
-         "  --paper letter|a4  --print-to: paper size (default letter; a printer\n"
-         "                     prints on its own paper, inside its printable area)\n"
-         "  --landscape        --print-to: landscape pages\n"
-         "  --dpi N            --print-to: device units per inch (default 300: a portrait letter\n"
+         "  --paper letter|a4  --print-to only, as the three below (a printer prints\n"
+         "                     on its own paper, inside its printable area):\n"
+         "                     paper size (default letter)\n"
+         "  --landscape        landscape pages\n"
+         "  --dpi N            device units per inch (default 300: a portrait letter\n"
          "                     page is 2550 x 3300)\n"
          "  --margin LENGTH    blank border left on every side of the sheet, as a\n"
          "                     printer leaves one: a number with in, mm or pt (a bare\n"

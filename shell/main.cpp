@@ -1,4 +1,6 @@
 // zentrik: the desktop program. It prints pages into files with --print-to
+// zentrik: the desktop program. It prints pages into files with --print-to,
+// on a printer without a window with --print, whole list files with --list,
 // and writes iCalendar files with --ics; otherwise it opens its window where a
 // display is available, and prints the date's report in the terminal as the
 // console edition does where none is.
@@ -206,7 +208,11 @@ int main(int argc, char** argv) {
   if (DisplayAvailable()) {
     if (std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv)) {
       SetWindowBackend(windows.get());
+      // File > Print: the default printer of CUPS, else the system print dialog.
+      std::unique_ptr<PrinterService> printers = CreateCupsPrinterService(CupsPrinterOptions{});
+      SetPrinterService(printers.get());
       const int code = RunDesktopProgram(line.date ? line.date->c_str() : nullptr);
+      SetPrinterService(nullptr);
       SetWindowBackend(nullptr);
       return code;
     }

@@ -105,6 +105,7 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print-to", "x.pdf", "--print"}, "exclude each other"},
       {{"--print", "--paper", "a4"}, "a printer uses its own paper"},
       {{"--print", "--dpi", "150"}, "a printer uses its own paper"},
+      {{"--print", "--margin", "none"}, "a printer uses its own paper"},
       {{"--printer", "Office"}, "--printer needs --print"},
       {{"--print", "--printer"}, "--printer needs a printer name"},
       {{"--print", "--printer="}, "--printer needs a printer name"},

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -156,10 +157,14 @@ bool CupsServer::Start(std::string& error) {
     return false;
   }
   if (pid_ == 0) {
+    // The server goes when the test program goes, however it ends, and
+    // holds none of its output pipes.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
       ::dup2(null, 0);
       ::dup2(null, 1);
+      ::dup2(null, 2);
     }
     ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", filesConf.c_str(),
             static_cast<char*>(nullptr));

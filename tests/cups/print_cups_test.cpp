@@ -159,7 +159,7 @@ TEST_F(CupsPrint, EveryPageStyleLooksLikeItsPrintToPdf) {
         Zentrik({"--print", "--printer", "WholeSheet", "--style", s, "--copies", "2", "3/6/1996"});
     ASSERT_EQ(printed.exitStatus, 0) << printed.err;
     const std::string file = work.File("style" + s + ".pdf");
-    auto filed = Zentrik({"--print-to", file, "--style", s, "--copies", "2", "3/6/1996"});
+    auto filed = Zentrik({"--print-to", file, "--margin", "none", "--style", s, "--copies", "2", "3/6/1996"});
     ASSERT_EQ(filed.exitStatus, 0) << filed.err;
     const CupsServer::Job job = OnlyNewJob();
     EXPECT_EQ(job.state, kCompleted);

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# `zentrik --print` of style 10 with 10 copies to a CUPS server of the
+# benchmark's own, against `zentrik --print-to` of the same pages: time
+# (hyperfine) and peak memory (GNU time). Then the in-process cases of
+# zentrik_print_bench (the job, the file, Cancel while a job runs).
+# Usage: bench/print_job.sh [BUILD_DIR]
+set -euo pipefail
+build=${1:-build}
+zentrik="$build/zentrik"
+serve="$build/bench/zentrik_print_bench"
+[ -x "$zentrik" ] && [ -x "$serve" ] || { echo "build first" >&2; exit 1; }
+out=$(mktemp -d)
+exec 3> >("$serve" --serve > "$out/socket")
+trap 'exec 3>&-; sleep 0.5; rm -rf "$out"' EXIT
+for _ in $(seq 100); do [ -s "$out/socket" ] && break; sleep 0.05; done
+export CUPS_SERVER=$(cat "$out/socket") HOME="$out" XDG_CONFIG_HOME="$out/config" DISPLAY= WAYLAND_DISPLAY=
+unset LPDEST PRINTER
+job="$zentrik --print --style 10 --copies 10 7/26/1995"
+file="$zentrik --print-to $out/page.pdf --style 10 --copies 10 7/26/1995"
+hyperfine -N --warmup 2 --runs 20 --export-markdown "$out/times.md" "$job" "$file" >/dev/null
+cat "$out/times.md"
+echo
+for name in job file; do
+  command=${!name}
+  peak=0
+  for _ in 1 2 3; do
+    kb=$(/usr/bin/time -f %M $command 2>&1 >/dev/null | tail -1)
+    [ "$kb" -gt "$peak" ] && peak=$kb
+  done
+  printf '%-5s peak memory %8s kB\n' "$name" "$peak"
+done
+echo
+"$serve" --benchmark_min_time=0.5
