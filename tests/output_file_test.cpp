@@ -22,22 +22,12 @@
 
 namespace fs = std::filesystem;
 using test_support::ReadFile;
+using test_support::Entries;
+using test_support::ModeOf;
 using test_support::TempDir;
 using test_support::WriteFile;
 
 namespace {
-
-std::set<std::string> Entries(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
 
 // Runs body in a forked child that ends with _exit whatever happens; its
 // exit status, or -1.

@@ -22,6 +22,8 @@
 
 using namespace std::string_literals;
 using test_support::ReadFile;
+using test_support::Entries;
+using test_support::ModeOf;
 using test_support::TempDir;
 using test_support::WriteFile;
 namespace fs = std::filesystem;
@@ -32,19 +34,6 @@ namespace {
 std::string CaseKey(size_t i) { return std::string("k").append(std::to_string(i)); }
 
 const std::string kBom = "\xEF\xBB\xBF";
-
-// Names of the entries of a directory, to see that no temporary is left.
-std::set<std::string> Entries(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
 
 }  // namespace
 

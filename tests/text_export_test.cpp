@@ -126,12 +126,7 @@ TEST(TextExport, AFailedWriteKeepsTheOlderFile) {
 
   EXPECT_EQ(result, 0);
   EXPECT_EQ(test_support::ReadFile(dir.Path() / "zk950726.txt"), older);
-  int entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    (void)entry;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(test_support::Entries(dir.Path()), std::set<std::string>{"zk950726.txt"});
 }
 
 }  // namespace

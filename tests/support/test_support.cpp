@@ -62,6 +62,20 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
   return bool(out);
 }
 
+std::set<std::string> Entries(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
 namespace {
 
 void CloseBoth(int fds[2]) {

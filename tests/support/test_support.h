@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class TempDir {
 std::string ReadFile(const std::filesystem::path& path);
 // Writes bytes to a file, replacing it; false on failure.
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The names of a directory's entries, to see that no temporary file is left.
+std::set<std::string> Entries(const std::filesystem::path& dir);
+// The permission bits of a file (links followed); 0 when it cannot be read.
+unsigned ModeOf(const std::string& path);
 
 struct CommandResult {
   int exitStatus = -1;  // the exit code; 128 + signal when killed; -1 when it could not run
