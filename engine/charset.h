@@ -12,3 +12,10 @@ char32_t Cp1252ToCodePoint(unsigned char byte);
 void AppendUtf8(std::string& out, char32_t codePoint);
 // Text in code page 1252 as UTF-8.
 std::string Cp1252ToUtf8(std::string_view text);
+
+// Whether text is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+// Well-formed UTF-8 text in code page 1252; a byte-order mark at the start is
+// dropped, and a character the code page lacks becomes replacement.
+std::string Utf8ToCp1252(std::string_view text, char replacement = '?');

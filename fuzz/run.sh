@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build-fuzz}
 seconds=${2:-60}
-targets=(date_argument color profile list_file)
+targets=(date_argument color profile list_file utf8)
 mkdir -p "$build/crashes"
 printf '%-16s %12s %8s %12s\n' target runs seconds execs/s
 status=0

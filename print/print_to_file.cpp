@@ -14,17 +14,24 @@ bool PrintToFile(const PrintToFileRequest& request, std::string& error, std::str
 
   std::unique_ptr<PageOutput> output = OpenPageOutput(request.output, error);
   if (!output) return false;
-  for (int copy = 0; copy < request.copies; ++copy) {
-    Dc& dc = output->BeginPage();
+  // On failure the output's destructor removes what it wrote.
+  if (!PrintPagesInto(*output, request.style, request.copies, error)) return false;
+  return output->Finish(error);
+}
+
+bool PrintPagesInto(PageOutput& output, int style, int copies, std::string& error) {
+  PageRoutine routine = FindPageRoutine(style);
+  for (int copy = 0; copy < copies; ++copy) {
+    Dc& dc = output.BeginPage();
     if (routine && routine(dc) < 0) {
-      error = "page style " + std::to_string(request.style) + " failed";
-      return false;  // the output's destructor removes what it wrote
+      error = "page style " + std::to_string(style) + " failed";
+      return false;
     }
-    if (!output->EndPage()) {
-      output->Finish(error);
+    if (!output.EndPage()) {
+      output.Finish(error);
       if (error.empty()) error = "cannot write the page";
       return false;
     }
   }
-  return output->Finish(error);
+  return true;
 }

@@ -11,6 +11,11 @@ struct PrintToFileRequest {
   int copies = 1;  // at least 1
 };
 
+// Prints CurrentDate's pages into an open output, after the pages already in
+// it: the style's page routine once per copy (a blank page each when the style
+// has none). Returns false with error filled when a routine or a page failed.
+bool PrintPagesInto(PageOutput& output, int style, int copies, std::string& error);
+
 // Prints CurrentDate's pages (BuildOracleText must have run). Returns true
 // when every page reached the file(s); else false with error filled, and no
 // file under the final name. warning is set for a style without a routine.

@@ -110,6 +110,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.printTo = value;
       line.mode = CommandLine::Mode::PrintTo;
       continue;
+    } else if (name == "--list") {
+      if (!takeValue() || value.empty()) return needsValue("a list file");
+      line.list = value;
+      continue;
     } else if (name == "--print" && !hasValue) {
       if (line.mode == CommandLine::Mode::PrintTo) return Fail("--print and --print-to exclude each other");
       line.mode = CommandLine::Mode::Print;
@@ -176,7 +180,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fail("unknown option: " + arg);
     }
   }
-  if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
+  if (!line.list.empty() && !line.ics.empty()) return Fail("--list and --ics exclude each other");
   if (!line.ics.empty()) {
     if (line.mode == CommandLine::Mode::PrintTo)
       return Fail("--ics and --print-to exclude each other");
@@ -187,11 +191,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return line;
   }
   if (line.days || line.to) return Fail("--days and --to need --ics FILE");
+  // A list alone prints on the printer, as Ctrl+Delete does in the window.
+  if (!line.list.empty() && line.mode == CommandLine::Mode::Report) line.mode = CommandLine::Mode::Print;
   const bool printing = line.mode == CommandLine::Mode::PrintTo || line.mode == CommandLine::Mode::Print;
   if (printOption && !printing) return Fail("page options need --print-to FILE or --print");
   if (fileOption && line.mode == CommandLine::Mode::Print)
     return Fail("--paper, --landscape, --dpi and --margin are for --print-to; a printer uses its own "
                 "paper and printable area");
+  if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
   if (line.mode == CommandLine::Mode::PrintTo) {
     std::string_view path = line.printTo;
     auto endsWith = [&](std::string_view ext) {
@@ -205,6 +212,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!line.png && !endsWith(".pdf"))
       return Fail("--print-to: the file name must end in .pdf or .png: " + line.printTo);
   }
+  if (!line.list.empty()) {
+    if (line.date) return Fail("--list takes no DATE: the list's lines give the dates");
+    line.mode = CommandLine::Mode::List;
+  }
   return line;
 }
 
@@ -213,6 +224,7 @@ const char* DesktopUsage() {
          "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
          "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
          "               [--color | --black-and-white] [DATE]\n"
+         "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
          "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
          "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
          "\n"
@@ -258,6 +270,9 @@ const char* DesktopUsage() {
          "                     printer leaves one: a number with in, mm or pt (a bare\n"
          "                     number is inches), at most 2in; none for the whole\n"
          "                     sheet (default 0.25in)\n"
+         "  --list LIST        print every date line of the list file LIST, one job\n"
+         "                     each (see below): with --print-to all the jobs' pages\n"
+         "                     go into the one FILE; else each job goes to the printer\n"
          "  --ics FILE         write the days from DATE on into FILE as an iCalendar\n"
          "                     file (RFC 5545), one all-day event per day: the kin,\n"
          "                     seal, tone and colour as its title, the 13-moon date and\n"
@@ -276,9 +291,22 @@ const char* DesktopUsage() {
          "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
          "changes them.\n"
          "\n"
+         "A list file holds one entry per line. A line starting with \"+\" adds a note\n"
+         "for its date, printed on the weekly planners (styles 5 and 6); an empty\n"
+         "line does nothing; any other line (an optional \"=\" first) prints its date.\n"
+         "Notes belong to the dates printed after them. For example:\n"
+         "  +7/26/1995 Dia 1\n"
+         "  =7/27/1995\n"
+         "  7/28/1995\n"
+         "In the window, Ctrl+Delete runs $XDG_CONFIG_HOME/zentrik/zentrik.lst\n"
+         "(~/.config/zentrik/zentrik.lst) and Shift+Delete opens it in an editor.\n"
+         "A list may be UTF-8 or code page 1252 text, at most 16 MiB. zentrik --list\n"
+         "prints a summary and exits with 0 when every job succeeded, else 1.\n"
+         "\n"
          "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
          "          zentrik --print-to week.png --style 5 3/6/1996\n"
          "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
+         "          zentrik --list dates.lst --print-to dates.pdf --style 5\n"
          "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
          "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
          "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";

@@ -4,11 +4,12 @@
 #include <string>
 
 struct CommandLine {
-  enum class Mode { Report, PrintTo, Print, Ics, Help, Version, Error };
+  enum class Mode { Report, PrintTo, Print, List, Ics, Help, Version, Error };
   Mode mode = Mode::Report;
   std::string error;         // Mode::Error: what was wrong, for standard error
   std::string printTo;       // --print-to FILE
   std::optional<std::string> printer;  // --print --printer NAME; else the default printer
+  std::string list;          // --list FILE: Mode::List; its jobs go to printTo when set, else to the printer
   bool png = false;          // FILE ends in .png (any case); else .pdf
   std::optional<int> style;  // --style N; else the settings' PrintFormat
   std::optional<int> copies; // --copies N; else the settings' Copies

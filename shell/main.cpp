@@ -1,8 +1,8 @@
-// zentrik: the desktop program. It prints pages into files with --print-to
-// and on a printer without a window with --print, and writes iCalendar
-// files with --ics; otherwise it opens its window where a display is
-// available, and prints the date's report in the terminal as the console
-// edition does where none is.
+// zentrik: the desktop program. It prints pages into files with --print-to,
+// on a printer without a window with --print, whole list files with --list,
+// and writes iCalendar files with --ics; otherwise it opens its window where a
+// display is available, and prints the date's report in the terminal as the
+// console edition does where none is.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +16,7 @@
 #include "print/print_job.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
+#include "shell/list_command.h"
 #include "shell/main_window.h"
 #include "shell/ics_export.h"
 #include "shell/settings.h"
@@ -112,6 +113,64 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
   return job.printed ? 0 : 1;
 }
 
+// The printer side of zentrik --list without --print-to: every date line one
+// job through StartPrintJob, as the window's batch prints it, on the default
+// printer or --printer's. The printer service is opened at the first job;
+// what the window would show in a message box goes to standard error.
+class ListPrinting {
+ public:
+  explicit ListPrinting(const CommandLine& line) : line_(line) {}
+  ~ListPrinting() {
+    if (!started_) return;
+    SetWindowBackend(previousWindows_);
+    SetPrinterService(previousPrinters_);
+  }
+  ListPrinting(const ListPrinting&) = delete;
+  ListPrinting& operator=(const ListPrinting&) = delete;
+
+  bool Job(int16_t style) {
+    if (!started_) Start();
+    const std::size_t shown = noWindow_.messageBoxes.size();
+    StartPrintJob(style);
+    const PrintJobReport& job = LastPrintJob();
+    for (std::size_t i = shown; i < noWindow_.messageBoxes.size(); ++i) {
+      std::string text = noWindow_.messageBoxes[i];
+      if (!job.detail.empty() && text.find(job.detail) == std::string::npos) text += ": " + job.detail;
+      std::fprintf(stderr, "zentrik: %d/%d/%d: %s\n", CurrentDate.month, CurrentDate.day,
+                   CurrentDate.year, text.c_str());
+    }
+    return job.printed;
+  }
+
+ private:
+  void Start() {
+    started_ = true;
+    CupsPrinterOptions options;
+    options.dialog = false;
+    cups_ = CreateCupsPrinterService(options);
+    PrinterService* service = cups_.get();
+    if (line_.printer)
+      service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
+    previousPrinters_ = SetPrinterService(service);
+    previousWindows_ = SetWindowBackend(&noWindow_);
+    InitPrintDialogBlock();
+  }
+
+  const CommandLine& line_;
+  bool started_ = false;
+  std::unique_ptr<PrinterService> cups_;
+  std::unique_ptr<NamedPrinterService> named_;
+  HeadlessWindowBackend noWindow_;
+  PrinterService* previousPrinters_ = nullptr;
+  WindowBackend* previousWindows_ = nullptr;
+};
+
+int ListCommand(const CommandLine& line, int& argc, char** argv) {
+  if (!line.printTo.empty()) return RunListCommand(line, argc, argv, {});
+  ListPrinting printing(line);
+  return RunListCommand(line, argc, argv, [&](int16_t style) { return printing.Job(style); });
+}
+
 // The date's report in the terminal, as the console edition prints it.
 int ReportCommand(const CommandLine& line) {
   CurrentDate = LocalToday();
@@ -138,6 +197,8 @@ int main(int argc, char** argv) {
       return PrintToFileCommand(line, argc, argv);
     case CommandLine::Mode::Print:
       return PrintCommand(line, argc, argv);
+    case CommandLine::Mode::List:
+      return ListCommand(line, argc, argv);
     case CommandLine::Mode::Ics:
       return RunIcsExport(line);  // text only: graphics are never started
     case CommandLine::Mode::Report:

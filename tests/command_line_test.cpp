@@ -45,16 +45,6 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_DOUBLE_EQ(defaults.marginInches, 0.25);
   EXPECT_FALSE(defaults.date);
 
-  // The margin in inches, millimetres or points; a bare number is inches.
-  const std::pair<const char*, double> margins[] = {
-      {"none", 0}, {"0", 0}, {"0.5in", 0.5}, {"1", 1}, {"6mm", 6 / 25.4}, {"18pt", 0.25},
-      {"2in", 2}, {".125in", 0.125}};
-  for (const auto& [text, inches] : margins) {
-    CommandLine m = Parse({"--print-to", "x.pdf", "--margin", text});
-    ASSERT_EQ(m.mode, CommandLine::Mode::PrintTo) << text << ": " << m.error;
-    EXPECT_DOUBLE_EQ(m.marginInches, inches) << text;
-  }
-
   CommandLine print = Parse({"--print", "--printer", "Office", "--style", "10", "--copies=2",
                              "--color", "7/26/1995"});
   ASSERT_EQ(print.mode, CommandLine::Mode::Print) << print.error;
@@ -64,6 +54,16 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(print.color, true);
   EXPECT_EQ(print.date, "7/26/1995");
   EXPECT_FALSE(Parse({"--print"}).printer);
+
+  // The margin in inches, millimetres or points; a bare number is inches.
+  const std::pair<const char*, double> margins[] = {
+      {"none", 0}, {"0", 0}, {"0.5in", 0.5}, {"1", 1}, {"6mm", 6 / 25.4}, {"18pt", 0.25},
+      {"2in", 2}, {".125in", 0.125}};
+  for (const auto& [text, inches] : margins) {
+    CommandLine m = Parse({"--print-to", "x.pdf", "--margin", text});
+    ASSERT_EQ(m.mode, CommandLine::Mode::PrintTo) << text << ": " << m.error;
+    EXPECT_DOUBLE_EQ(m.marginInches, inches) << text;
+  }
 
   EXPECT_EQ(Parse({}).mode, CommandLine::Mode::Report);
   EXPECT_EQ(Parse({"hello"}).mode, CommandLine::Mode::Report);
@@ -98,6 +98,9 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print-to", "x.pdf", "--colour"}, "unknown option: --colour"},
       {{"--print-to", "x.pdf", "--landscape=yes"}, "unknown option"},
       {{"--style", "3"}, "need --print-to"},
+      {{"--print-to", "a.pdf", "-x", "7/29/1995"}, "unknown option: -x"},
+      {{"-", "7/29/1995"}, "unknown option: -"},
+      {{"7/29/1995", "-5"}, "unknown option: -5"},
       {{"--print", "--print-to", "x.pdf"}, "exclude each other"},
       {{"--print-to", "x.pdf", "--print"}, "exclude each other"},
       {{"--print", "--paper", "a4"}, "a printer uses its own paper"},
@@ -108,9 +111,6 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print", "--printer="}, "--printer needs a printer name"},
       {{"--print=yes"}, "unknown option"},
       {{"--print", "--ics", "x.ics"}, "--ics and --print exclude each other"},
-      {{"--print-to", "a.pdf", "-x", "7/29/1995"}, "unknown option: -x"},
-      {{"-", "7/29/1995"}, "unknown option: -"},
-      {{"7/29/1995", "-5"}, "unknown option: -5"},
   };
   for (const auto& [args, reason] : cases) {
     CommandLine line = Parse(args);

@@ -31,7 +31,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -46,6 +45,7 @@
 #include <memory>
 
 #include "platform/app.h"
+#include "platform/launcher.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/qt/quiet_startup.h"
 #include "platform/session.h"
@@ -862,12 +862,14 @@ class QtWindowBackend : public WindowBackend {
 
   void MessageBeep() override { QApplication::beep(); }
 
+  // $VISUAL, the desktop's handler, $EDITOR: the first that starts.
   bool OpenInTextEditor(const std::string& path) override {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLocal8Bit(path.c_str())});
+    return LaunchTextEditor(*launcher_, path);
   }
 
  private:
   std::unique_ptr<QApplication> app_;
+  std::unique_ptr<ProgramLauncher> launcher_ = CreateSystemLauncher();
   std::map<std::string, IconPainter> icons_;
   std::map<std::string, WindowClass> classes_;
   std::map<Hwnd, Record> records_;

@@ -1,0 +1,309 @@
+// The list-file batch in the main window, on the headless window backend:
+// Ctrl+Delete loads the list, the idle tick handles one line per tick, the
+// animation's hold and modal dialogs pause it, Shift+Delete opens an editor.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/oracle.h"
+#include "engine/planner_notes.h"
+#include "platform/headless_printer.h"
+#include "platform/headless_window.h"
+#include "resources/resources.h"
+#include "shell/commands.h"
+#include "shell/list_batch.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "shell/window_batch.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+using Ticks = std::vector<std::string>;
+
+std::string Describe(const GregorianDate& d) {
+  return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
+}
+
+class WindowBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "DISPLAY"})
+      if (const char* old = std::getenv(name)) saved_[name] = old;
+    ::setenv("XDG_CONFIG_HOME", config.Path().string().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().string().c_str(), 1);
+    ::setenv("DISPLAY", ":headless", 1);
+    AppSettings = Settings{};
+    MainWindowData = MainWindowState{};
+    PlannerNoteCount = 0;
+  }
+  void TearDown() override {
+    AbandonListBatch();
+    SetListBatchHooks({});
+    PlannerNoteCount = 0;
+    MainWindowData = MainWindowState{};
+    AppSettings = Settings{};
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "DISPLAY"}) {
+      if (saved_.count(name)) ::setenv(name, saved_[name].c_str(), 1);
+      else ::unsetenv(name);
+    }
+  }
+
+  std::string ListPath() { return (config.Path() / "zentrik" / "zentrik.lst").string(); }
+  void WriteList(const std::string& bytes) {
+    fs::create_directories(config.Path() / "zentrik");
+    ASSERT_TRUE(test_support::WriteFile(ListPath(), bytes));
+  }
+  void WriteSettings(const std::string& text) {
+    fs::create_directories(config.Path() / "zentrik");
+    ASSERT_TRUE(test_support::WriteFile(config.Path() / "zentrik" / "zentrik.ini", text));
+  }
+
+  void Start(const char* date = "5/15/2001") {
+    MainWindowData.startDate = date;
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    main = MainWindowData.window;
+  }
+
+  // Ctrl+Delete, dispatched; the window's hooks, with the print job
+  // recorded instead of printed.
+  void CtrlDelete() {
+    hw.PressKey(KeyDelete, true, false);
+    hw.Drain();
+    ListBatchHooks hooks = WindowListBatchHooks();
+    hooks.startPrintJob = [this](int16_t style) {
+      jobs.push_back(Describe(CurrentDate) + " style " + std::to_string(style) + " kin " +
+                     std::to_string(CurrentMayan.kin));
+      return true;
+    };
+    SetListBatchHooks(hooks);
+  }
+
+  // One turn of the loop; what it printed or noted: "job ...", "note ...", "".
+  std::string Turn() {
+    const std::size_t before = jobs.size();
+    const int16_t notes = PlannerNoteCount;
+    int exitCode = 0;
+    EXPECT_TRUE(RunLoopOnce(exitCode));
+    if (jobs.size() > before) return "job " + jobs.back();
+    if (PlannerNoteCount > notes) {
+      const PlannerNote& n = PlannerNotes[PlannerNoteCount - 1];
+      return "note " + Describe({n.month, n.day, n.year}) + " " + n.text;
+    }
+    return "";
+  }
+  // Turns of the loop until it waits for input with nothing else to do.
+  bool RunUntilIdle(int maxTurns = 10000) {
+    int exitCode = 0;
+    for (int i = 0; i < maxTurns; ++i) {
+      if (IdleWaitMs() < 0 && !hw.Pending()) return true;
+      if (!RunLoopOnce(exitCode)) return false;
+    }
+    return false;
+  }
+  Ticks RunBatch() {
+    Ticks ticks;
+    for (int i = 0; i < 10000 && GetListBatchStatus().pending; ++i) ticks.push_back(Turn());
+    return ticks;
+  }
+
+  TempDir config, runtime;
+  ScopedHeadlessWindows windows;
+  HeadlessWindowBackend& hw = windows.backend;
+  Hwnd main = 0;
+  std::vector<std::string> jobs;
+
+ private:
+  std::map<std::string, std::string> saved_;
+};
+
+TEST_F(WindowBatchTest, CtrlDeleteRunsTheListOneLinePerIdleTick) {
+  WriteList("+7/26/1995 Dia 1\r\n=7/27/1995\r\n7/28/1995");
+  Start();
+  AppSettings.PrintPageStyle = 5;
+  const int paints = hw.paints;
+  const int16_t shownKin = CurrentMayan.kin;
+  CtrlDelete();
+  ASSERT_TRUE(GetListBatchStatus().pending);
+  // The note sets the date but neither rebuilds nor repaints.
+  EXPECT_EQ(Turn(), "note 7/26/1995 Dia 1");
+  EXPECT_EQ(Describe(CurrentDate), "7/26/1995");
+  EXPECT_EQ(CurrentMayan.kin, shownKin);
+  EXPECT_EQ(hw.paints, paints);
+  EXPECT_EQ(Turn(), "job 7/27/1995 style 5 kin 94");
+  EXPECT_EQ(Turn(), "job 7/28/1995 style 5 kin 95");
+  EXPECT_FALSE(GetListBatchStatus().pending);
+  EXPECT_EQ(IdleWaitMs(), -1);  // nothing left: the loop waits for input again
+  EXPECT_EQ(hw.beeps, 0);
+  EXPECT_TRUE(hw.messageBoxes.empty());
+
+  // A following PageDown steps from the last line's date.
+  hw.PressKey(KeyPageDown);
+  hw.Drain();
+  EXPECT_EQ(Describe(CurrentDate), "7/29/1995");
+}
+
+// The list's reading rules, each list run by Ctrl+Delete from 5/15/2001.
+TEST_F(WindowBatchTest, TheListsLinesReadByTheDateRules) {
+  struct Case {
+    std::string list;
+    Ticks ticks;
+  };
+  std::string hundredAndFive;
+  for (int i = 1; i <= 105; ++i) hundredAndFive += "+1/" + std::to_string(i % 28 + 1) + "/1999 n\n";
+  hundredAndFive += "0/0/0\n";
+  const Case cases[] = {
+      {"#7/26/1995\n", {"job 5/7/1926 style 0 kin 48"}},
+      {"7//26/1995\n", {"job 7/15/1926 style 0 kin 117"}},
+      {"+12/24\n+0/0/0\n", {"note 12/24/2001 ", "note 12/24/2001 "}},
+      {"\n7/28/1995", {"", "job 7/28/1995 style 0 kin 95"}},
+      {"+7/26/1995 a\r\n+7/26/1995 b\r\n", {"note 7/26/1995 a", "note 7/26/1995 b"}},
+  };
+  Start();
+  for (const Case& c : cases) {
+    CurrentDate = {5, 15, 2001};
+    WriteList(c.list);
+    CtrlDelete();
+    EXPECT_EQ(RunBatch(), c.ticks) << testing::PrintToString(c.list);
+  }
+  // More than a hundred notes: the first hundred are kept; the 105th line's
+  // date is the date of the line after it.
+  WriteList(hundredAndFive);
+  CtrlDelete();
+  const Ticks ticks = RunBatch();
+  EXPECT_EQ(PlannerNoteCount, 100);
+  EXPECT_EQ(ticks.back(), "job 1/22/1999 style 0 kin 68");
+}
+
+TEST_F(WindowBatchTest, CtrlDeleteTwiceRunsTheWholeListAgain) {
+  WriteList("+7/26/1995 Dia 1\n+7/26/1995 Dia 2\n7/27/1995\n");
+  Start();
+  CtrlDelete();
+  const Ticks first = RunBatch();
+  CurrentDate = {5, 15, 2001};
+  CtrlDelete();
+  EXPECT_EQ(RunBatch(), first);
+  EXPECT_EQ(first.size(), 3u);
+  EXPECT_EQ(PlannerNoteCount, 2);
+  // A second load in the middle of a batch starts over with the list.
+  CtrlDelete();
+  Turn();
+  CtrlDelete();
+  EXPECT_EQ(RunBatch(), first);
+}
+
+TEST_F(WindowBatchTest, AMissingListBeepsAndOthersAreTold) {
+  Start();
+  CtrlDelete();
+  EXPECT_EQ(hw.beeps, 1);
+  EXPECT_FALSE(GetListBatchStatus().pending);
+  fs::create_directories(ListPath());  // a folder where the list should be
+  CtrlDelete();
+  EXPECT_EQ(hw.beeps, 1);
+  ASSERT_EQ(hw.messageBoxes.size(), 1u);
+  EXPECT_EQ(hw.messageBoxes[0], "The list file " + ListPath() + " is not a regular file.");
+}
+
+TEST_F(WindowBatchTest, TheAnimationsHoldAndModalDialogsPauseTheBatch) {
+  WriteSettings("[Viewing]\nAnimate=1\n");
+  WriteList("1/1/2000\n1/2/2000\n");
+  Start();
+  int exitCode = 0;
+  while (MainWindowData.AnimationInsetX > 0) ASSERT_TRUE(RunLoopOnce(exitCode));
+  CtrlDelete();
+  // The hold: ticks run, the batch waits.
+  for (int i = 0; i < 60 && AppSettings.Animate != 0; ++i) {
+    hw.clock += 100;
+    IdleTick();
+    if (AppSettings.Animate != 0) {
+      EXPECT_TRUE(jobs.empty());
+    }
+  }
+  ASSERT_EQ(AppSettings.Animate, 0);
+  // A modal dialog: the nested loop runs no line.
+  std::size_t jobsInside = 99;
+  hw.ScriptDialog("MayanAboutSpanish", [&](HeadlessDialog& d) {
+    const std::size_t before = jobs.size();
+    for (int i = 0; i < 20; ++i) {
+      RunLoopOnce(exitCode);
+      IdleTick();
+    }
+    jobsInside = jobs.size() - before;
+    d.Press(IdOk);
+  });
+  HandleCommand(CmdAbout);
+  EXPECT_EQ(jobsInside, 0u);
+  RunBatch();
+  EXPECT_EQ(jobs, (std::vector<std::string>{"1/1/2000 style 0 kin 152", "1/2/2000 style 0 kin 153"}));
+}
+
+// The real print job on the headless printer: a job per date line, each
+// with its date's pages; a job that fails tells the user and the batch goes on.
+TEST_F(WindowBatchTest, EveryDateLineIsOnePrintJobAndAFailureDoesNotStopTheBatch) {
+  ScopedHeadlessPrinters printers;
+  printers.service.defaultEntry = "Office,CUPS,ipp://printhost/printers/Office";
+  printers.service.destinations = {"Office"};
+  WriteList("+7/28/1995 Dentista\n7/27/1995\n7/26/1995\n3/6/1996\n");
+  Start();
+  AppSettings.PrintPageStyle = 5;
+  AppSettings.Copies = 2;
+  int page = 0;
+  printers.service.onNewFrame = [&](int) {
+    // The second job (pages 3 and 4) fails at its end.
+    ++page;
+    printers.service.failEndDoc = (page == 3 || page == 4) ? -1 : 0;
+  };
+  hw.PressKey(KeyDelete, true, false);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_FALSE(GetListBatchStatus().pending);
+  const ListBatchCounts counts = GetListBatchStatus().counts;
+  EXPECT_EQ(counts.jobs, 3);
+  EXPECT_EQ(counts.failures, 1);
+  ASSERT_EQ(printers.service.jobs.size(), 3u);
+  const char* weeks[] = {"Semana del 27 de julio 1995", "Semana del 26 de julio 1995",
+                         "Semana del 6 de marzo 1996"};
+  for (int i = 0; i < 3; ++i) {
+    const HeadlessJob& job = *printers.service.jobs[i];
+    EXPECT_EQ(job.name, "Zentrik Calendar");
+    EXPECT_EQ(job.printed, i != 1) << i;
+    ASSERT_EQ(job.pages.size(), 2u) << i;
+    std::string text;
+    for (const Primitive& p : job.pages[0])
+      if (p.kind == Primitive::Text) text += p.text + "\n";
+    EXPECT_NE(text.find(weeks[i]), std::string::npos) << text;
+    EXPECT_EQ(text.find("Dentista") != std::string::npos, i < 2) << i;
+  }
+  EXPECT_EQ(hw.messageBoxes.size(), 1u);  // the failed job's own message
+  EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+TEST_F(WindowBatchTest, ShiftDeleteCreatesTheListAndOpensTheEditor) {
+  Start();
+  ASSERT_FALSE(fs::exists(config.Path() / "zentrik"));
+  hw.PressKey(KeyDelete, false, true);
+  hw.Drain();
+  ASSERT_EQ(hw.editorLaunches, std::vector<std::string>{ListPath()});
+  EXPECT_EQ(fs::status(config.Path() / "zentrik").permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(ListPath()).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::file_size(ListPath()), 0u);
+  EXPECT_TRUE(hw.messageBoxes.empty());
+  // A list that exists is opened as it is.
+  test_support::WriteFile(ListPath(), "7/26/1995\n");
+  hw.PressKey(KeyDelete, false, true);
+  hw.Drain();
+  EXPECT_EQ(hw.editorLaunches.size(), 2u);
+  EXPECT_EQ(test_support::ReadFile(ListPath()), "7/26/1995\n");
+  EXPECT_FALSE(GetListBatchStatus().pending);  // opening never loads
+}
+
+}  // namespace
