@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/gdi.h"
 
@@ -89,6 +90,29 @@ class PrinterService {
 // returns the one it replaces. The caller keeps ownership.
 PrinterService* SetPrinterService(PrinterService* service);
 PrinterService* CurrentPrinterService();
+
+// Another service with the destination name as its default, so that a job
+// opens a printer chosen by name exactly as it opens the default one; all
+// else is the other service's. The other service must outlive this one.
+class NamedPrinterService : public PrinterService {
+ public:
+  NamedPrinterService(PrinterService& inner, std::string name)
+      : inner_(inner), name_(std::move(name)) {}
+  // "NAME,CUPS," : a device name and driver, no port.
+  std::string DefaultPrinterEntry() override { return name_ + ",CUPS,"; }
+  std::unique_ptr<PrinterDc> CreatePrinterDC(const char* driver, const char* device,
+                                             const char* port) override {
+    return inner_.CreatePrinterDC(driver, device, port);
+  }
+  std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
+    return inner_.PrintDialog(state);
+  }
+  std::string LastError() const override { return inner_.LastError(); }
+
+ private:
+  PrinterService& inner_;
+  std::string name_;
+};
 
 struct CupsPrinterOptions {
   bool dialog = true;  // whether PrintDialog may open a window

@@ -53,27 +53,6 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   return 0;
 }
 
-// The printer service with the printer named on the command line as its
-// default, so the job opens it exactly as it opens the default printer.
-class NamedPrinterService : public PrinterService {
- public:
-  NamedPrinterService(PrinterService& inner, std::string name)
-      : inner_(inner), name_(std::move(name)) {}
-  std::string DefaultPrinterEntry() override { return name_ + ",CUPS,"; }
-  std::unique_ptr<PrinterDc> CreatePrinterDC(const char* driver, const char* device,
-                                             const char* port) override {
-    return inner_.CreatePrinterDC(driver, device, port);
-  }
-  std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
-    return inner_.PrintDialog(state);
-  }
-  std::string LastError() const override { return inner_.LastError(); }
-
- private:
-  PrinterService& inner_;
-  std::string name_;
-};
-
 // One print job through the same StartPrintJob as File > Print, without a
 // window: no dialog opens, and what the window would have shown in a message
 // box goes to standard error.

@@ -358,19 +358,7 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   ASSERT_TRUE(server->AddQueue("Doomed", false, error)) << error;
   std::unique_ptr<PrinterService> doomed;
   // The job goes to the queue that will disappear.
-  struct Named : PrinterService {
-    PrinterService& inner;
-    explicit Named(PrinterService& i) : inner(i) {}
-    std::string DefaultPrinterEntry() override { return "Doomed,CUPS,file:///dev/null"; }
-    std::unique_ptr<PrinterDc> CreatePrinterDC(const char* a, const char* b,
-                                               const char* c) override {
-      return inner.CreatePrinterDC(a, b, c);
-    }
-    std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& s) override {
-      return inner.PrintDialog(s);
-    }
-    std::string LastError() const override { return inner.LastError(); }
-  } named(*cups);
+  NamedPrinterService named(*cups, "Doomed");
   SetPrinterService(&named);
   AppSettings.Copies = 50;
   windows.onPump = [this](int pump) {
