@@ -489,9 +489,7 @@ TEST_F(MainWindowTest, TheAnimationLooksTheSameAtAnyRateOfTicks) {
     ScopedHeadlessWindows fresh;
     MainWindowData = MainWindowState{};
     WriteSettings("[Viewing]\nAnimate=1\n");
-    MainWindowData.startDate = "1/1/1995";
-    ASSERT_TRUE(RegisterMainClass());
-    ASSERT_EQ(CreateMainWindow(), 1);
+    Start();
     const uint32_t start = fresh.backend.clock;
     for (uint32_t t = 50; t <= 800; t += 50) {
       if (run == 0) {
@@ -515,9 +513,7 @@ TEST_F(MainWindowTest, AClickEndsTheAnimationDuringGrowthOrHold) {
     ScopedHeadlessWindows fresh;
     MainWindowData = MainWindowState{};
     WriteSettings("[Viewing]\nAnimate=1\n");
-    MainWindowData.startDate = "1/1/1995";
-    ASSERT_TRUE(RegisterMainClass());
-    ASSERT_EQ(CreateMainWindow(), 1);
+    Start();
     const uint32_t start = fresh.backend.clock;
     int exitCode = 0;
     if (hold) {
