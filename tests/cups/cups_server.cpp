@@ -102,6 +102,14 @@ bool CanConnect(const std::string& path) {
   return ok;
 }
 
+// The CUPS administration tools live in /usr/sbin, which an ordinary user's
+// PATH often leaves out; a bare name is looked up there first.
+std::string AdminTool(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const std::string sbin = "/usr/sbin/" + program;
+  return ::access(sbin.c_str(), X_OK) == 0 ? sbin : program;
+}
+
 }  // namespace
 
 void UseCupsServer(const std::string& socket) {
@@ -221,13 +229,13 @@ bool CupsServer::AddQueue(const std::string& name, bool makeDefault, std::string
     error = "cannot write " + ppdFile;
     return false;
   }
-  auto r = RunCommand("lpadmin", {"-p", name, "-E", "-v", "file:///dev/null", "-P", ppdFile});
+  auto r = RunCommand(AdminTool("lpadmin"), {"-p", name, "-E", "-v", "file:///dev/null", "-P", ppdFile});
   if (r.exitStatus != 0) {
     error = "lpadmin: " + r.err;
     return false;
   }
   if (makeDefault) {
-    r = RunCommand("lpadmin", {"-d", name});
+    r = RunCommand(AdminTool("lpadmin"), {"-d", name});
     if (r.exitStatus != 0) {
       error = "lpadmin -d: " + r.err;
       return false;
@@ -237,11 +245,11 @@ bool CupsServer::AddQueue(const std::string& name, bool makeDefault, std::string
 }
 
 bool CupsServer::RemoveQueue(const std::string& name) {
-  return RunCommand("lpadmin", {"-x", name}).exitStatus == 0;
+  return RunCommand(AdminTool("lpadmin"), {"-x", name}).exitStatus == 0;
 }
 
 bool CupsServer::Run(const std::string& program, const std::vector<std::string>& args) {
-  return RunCommand(program, args).exitStatus == 0;
+  return RunCommand(AdminTool(program), args).exitStatus == 0;
 }
 
 std::vector<CupsServer::Job> CupsServer::Jobs() const {
