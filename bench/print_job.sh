@@ -30,4 +30,6 @@ for name in job file; do
   printf '%-5s peak memory %8s kB\n' "$name" "$peak"
 done
 echo
-"$serve" --benchmark_min_time=0.5
+# The distribution's benchmark library is a debug build and says so; that
+# notice is about the library, not about these timings.
+"$serve" --benchmark_min_time=0.5 2> >(grep -v 'Library was built as DEBUG' >&2)
