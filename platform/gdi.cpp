@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/gdi_registry.h"
 
@@ -234,21 +235,15 @@ HGdiObj Dc::SelectObject(HGdiObj object) {
 }
 
 MapMode Dc::SetMapMode(MapMode mode) {
-  MapMode previous = mapMode_;
-  mapMode_ = mode;
-  return previous;
+  return std::exchange(mapMode_, mode);
 }
 
 GPoint Dc::SetWindowOrg(int x, int y) {
-  GPoint previous = windowOrg_;
-  windowOrg_ = {x, y};
-  return previous;
+  return std::exchange(windowOrg_, {x, y});
 }
 
 GPoint Dc::SetViewportOrg(int x, int y) {
-  GPoint previous = viewportOrg_;
-  viewportOrg_ = {x, y};
-  return previous;
+  return std::exchange(viewportOrg_, {x, y});
 }
 
 // A zero extent would make the mapping undefined; it is refused and the
@@ -431,15 +426,11 @@ GSize Dc::GetTextExtent(std::string_view text) {
 }
 
 Color Dc::SetTextColor(Color color) {
-  Color previous = textColor_;
-  textColor_ = color & 0xFFFFFF;
-  return previous;
+  return std::exchange(textColor_, color & 0xFFFFFF);
 }
 
 BkMode Dc::SetBkMode(BkMode mode) {
-  BkMode previous = bkMode_;
-  bkMode_ = mode;
-  return previous;
+  return std::exchange(bkMode_, mode);
 }
 
 HGdiObj Dc::CreateCompatibleBitmap(int width, int height) {
