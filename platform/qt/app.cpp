@@ -1,3 +1,10 @@
+// Graphics start-up over Qt.
+//
+// Implements: DisplayAvailable, InitOffscreenGraphics (platform/app.h), and
+// for both application objects, this one and the window backend's, the
+// program-name-only arguments and the quiet start-up (quiet_startup.h); the
+// leak checker's suppressions for the libraries Qt loads.
+// Does not implement: the window's application object (qt_window.cpp).
 #include "platform/app.h"
 #include "platform/qt/quiet_startup.h"
 
@@ -27,23 +34,26 @@ void QuietStartUpHandler(QtMsgType type, const QMessageLogContext& context, cons
 void BeginQuietStartUp() { previousHandler = qInstallMessageHandler(QuietStartUpHandler); }
 void EndQuietStartUp() { qInstallMessageHandler(previousHandler); }
 
+QtArguments ProgramNameOnly(int argc, char** argv) {
+  static char fallbackName[] = "zentrik";
+  static int qtArgc = 1;
+  static char* qtArgv[2] = {nullptr, nullptr};
+  qtArgv[0] = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : fallbackName;
+  return {qtArgc, qtArgv};
+}
+
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 // Drawing into files needs no window system, and one that cannot be reached
 // would end the process: the off-screen platform is always used, whatever
-// QT_QPA_PLATFORM and DISPLAY say. Qt sees only the program name, so that
-// none of the program's own arguments is read as a Qt option.
+// QT_QPA_PLATFORM and DISPLAY say. Qt sees only the program name.
 void InitOffscreenGraphics(int& argc, char** argv) {
-  static QGuiApplication* application = nullptr;
-  static int qtArgc = 1;
-  static char* qtArgv[2] = {nullptr, nullptr};
-  if (application != nullptr || QCoreApplication::instance() != nullptr) return;
-  static char fallbackName[] = "zentrik";
-  qtArgv[0] = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : fallbackName;
+  if (QCoreApplication::instance() != nullptr) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  previousHandler = qInstallMessageHandler(QuietStartUpHandler);
-  application = new QGuiApplication(qtArgc, qtArgv);
-  qInstallMessageHandler(previousHandler);
+  const QtArguments qt = ProgramNameOnly(argc, argv);
+  BeginQuietStartUp();
+  new QGuiApplication(qt.argc, qt.argv);  // lives as long as the process
+  EndQuietStartUp();
 }
 
 // Builds with the leak checker: fontconfig keeps its configuration until the

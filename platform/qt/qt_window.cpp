@@ -960,15 +960,9 @@ std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
   // A display that cannot be reached falls back to the off-screen platform
   // instead of ending the process; that is "no display" then.
   if (!chosen) qputenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
-  // Qt sees only the program name, so that none of the program's own
-  // arguments (a date after "--", say) is read as a Qt option. Qt keeps
-  // references to these for the application's life.
-  static char fallbackName[] = "zentrik";
-  static int qtArgc = 1;
-  static char* qtArgv[2] = {nullptr, nullptr};
-  qtArgv[0] = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : fallbackName;
+  const QtArguments qt = ProgramNameOnly(argc, argv);
   BeginQuietStartUp();
-  auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
+  auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
   EndQuietStartUp();
   if (!chosen) qunsetenv("QT_QPA_PLATFORM");
   if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
