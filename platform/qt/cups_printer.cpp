@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -34,6 +33,7 @@
 #include "platform/app.h"
 #include "platform/output_file.h"
 #include "platform/printer.h"
+#include "platform/qt/pdf_document.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/recording.h"
 
@@ -125,6 +125,7 @@ class CupsPrinterDc : public PrinterDc {
   int StartDoc(const std::string& name) override {
     if (state_ != State::Idle) return Fail(SpError, "the document was started already");
     title_ = name;
+    QIODevice* device = nullptr;
     if (sink_.file.empty()) {
       std::string printer, instance;
       SplitDestination(sink_.destination, printer, instance);
@@ -135,22 +136,21 @@ class CupsPrinterDc : public PrinterDc {
       cupsFreeOptions(count, options);
       if (jobId_ == 0)
         return Fail(SpError, CupsError(("cannot start a job on " + sink_.destination).c_str()));
+      spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                QStringLiteral("/zentrik-job-XXXXXX.pdf"));
+      if (!spool_->open())
+        return Fail(SpOutOfDisk, "cannot spool the job: " + spool_->errorString().toStdString());
+      device = spool_.get();
     } else {
-      // The chosen file is checked now and replaced whole at the end.
+      // The chosen file is checked now, written as the pages are drawn, and
+      // replaced whole at the end.
       std::string why;
       file_ = std::make_unique<OutputFile>();
       if (!file_->Open(sink_.file, why)) return Fail(SpError, why);
+      fileDevice_ = std::make_unique<OutputFileDevice>(*file_);
+      device = fileDevice_.get();
     }
-    spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                              QStringLiteral("/zentrik-job-XXXXXX.pdf"));
-    if (!spool_->open())
-      return Fail(SpOutOfDisk, "cannot spool the job: " + spool_->errorString().toStdString());
-    device_ = spool_.get();
-    writer_ = std::make_unique<QPdfWriter>(device_);
-    writer_->setCreator(QStringLiteral("Zentrik"));
-    writer_->setTitle(QString::fromStdString(name));
-    writer_->setResolution(dpi_);
-    writer_->setPageLayout(layout_);
+    writer_ = NewPdfWriter(device, QString::fromStdString(name), dpi_, layout_);
     if (!painter_.begin(writer_.get())) return Fail(SpError, "cannot start the document");
     state_ = State::Started;
     return 1;
@@ -192,8 +192,7 @@ class CupsPrinterDc : public PrinterDc {
     if (ioFailed_) return Fail(SpOutOfDisk, "cannot spool the job");
     if (file_) {
       std::string why;
-      if (!CopySpool(*file_) || !file_->Commit(why))
-        return Fail(SpError, why.empty() ? "cannot write \"" + sink_.file + "\"" : why);
+      if (!file_->Commit(why)) return Fail(SpError, why);
       state_ = State::Ended;
       return 1;
     }
@@ -216,17 +215,6 @@ class CupsPrinterDc : public PrinterDc {
     lastResult_ = result;
     if (state_ == State::Started || state_ == State::Idle) state_ = State::Failed;
     return result;
-  }
-
-  bool CopySpool(OutputFile& out) {
-    if (!spool_->seek(0)) return false;
-    char buffer[65536];
-    for (;;) {
-      const qint64 got = spool_->read(buffer, sizeof buffer);
-      if (got < 0) return false;
-      if (got == 0) return true;
-      if (!out.Write(buffer, size_t(got))) return false;
-    }
   }
 
   // The spooled PDF as the job's one document.
@@ -258,6 +246,7 @@ class CupsPrinterDc : public PrinterDc {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
     writer_.reset();
+    fileDevice_.reset();
     file_.reset();  // an uncommitted file is discarded
     spool_.reset();
     if (jobId_ != 0) {
@@ -279,9 +268,9 @@ class CupsPrinterDc : public PrinterDc {
   std::string title_;
   std::string error_;
   int jobId_ = 0;
-  std::unique_ptr<QTemporaryFile> spool_;
-  std::unique_ptr<OutputFile> file_;
-  QIODevice* device_ = nullptr;
+  std::unique_ptr<QTemporaryFile> spool_;      // a job's document
+  std::unique_ptr<OutputFile> file_;           // or the file chosen in the dialog
+  std::unique_ptr<OutputFileDevice> fileDevice_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
   std::unique_ptr<QtDc> dc_;

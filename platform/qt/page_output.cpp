@@ -1,17 +1,16 @@
-// Page output files over Qt: QPdfWriter for PDF, QImage and QImageWriter for
-// PNG, both writing through OutputFile (platform/output_file.h), so a target
-// is either its old file or a whole new one. Implements OpenPageOutput; no
-// printer output (that is the print job's).
+// Page output files over Qt: QPdfWriter for PDF (pdf_document.h), QImage and
+// QImageWriter for PNG, both writing through OutputFile
+// (platform/output_file.h), so a target is either its old file or a whole
+// new one. Implements OpenPageOutput; no printer output (that is the print
+// job's).
 #include "platform/page_output.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QIODevice>
 #include <QImage>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -20,6 +19,7 @@
 #include <filesystem>
 
 #include "platform/output_file.h"
+#include "platform/qt/pdf_document.h"
 #include "platform/qt/qt_dc.h"
 
 namespace {
@@ -48,24 +48,6 @@ PrintableArea AreaOf(const PageOutputOptions& options, QSize sheet) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// A write-only, sequential device whose bytes go to an OutputFile.
-class OutputFileDevice : public QIODevice {
- public:
-  explicit OutputFileDevice(OutputFile& file) : file_(file) {
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  }
-  bool isSequential() const override { return true; }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 size) override {
-    return file_.Write(data, static_cast<std::size_t>(size)) ? size : -1;
-  }
-
- private:
-  OutputFile& file_;
-};
-
 // ---- PDF: one file, a page per BeginPage. ----
 
 class PdfOutput : public PageOutput {
@@ -80,11 +62,8 @@ class PdfOutput : public PageOutput {
   bool Open(std::string& error) {
     if (!file_.Open(options_.path, error)) return false;
     device_ = std::make_unique<OutputFileDevice>(file_);
-    writer_ = std::make_unique<QPdfWriter>(device_.get());
-    writer_->setCreator(QStringLiteral("Zentrik"));
-    writer_->setTitle(QStringLiteral("Zentrik Calendar"));
-    writer_->setResolution(options_.dpi);
-    writer_->setPageLayout(QPageLayout(PageSizeOf(options_),
+    writer_ = NewPdfWriter(device_.get(), QStringLiteral("Zentrik Calendar"), options_.dpi,
+                           QPageLayout(PageSizeOf(options_),
                                        options_.landscape ? QPageLayout::Landscape
                                                           : QPageLayout::Portrait,
                                        QMarginsF(0, 0, 0, 0)));
