@@ -40,10 +40,13 @@ QSize PagePixels(const PageOutputOptions& options) {
   return options.landscape ? size.transposed() : size;
 }
 
-// The sheet's printable area in device units.
-PrintableArea AreaOf(const PageOutputOptions& options, QSize sheet) {
+// The page context for a sheet of sheet device units that painter draws on:
+// the sheet's printable area, its top-left corner the device point (0, 0).
+std::unique_ptr<QtDc> PrintableAreaDc(QPainter& painter, const PageOutputOptions& options,
+                                      QSize sheet) {
   const int margin = int(std::lround(options.marginInches * options.dpi));
-  return PrintableAreaOf(sheet.width(), sheet.height(), margin);
+  const PrintableArea area = PrintableAreaOf(sheet.width(), sheet.height(), margin);
+  return std::make_unique<QtDc>(painter, area.width, area.height, GPoint{area.left, area.top});
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -77,8 +80,7 @@ class PdfOutput : public PageOutput {
     } else if (!writer_->newPage()) {
       failed_ = true;
     }
-    const PrintableArea area = AreaOf(options_, QSize(writer_->width(), writer_->height()));
-    dc_ = std::make_unique<QtDc>(painter_, area.width, area.height, GPoint{area.left, area.top});
+    dc_ = PrintableAreaDc(painter_, options_, QSize(writer_->width(), writer_->height()));
     ++pages_;
     return *dc_;
   }
@@ -164,8 +166,7 @@ class PngOutput : public PageOutput {
     image_.setDotsPerMeterX(dotsPerMeter);
     image_.setDotsPerMeterY(dotsPerMeter);
     painter_.begin(&image_);
-    const PrintableArea area = AreaOf(options_, size);
-    dc_ = std::make_unique<QtDc>(painter_, area.width, area.height, GPoint{area.left, area.top});
+    dc_ = PrintableAreaDc(painter_, options_, size);
     return *dc_;
   }
 
