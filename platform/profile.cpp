@@ -300,8 +300,7 @@ std::string ProfileWithValue(std::string_view bytes, std::string_view section,
     return out;
   }
   out.append(bytes);
-  LineReader body(bytes);
-  if (out.size() > body.BodyBegin() && out.back() != '\n') out.append(lineEndFor(out.back() == '\r'));
+  if (out.size() > reader.BodyBegin() && out.back() != '\n') out.append(lineEndFor(out.back() == '\r'));
   out.append("[").append(section).append("]").append(eol).append(keyLine);
   return out;
 }

@@ -22,7 +22,6 @@ struct ProfileQuery {
 // every query of its section.
 void ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries);
 
-// The decimal number at the start of a value text (blanks, then an optional
 // The same over a file's bytes already in memory.
 void FindProfileKeys(std::string_view bytes, std::span<ProfileQuery> queries);
 
