@@ -108,7 +108,7 @@ void HeadlessWindowBackend::PressKey(Key key, bool control, bool shift) {
 void HeadlessWindowBackend::Click(int x, int y) {
   HeadlessWindow* w = Find(state_->main);
   if (w == nullptr || !w->enabled) return;
-  const LParam at = LParam((x & 0xFFFF) | ((y & 0xFFFF) << 16));
+  const LParam at = PackPoint(x, y);
   state_->queue.push_back({{state_->main, Msg::MouseMove, 0, at}});
   state_->queue.push_back({{state_->main, Msg::LButtonDown, 0, at}});
 }
@@ -120,7 +120,7 @@ void HeadlessWindowBackend::Resize(int clientWidth, int clientHeight) {
   w->clientHeight = clientHeight;
   w->rect.right = w->rect.left + clientWidth + 2 * frameBorder;
   w->rect.bottom = w->rect.top + clientHeight + menuBarHeight + frameCaption + frameBorder;
-  PostMessage(state_->main, Msg::Size, 0, LParam((clientWidth & 0xFFFF) | (clientHeight << 16)));
+  PostMessage(state_->main, Msg::Size, 0, PackPoint(clientWidth, clientHeight));
   InvalidateRect(state_->main, true);
 }
 

@@ -7,6 +7,10 @@
 
 #include "platform/window.h"
 
+// The lParam of Size, MouseMove and LButtonDown: x in the low 16 bits, y in
+// the next 16.
+inline LParam PackPoint(int x, int y) { return LParam((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
+
 class WindowBackend {
  public:
   virtual ~WindowBackend() = default;

@@ -906,7 +906,7 @@ void ClientWidget::paintEvent(QPaintEvent*) {
 
 void ClientWidget::resizeEvent(QResizeEvent*) {
   invalid = erase = true;
-  backend_.SendMessage(handle_, Msg::Size, 0, LParam((width() & 0xFFFF) | (height() << 16)));
+  backend_.SendMessage(handle_, Msg::Size, 0, PackPoint(width(), height()));
 }
 
 // Our key codes for Qt's keys; 0 for keys the program has no use for.
@@ -937,13 +937,13 @@ void ClientWidget::keyPressEvent(QKeyEvent* event) {
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
-  backend_.Queue(handle_, Msg::LButtonDown, 0, LParam((at.x() & 0xFFFF) | ((at.y() & 0xFFFF) << 16)),
+  backend_.Queue(handle_, Msg::LButtonDown, 0, PackPoint(at.x(), at.y()),
                  true, event->modifiers());
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  backend_.Queue(handle_, Msg::MouseMove, 0, LParam((at.x() & 0xFFFF) | ((at.y() & 0xFFFF) << 16)),
+  backend_.Queue(handle_, Msg::MouseMove, 0, PackPoint(at.x(), at.y()),
                  true, event->modifiers());
 }
 
