@@ -203,30 +203,16 @@ bool OutputFile::Write(const void* data, std::size_t size) {
     buffer_.append(static_cast<const char*>(data), size);
     return true;
   }
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      errno_ = errno;
-      return false;
-    }
-    if (n == 0) {
-      errno_ = ENOSPC;
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return WriteAll(static_cast<const char*>(data), size);
 }
 
 bool OutputFile::Flush() {
   std::string pending;
   pending.swap(buffer_);
-  if (pending.empty()) return errno_ == 0;
-  const char* p = pending.data();
-  std::size_t size = pending.size();
+  return WriteAll(pending.data(), pending.size());
+}
+
+bool OutputFile::WriteAll(const char* p, std::size_t size) {
   while (size > 0 && errno_ == 0) {
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;

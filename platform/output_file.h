@@ -69,6 +69,9 @@ class OutputFile {
  private:
   bool CheckTarget(const std::string& path, std::string& error);
   bool Flush();
+  // Writes size bytes at p to the file, past short writes; false, with the
+  // cause kept, on the first failure (or one kept before).
+  bool WriteAll(const char* p, std::size_t size);
 
   std::string name_;      // as given
   std::string target_;    // the file written (symbolic links followed)
