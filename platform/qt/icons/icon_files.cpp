@@ -8,9 +8,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "platform/output_file.h"
 #include "platform/qt/qt_dc.h"
 
 namespace {
@@ -23,14 +23,10 @@ bool SizeOk(int size, std::string& error) {
   return false;
 }
 
-// Writes bytes to path through a save file: the name appears only when whole.
+// Writes bytes as path's whole new content (platform/output_file.h).
 bool SaveWhole(const std::string& path, const QByteArray& bytes, std::string& error) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    error = "cannot write \"" + path + "\": " + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  return ReplaceFileContents(path, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                             error);
 }
 
 }  // namespace
