@@ -65,14 +65,14 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
   return length;
 }
 
-// The code page 1252 byte of a code point, or -1 when the page lacks it.
+}  // namespace
+
 int CodePointToCp1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
   for (int k = 0; k < 32; ++k)
     if (kHighControls[k] == cp) return 0x80 + k;
   return -1;
 }
-}  // namespace
 
 bool IsValidUtf8(std::string_view text) {
   char32_t cp;

@@ -8,6 +8,8 @@
 // The Unicode code point of one code page 1252 byte (undefined bytes map to
 // themselves, as the Windows converters do).
 char32_t Cp1252ToCodePoint(unsigned char byte);
+// The code page 1252 byte of a code point, or -1 when the page lacks it.
+int CodePointToCp1252(char32_t codePoint);
 // Appends one code point below U+10000 (every code page 1252 byte's) as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 // Text in code page 1252 as UTF-8.

@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/charset.h"
 #include "platform/app.h"
 #include "platform/launcher.h"
 #include "platform/qt/qt_dc.h"
@@ -55,28 +56,14 @@ namespace {
 
 class QtWindowBackend;
 
-QString FromCp1252(const std::string& text) { return Cp1252ToQString(text); }
-
 // Unicode back to code page 1252 for the program (characters it cannot
 // hold become '?').
 std::string ToCp1252(const QString& text) {
   std::string out;
+  out.reserve(std::size_t(text.size()));
   for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out += char(u);
-      continue;
-    }
-    char byte = '?';
-    for (int b = 0x80; b < 0xA0; ++b) {
-      const char one = char(b);
-      const QString q = Cp1252ToQString(std::string_view(&one, 1));
-      if (!q.isEmpty() && q[0] == c) {
-        byte = one;
-        break;
-      }
-    }
-    out += byte;
+    const int byte = CodePointToCp1252(c.unicode());
+    out += byte < 0 ? '?' : char(byte);
   }
   return out;
 }
@@ -278,7 +265,7 @@ class QtWindowBackend : public WindowBackend {
     if (cls == classes_.end() || main_ != 0) return 0;
     const Hwnd handle = next_++;
     auto* frame = new FrameWidget(*this, handle);
-    frame->setWindowTitle(FromCp1252(title));
+    frame->setWindowTitle(Cp1252ToQString(title));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -305,9 +292,9 @@ class QtWindowBackend : public WindowBackend {
   QMenuBar* BuildMenuBar(const MenuTemplate& menu, Hwnd window, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
     for (const MenuPopup& popup : menu.popups) {
-      QMenu* drop = bar->addMenu(FromCp1252(popup.text));
+      QMenu* drop = bar->addMenu(Cp1252ToQString(popup.text));
       for (const MenuItem& item : popup.items) {
-        QAction* action = drop->addAction(FromCp1252(item.text));
+        QAction* action = drop->addAction(Cp1252ToQString(item.text));
         const int id = item.id;
         QObject::connect(action, &QAction::triggered,
                          [this, window, id] { Queue(window, Msg::Command, WParam(id), 0, true); });
@@ -539,7 +526,7 @@ class QtWindowBackend : public WindowBackend {
     auto* qd = new TemplateDialog(*this, ownerRecord != nullptr ? ownerRecord->widget.data() : nullptr);
     qd->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
-    qd->setWindowTitle(FromCp1252(dialog.caption));
+    qd->setWindowTitle(Cp1252ToQString(dialog.caption));
     qd->setAttribute(Qt::WA_DeleteOnClose, false);
     QFont font = DialogFont(dialog);
     qd->setFont(font);
@@ -569,7 +556,7 @@ class QtWindowBackend : public WindowBackend {
     for (const DialogItem& item : dialog.items) {
       const DialogRect r = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy, baseX, baseY);
       QWidget* w = nullptr;
-      const QString text = FromCp1252(item.text != nullptr ? item.text : "");
+      const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
       const int id = item.id;
       if (item.kind != Control::AutoRadioButton || (item.style & StyleGroup)) group = nullptr;
       switch (item.kind) {
@@ -732,7 +719,7 @@ class QtWindowBackend : public WindowBackend {
   bool SetDlgItemText(Hwnd dialog, int id, const std::string& text) override {
     Record* r = ItemRecord(dialog, id);
     if (r == nullptr) return false;
-    const QString q = FromCp1252(text);
+    const QString q = Cp1252ToQString(text);
     if (auto* e = qobject_cast<QLineEdit*>(r->widget)) e->setText(q);
     else if (auto* l = qobject_cast<QLabel*>(r->widget)) l->setText(q);
     else if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) b->setText(q);
@@ -782,7 +769,7 @@ class QtWindowBackend : public WindowBackend {
   int ListBoxAddString(Hwnd dialog, int id, const std::string& text) override {
     QListWidget* l = List(dialog, id);
     if (l == nullptr) return -1;
-    l->addItem(FromCp1252(text));
+    l->addItem(Cp1252ToQString(text));
     return l->count() - 1;
   }
 
@@ -835,7 +822,7 @@ class QtWindowBackend : public WindowBackend {
 
   void MessageBox(Hwnd owner, const std::string& text, const std::string& caption) override {
     Record* r = Find(owner);
-    QMessageBox box(QMessageBox::Information, FromCp1252(caption), FromCp1252(text),
+    QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
                     QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
     box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     ++modalDepth_;
