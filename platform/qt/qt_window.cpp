@@ -639,11 +639,12 @@ class QtWindowBackend : public WindowBackend {
 
   static QFont DialogFont(const DialogTemplate& dialog) {
     // "MS Sans Serif" and its like are not on this system; the metric twin of
-    // Arial stands in for them, at the template's point size.
+    // Arial stands in for them, at the template's point size (8 when it
+    // gives none) on a 96 dots per inch screen.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(dialog.fontPoints > 0 ? dialog.fontPoints : 8);
-    font.setPixelSize(std::max(1, int(dialog.fontPoints * 96 / 72.0 + 0.5)));
+    const int points = dialog.fontPoints > 0 ? dialog.fontPoints : 8;
+    font.setPixelSize(int(points * 96 / 72.0 + 0.5));
     return font;
   }
 
