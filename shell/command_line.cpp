@@ -28,9 +28,6 @@ std::optional<int> ReadNumber(const std::string& text, long low, long high) {
   return int(value);
 }
 
-// The largest margin: a letter or A4 sheet keeps at least 4 inches across.
-constexpr double kMaxMarginInches = 2;
-
 // "none", or a length of 0 to 2 inches: a number followed by in, mm or pt
 // (a bare number is inches). The margin in inches, or nothing.
 std::optional<double> ReadMargin(const std::string& text) {
@@ -46,7 +43,7 @@ std::optional<double> ReadMargin(const std::string& text) {
     const double value = std::strtod(number.c_str(), &end);
     if (end == number.c_str() || *end != '\0') return std::nullopt;
     const double inches = value / unit.perInch;
-    if (inches > kMaxMarginInches) return std::nullopt;
+    if (inches > PageOutputOptions::MaxMarginInches) return std::nullopt;
     return inches;
   }
   return std::nullopt;
@@ -217,6 +214,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     line.mode = CommandLine::Mode::List;
   }
   return line;
+}
+
+PageOutputOptions PageOutputOf(const CommandLine& line) {
+  PageOutputOptions options;
+  options.path = line.printTo;
+  options.format = line.png ? PageOutputOptions::Format::Png : PageOutputOptions::Format::Pdf;
+  options.a4 = line.a4;
+  options.landscape = line.landscape;
+  options.dpi = line.dpi;
+  options.marginInches = line.marginInches;
+  return options;
 }
 
 const char* DesktopUsage() {

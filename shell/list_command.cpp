@@ -66,13 +66,7 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   CurrentDate = LocalToday();
   BuildOracleText();
 
-  PageOutputOptions options;
-  options.path = line.printTo;
-  options.format = line.png ? PageOutputOptions::Format::Png : PageOutputOptions::Format::Pdf;
-  options.a4 = line.a4;
-  options.landscape = line.landscape;
-  options.dpi = line.dpi;
-  options.marginInches = line.marginInches;
+  const PageOutputOptions options = PageOutputOf(line);
 
   bool missing = false, unusable = false;
   std::unique_ptr<PageOutput> output;

@@ -26,13 +26,7 @@ namespace {
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettings();
   PrintToFileRequest request;
-  request.output.path = line.printTo;
-  request.output.format = line.png ? PageOutputOptions::Format::Png
-                                   : PageOutputOptions::Format::Pdf;
-  request.output.a4 = line.a4;
-  request.output.landscape = line.landscape;
-  request.output.dpi = line.dpi;
-  request.output.marginInches = line.marginInches;
+  request.output = PageOutputOf(line);
   request.style = line.style.value_or(AppSettings.PrintPageStyle);
   request.copies = line.copies.value_or(AppSettings.Copies);
   // Only this run's pages follow --color / --black-and-white; nothing is saved.
