@@ -49,6 +49,26 @@ std::optional<double> ReadMargin(const std::string& text) {
   return std::nullopt;
 }
 
+// The options whose value is any text but the empty one, kept as it stands.
+struct TextOption {
+  std::string_view name;
+  const char* what;  // the value, as "NAME needs WHAT" names it
+  void (*store)(CommandLine& line, const std::string& value);
+};
+constexpr TextOption kTextOptions[] = {
+    {"--list", "a list file", [](CommandLine& l, const std::string& v) { l.list = v; }},
+    {"--printer", "a printer name", [](CommandLine& l, const std::string& v) { l.printer = v; }},
+    {"--ics", "a file name, or - for standard output",
+     [](CommandLine& l, const std::string& v) { l.ics = v; }},
+    {"--to", "the last date of the range", [](CommandLine& l, const std::string& v) { l.to = v; }},
+};
+
+const TextOption* FindTextOption(std::string_view name) {
+  for (const TextOption& option : kTextOptions)
+    if (option.name == name) return &option;
+  return nullptr;
+}
+
 CommandLine Fail(std::string message) {
   CommandLine line;
   line.mode = CommandLine::Mode::Error;
@@ -95,6 +115,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fail(name + " needs " + what);
     };
 
+    if (const TextOption* option = FindTextOption(name)) {
+      if (!takeValue() || value.empty()) return needsValue(option->what);
+      option->store(line, value);
+      continue;
+    }
     if (name == "--help") {
       line.mode = CommandLine::Mode::Help;
       return line;
@@ -107,30 +132,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.printTo = value;
       line.mode = CommandLine::Mode::PrintTo;
       continue;
-    } else if (name == "--list") {
-      if (!takeValue() || value.empty()) return needsValue("a list file");
-      line.list = value;
-      continue;
     } else if (name == "--print" && !hasValue) {
       if (line.mode == CommandLine::Mode::PrintTo) return Fail("--print and --print-to exclude each other");
       line.mode = CommandLine::Mode::Print;
-      continue;
-    } else if (name == "--printer") {
-      if (!takeValue() || value.empty()) return needsValue("a printer name");
-      line.printer = value;
-      continue;
-    } else if (name == "--ics") {
-      if (!takeValue() || value.empty()) return needsValue("a file name, or - for standard output");
-      line.ics = value;
       continue;
     } else if (name == "--days") {
       if (!takeValue()) return needsValue("a number of days");
       line.days = ReadNumber(value, 1, kMaxIcsDays);
       if (!line.days) return Fail("--days: expected a number of days, 1 or more: " + value);
-      continue;
-    } else if (name == "--to") {
-      if (!takeValue() || value.empty()) return needsValue("the last date of the range");
-      line.to = value;
       continue;
     }
     printOption = true;
