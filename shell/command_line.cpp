@@ -225,6 +225,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
+void LoadSettingsOf(const CommandLine& line) {
+  LoadSettings();
+  if (line.style) AppSettings.PrintPageStyle = int16_t(*line.style);
+  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
+  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
+}
+
 PageOutputOptions PageOutputOf(const CommandLine& line) {
   PageOutputOptions options;
   options.path = line.printTo;

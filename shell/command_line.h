@@ -33,6 +33,11 @@ struct CommandLine {
 // as the console edition ignores them.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// Reads the settings file (LoadSettings), then gives this run --style,
+// --copies and --color / --black-and-white in place of the file's
+// PrintFormat, Copies and Color; nothing is saved.
+void LoadSettingsOf(const CommandLine& line);
+
 // The page file of --print-to: its path, format, paper, dpi and margin.
 PageOutputOptions PageOutputOf(const CommandLine& line);
 

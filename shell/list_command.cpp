@@ -57,12 +57,8 @@ std::string Plural(int n, const char* one, const char* many) {
 
 int RunListCommand(const CommandLine& line, int& argc, char** argv,
                    const ListPrinterJob& printerJob) {
-  LoadSettings();
-  // Only this run follows --style, --copies and --color; nothing is saved.
-  if (line.style) AppSettings.PrintPageStyle = int16_t(*line.style);
-  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
+  LoadSettingsOf(line);
   const int copies = AppSettings.Copies;
-  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
   CurrentDate = LocalToday();
   BuildOracleText();
 

@@ -24,13 +24,11 @@
 namespace {
 
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
-  LoadSettings();
+  LoadSettingsOf(line);
   PrintToFileRequest request;
   request.output = PageOutputOf(line);
-  request.style = line.style.value_or(AppSettings.PrintPageStyle);
-  request.copies = line.copies.value_or(AppSettings.Copies);
-  // Only this run's pages follow --color / --black-and-white; nothing is saved.
-  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
+  request.style = AppSettings.PrintPageStyle;
+  request.copies = AppSettings.Copies;
 
   CurrentDate = LocalToday();
   if (line.date) ParseDateArgument(line.date->c_str());
@@ -103,11 +101,7 @@ class HeadlessPrinting {
 
 // zentrik --print: one job, as File > Print starts it.
 int PrintCommand(const CommandLine& line, int& argc, char** argv) {
-  LoadSettings();
-  const int style = line.style.value_or(AppSettings.PrintPageStyle);
-  // Only this run follows --copies and the colour options; nothing is saved.
-  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
-  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
+  LoadSettingsOf(line);
 
   CurrentDate = LocalToday();
   if (line.date) ParseDateArgument(line.date->c_str());
@@ -115,7 +109,7 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
 
   InitOffscreenGraphics(argc, argv);
   HeadlessPrinting printing(line);
-  return printing.Job(int16_t(style), "") ? 0 : 1;
+  return printing.Job(AppSettings.PrintPageStyle, "") ? 0 : 1;
 }
 
 // zentrik --list: every date line one job, into the one --print-to file, or
