@@ -96,18 +96,18 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
     return PrintPagesInto(*output, style, copies, outputError);
   };
   SetListBatchHooks(hooks);
+  // The hooks hold this function's locals: they go on every way out.
+  struct HooksCleared {
+    ~HooksCleared() { SetListBatchHooks({}); }
+  } hooksCleared;
 
   InitOffscreenGraphics(argc, argv);
   LoadListFile(line.list);
   if (missing) {
     std::fprintf(stderr, "zentrik: no list file %s\n", line.list.c_str());
-    SetListBatchHooks({});
     return 1;
   }
-  if (unusable) {
-    SetListBatchHooks({});
-    return 1;
-  }
+  if (unusable) return 1;
 
   Progress progress;
   while (GetListBatchStatus().pending) {
@@ -129,7 +129,6 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
     std::fprintf(stderr, "zentrik: %s\n", outputError.c_str());
     ok = false;
   }
-  SetListBatchHooks({});
 
   const ListBatchCounts& c = status.counts;
   std::string summary = Plural(c.lines, "line", "lines") + ": " + Plural(c.notes, "note", "notes") +
