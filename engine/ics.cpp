@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t kFoldOctets = 75;  // longest line of the file, CR LF not counted
 
-bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // value in exactly width decimal digits; value in [0, 10^width).
