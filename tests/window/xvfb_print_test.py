@@ -14,8 +14,8 @@ import sys
 import time
 import unittest
 
-import xvfb_window_test as window
-from xvfb_window_test import TITLE, WindowTestCase
+import xvfb_support
+from xvfb_support import TITLE, WindowTestCase
 
 SERVER = None
 
@@ -60,28 +60,19 @@ class PrintFromTheWindow(WindowTestCase):
         self.addCleanup(server.close)
         return server
 
-    def start_on(self, server, *args):
-        return self.start(*args, CUPS_SERVER=server.socket)
-
     def shot(self, window_id, name):
         out = os.environ.get("ZENTRIK_SHOTS")
         if out:
             os.makedirs(out, exist_ok=True)
-            self.x("import", "-window", window_id, os.path.join(out, name + ".png"))
+            self.shoot(window_id, os.path.join(out, name + ".png"))
+
+    def start_on(self, server, *args):
+        return self.start(*args, CUPS_SERVER=server.socket)
 
     def file_print(self, w):
         self.key(w, "alt+f")
         time.sleep(0.3)
         self.x("xdotool", "key", "p")
-
-    def wait_for(self, predicate, timeout=20, what="the condition"):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = predicate()
-            if value:
-                return value
-            time.sleep(0.1)
-        self.fail("timed out waiting for " + what)
 
     def test_file_print_prints_the_normal_page_on_the_default_printer(self):
         server = self.serve("Office")
@@ -201,6 +192,6 @@ if __name__ == "__main__":
     # No one's own printer choice counts here.
     os.environ.pop("LPDEST", None)
     os.environ.pop("PRINTER", None)
-    window.ZENTRIK = os.path.abspath(sys.argv.pop(1))
+    xvfb_support.ZENTRIK = os.path.abspath(sys.argv.pop(1))
     SERVER = os.path.abspath(sys.argv.pop(1))
     unittest.main()
