@@ -66,20 +66,20 @@ class PrintFromTheWindow(WindowTestCase):
             os.makedirs(out, exist_ok=True)
             self.shoot(window_id, os.path.join(out, name + ".png"))
 
-    def start_on(self, server, *args):
-        return self.start(*args, CUPS_SERVER=server.socket)
-
-    def file_print(self, w):
+    def print_from_the_window(self, server):
+        """Starts the program on 7/26/1995 with server's printers, waits for
+        its picture and chooses File > Print; the process and the window."""
+        p = self.start("7/26/1995", CUPS_SERVER=server.socket)
+        w = self.find_window(TITLE)
+        self.settle(w)
         self.key(w, "alt+f")
         time.sleep(0.3)
         self.x("xdotool", "key", "p")
+        return p, w
 
     def test_file_print_prints_the_normal_page_on_the_default_printer(self):
         server = self.serve("Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         jobs = self.wait_for(lambda: server.jobs("completed"), what="a completed job")
         self.assertEqual(len(jobs), 1)
         info = pdf_info(server.document(jobs[0]))
@@ -92,10 +92,7 @@ class PrintFromTheWindow(WindowTestCase):
     def test_cancel_in_the_abort_dialog_stops_a_long_job(self):
         server = self.serve("Office")
         self.write_settings("[Printing]\nCopies=5000\n")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Printing Zentrik Calendar")
         self.shot(dialog, "abort-dialog")
         time.sleep(0.3)
@@ -115,10 +112,7 @@ class PrintFromTheWindow(WindowTestCase):
 
     def test_no_default_printer_opens_the_print_dialog_and_its_cancel_says_so(self):
         server = self.serve("--no-default", "Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Print")
         time.sleep(0.5)
         self.shot(dialog, "print-dialog")
@@ -133,10 +127,7 @@ class PrintFromTheWindow(WindowTestCase):
 
     def test_the_print_dialogs_choice_is_printed(self):
         server = self.serve("--no-default", "Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Print")
         time.sleep(0.5)
         self.key(dialog, "Return")  # Print, on the printer the dialog offers
@@ -149,10 +140,7 @@ class PrintFromTheWindow(WindowTestCase):
 
     def test_the_print_dialogs_pdf_file_is_written(self):
         server = self.serve("--no-default", "Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Print")
         time.sleep(0.5)
         self.key(dialog, "End")  # the printer list's last entry: a PDF file
@@ -171,10 +159,7 @@ class PrintFromTheWindow(WindowTestCase):
     def test_extended_print_asks_the_print_options_first(self):
         server = self.serve("Office")
         self.write_settings("[Printing]\nPrintFormat=10\nCopies=2\nColor=0\n[Options]\nExtended=1\n")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Zentrik Print Options")
         time.sleep(0.3)
         self.shot(dialog, "print-options")

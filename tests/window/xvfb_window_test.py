@@ -154,19 +154,18 @@ class Screenshots(WindowTestCase):
             self.shoot(w, os.path.join(out, f"{name}@{scale}x.png"))
             p.kill()
             p.wait()
+        # Each dialog: its menu and item, its title, the picture's name and
+        # the key that closes it.
+        dialogs = [("alt+c", "c", "Enter Gregorian Date to Convert", "date-dialog", "Escape"),
+                   ("alt+h", "a", "About Zentrik Calendar", "about", "Return")]
         p, w = self.run_view("[Viewing]\nPaintSelect=1\n", scale)
-        self.key(w, "alt+c")
-        self.key(w, "c")
-        d = self.find_window("Enter Gregorian Date to Convert")
-        time.sleep(0.5)
-        self.shoot(d, os.path.join(out, f"date-dialog@{scale}x.png"))
-        self.key(d, "Escape")
-        self.key(w, "alt+h")
-        self.key(w, "a")
-        d = self.find_window("About Zentrik Calendar")
-        time.sleep(0.5)
-        self.shoot(d, os.path.join(out, f"about@{scale}x.png"))
-        self.key(d, "Return")
+        for menu, item, title, name, close in dialogs:
+            self.key(w, menu)
+            self.key(w, item)
+            d = self.find_window(title)
+            time.sleep(0.5)
+            self.shoot(d, os.path.join(out, f"{name}@{scale}x.png"))
+            self.key(d, close)
         p.kill()
         p.wait()
         self.write_settings("[Viewing]\nAnimate=1\n")
