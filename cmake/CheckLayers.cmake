@@ -1,33 +1,45 @@
 # Fails when a source includes a header of a layer above its own.
-# Run as: cmake -DSOURCE_DIR=... -DSTAMP=... -P CheckLayers.cmake
-#
+# Run as: cmake -DSOURCE_DIR=... -DLAYER_RULES=... -DSTAMP=... -P CheckLayers.cmake
+# LAYER_RULES: "FOLDER=ALLOWED,ALLOWED|FOLDER=..." for every layer's folder,
+# each naming the folders (its own among them) whose headers it may include;
+# the top CMakeLists.txt makes it from the layers' links.
 cmake_minimum_required(VERSION 3.25)
-# Each folder lists the folders it may include from (its own included).
-set(allowed_engine      engine)
-set(allowed_platform    platform engine)
-set(allowed_platform_qt platform engine)
-set(allowed_draw        draw platform engine)
-set(allowed_charts      charts draw platform engine)
-set(allowed_resources   resources platform)
-set(allowed_print       print resources charts draw platform engine)
-set(allowed_console     console engine)
-set(allowed_shell       shell console print charts draw platform engine resources)
 
 set(failures "")
-foreach(folder engine platform platform/qt draw charts resources print console shell)
-  string(REPLACE "/" "_" key "${folder}")
-  if(folder STREQUAL "platform")
-    file(GLOB files "${SOURCE_DIR}/platform/*.h" "${SOURCE_DIR}/platform/*.cpp")
-  else()
-    file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
-  endif()
+string(REPLACE "|" ";" rules "${LAYER_RULES}")
+set(folders "")
+foreach(rule IN LISTS rules)
+  string(REGEX REPLACE "=.*$" "" folder "${rule}")
+  list(APPEND folders "${folder}")
+endforeach()
+
+foreach(rule IN LISTS rules)
+  string(REGEX REPLACE "=.*$" "" folder "${rule}")
+  string(REGEX REPLACE "^[^=]*=" "" allowed "${rule}")
+  string(REPLACE "," ";" allowed "${allowed}")
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(path IN LISTS files)
+    # A file below another layer's folder (platform/qt in platform) is that
+    # layer's.
+    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${path}")
+    set(owner "")
+    foreach(candidate IN LISTS folders)
+      string(LENGTH "${candidate}" length)
+      string(LENGTH "${owner}" ownerLength)
+      string(FIND "${relative}" "${candidate}/" at)
+      if(at EQUAL 0 AND length GREATER ownerLength)
+        set(owner "${candidate}")
+      endif()
+    endforeach()
+    if(NOT owner STREQUAL folder)
+      continue()
+    endif()
     file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*$" "\\1" target "${line}")
-      if(NOT target IN_LIST allowed_${key})
-        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${path}")
-        string(APPEND failures "  ${shown}: ${line} (${folder} may include only: ${allowed_${key}})\n")
+      if(NOT target IN_LIST allowed)
+        list(JOIN allowed ";" shownAllowed)
+        string(APPEND failures "  ${relative}: ${line} (${folder} may include only: ${shownAllowed})\n")
       endif()
     endforeach()
   endforeach()

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t kFoldOctets = 75;  // longest line of the file, CR LF not counted
 
-bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // value in exactly width decimal digits; value in [0, 10^width).
@@ -19,6 +17,19 @@ void AppendDigits(std::string& out, int value, int width) {
   char digits[8];
   for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = char('0' + value % 10);
   out.append(digits, std::size_t(width));
+}
+
+// Appends c as a TEXT value holds it: backslash, semicolon and comma
+// escaped, a line feed as "\n", a carriage return dropped.
+void AppendEscaped(std::string& out, char c) {
+  switch (c) {
+    case '\\': out += "\\\\"; break;
+    case ';': out += "\\;"; break;
+    case ',': out += "\\,"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': break;
+    default: out += c;
+  }
 }
 
 // "YYYYMMDD" of a day for which IsIcsDay holds. (By hand: an export writes
@@ -85,16 +96,7 @@ IcsStamp IcsStampOf(int64_t unixSeconds) {
 std::string EscapeIcsText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case ';': out += "\\;"; break;
-      case ',': out += "\\,"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': break;
-      default: out += c;
-    }
-  }
+  for (char c : text) AppendEscaped(out, c);
   return out;
 }
 
@@ -154,12 +156,9 @@ void AppendText(std::string& out, std::string_view text, bool escape) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
       AppendUtf8(out, Cp1252ToCodePoint(byte));
-    } else if (c == '\\' || c == ';' || c == ',') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    }  // a carriage return is dropped
+    } else {
+      AppendEscaped(out, c);
+    }
   }
 }
 

@@ -25,6 +25,11 @@ struct MayanDate {
 
 // Month lengths January..December; February always has 28 days.
 extern const uint16_t MonthLengthTable[12];
+// The Gregorian rule, which the count itself ignores: every fourth year, but
+// not centuries other than every fourth (1900 and 2100 no, 2000 yes).
+constexpr bool IsLeapYear(int32_t year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 // The 52 portal kins, 0-based, ascending; symmetric (k in it iff 259 - k is).
 extern const uint16_t GapKinTable[52];
 

@@ -1,8 +1,6 @@
 #include "engine/oracle.h"
 
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

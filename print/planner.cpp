@@ -11,6 +11,7 @@
 
 #include "draw/frame.h"
 #include "draw/glyphs.h"
+#include "engine/mayan_date.h"
 #include "engine/names.h"
 #include "engine/oracle.h"
 #include "print/page_styles.h"
@@ -22,12 +23,6 @@ int16_t PlannerWeekdayIndex = 0;
 namespace {
 
 constexpr Color Black = Rgb(0, 0, 0);
-
-// The planner's rows give 29 February its own row, in the years that have one.
-// Day stepping knows no 29 February, so the row is inserted here.
-bool IsLeapYear(int16_t year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
 
 // The vertical layout of one planner rectangle, in device units.
 struct PlannerGeometry {
@@ -151,6 +146,8 @@ int PlannerWeek(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t
 
     BuildOracleText();
     PlannerWeekdayIndex = int16_t((r + 1) % 7);
+    // 29 February gets its own row in the years that have one; day stepping
+    // knows no 29 February, so the row is inserted here.
     const bool leap = IsLeapYear(CurrentDate.year);
     if (!(leap && CurrentDate.month == 2 && CurrentDate.day == 29)) {
       PlannerDay(dc, 1, dayLeft, int16_t(top), int16_t(w - g.leftMargin), g.rowHeight);

@@ -28,9 +28,6 @@ std::optional<int> ReadNumber(const std::string& text, long low, long high) {
   return int(value);
 }
 
-// The largest margin: a letter or A4 sheet keeps at least 4 inches across.
-constexpr double kMaxMarginInches = 2;
-
 // "none", or a length of 0 to 2 inches: a number followed by in, mm or pt
 // (a bare number is inches). The margin in inches, or nothing.
 std::optional<double> ReadMargin(const std::string& text) {
@@ -46,10 +43,30 @@ std::optional<double> ReadMargin(const std::string& text) {
     const double value = std::strtod(number.c_str(), &end);
     if (end == number.c_str() || *end != '\0') return std::nullopt;
     const double inches = value / unit.perInch;
-    if (inches > kMaxMarginInches) return std::nullopt;
+    if (inches > PageOutputOptions::MaxMarginInches) return std::nullopt;
     return inches;
   }
   return std::nullopt;
+}
+
+// The options whose value is any text but the empty one, kept as it stands.
+struct TextOption {
+  std::string_view name;
+  const char* what;  // the value, as "NAME needs WHAT" names it
+  void (*store)(CommandLine& line, const std::string& value);
+};
+constexpr TextOption kTextOptions[] = {
+    {"--list", "a list file", [](CommandLine& l, const std::string& v) { l.list = v; }},
+    {"--printer", "a printer name", [](CommandLine& l, const std::string& v) { l.printer = v; }},
+    {"--ics", "a file name, or - for standard output",
+     [](CommandLine& l, const std::string& v) { l.ics = v; }},
+    {"--to", "the last date of the range", [](CommandLine& l, const std::string& v) { l.to = v; }},
+};
+
+const TextOption* FindTextOption(std::string_view name) {
+  for (const TextOption& option : kTextOptions)
+    if (option.name == name) return &option;
+  return nullptr;
 }
 
 CommandLine Fail(std::string message) {
@@ -98,6 +115,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fail(name + " needs " + what);
     };
 
+    if (const TextOption* option = FindTextOption(name)) {
+      if (!takeValue() || value.empty()) return needsValue(option->what);
+      option->store(line, value);
+      continue;
+    }
     if (name == "--help") {
       line.mode = CommandLine::Mode::Help;
       return line;
@@ -110,30 +132,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.printTo = value;
       line.mode = CommandLine::Mode::PrintTo;
       continue;
-    } else if (name == "--list") {
-      if (!takeValue() || value.empty()) return needsValue("a list file");
-      line.list = value;
-      continue;
     } else if (name == "--print" && !hasValue) {
       if (line.mode == CommandLine::Mode::PrintTo) return Fail("--print and --print-to exclude each other");
       line.mode = CommandLine::Mode::Print;
-      continue;
-    } else if (name == "--printer") {
-      if (!takeValue() || value.empty()) return needsValue("a printer name");
-      line.printer = value;
-      continue;
-    } else if (name == "--ics") {
-      if (!takeValue() || value.empty()) return needsValue("a file name, or - for standard output");
-      line.ics = value;
       continue;
     } else if (name == "--days") {
       if (!takeValue()) return needsValue("a number of days");
       line.days = ReadNumber(value, 1, kMaxIcsDays);
       if (!line.days) return Fail("--days: expected a number of days, 1 or more: " + value);
-      continue;
-    } else if (name == "--to") {
-      if (!takeValue() || value.empty()) return needsValue("the last date of the range");
-      line.to = value;
       continue;
     }
     printOption = true;
@@ -217,6 +223,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     line.mode = CommandLine::Mode::List;
   }
   return line;
+}
+
+void LoadSettingsOf(const CommandLine& line) {
+  LoadSettings();
+  if (line.style) AppSettings.PrintPageStyle = int16_t(*line.style);
+  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
+  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
+}
+
+PageOutputOptions PageOutputOf(const CommandLine& line) {
+  PageOutputOptions options;
+  options.path = line.printTo;
+  options.format = line.png ? PageOutputOptions::Format::Png : PageOutputOptions::Format::Pdf;
+  options.a4 = line.a4;
+  options.landscape = line.landscape;
+  options.dpi = line.dpi;
+  options.marginInches = line.marginInches;
+  return options;
 }
 
 const char* DesktopUsage() {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/page_output.h"
+
 struct CommandLine {
   enum class Mode { Report, PrintTo, Print, List, Ics, Help, Version, Error };
   Mode mode = Mode::Report;
@@ -17,7 +19,7 @@ struct CommandLine {
   bool a4 = false;           // --paper a4 (default letter)
   bool landscape = false;    // --landscape
   int dpi = 300;             // --dpi N
-  double marginInches = 0.25;  // --margin LENGTH|none: blank border on every side of the sheet
+  double marginInches = PageOutputOptions::DefaultMarginInches;  // --margin LENGTH|none: blank border on every side of the sheet
   std::optional<std::string> date;  // the first argument that is not an option
   std::string ics;                  // --ics FILE; "-" is standard output
   std::optional<int> days;          // --days N, 1 or more
@@ -30,6 +32,14 @@ struct CommandLine {
 // The first argument that is no option is the date; later ones are ignored,
 // as the console edition ignores them.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Reads the settings file (LoadSettings), then gives this run --style,
+// --copies and --color / --black-and-white in place of the file's
+// PrintFormat, Copies and Color; nothing is saved.
+void LoadSettingsOf(const CommandLine& line);
+
+// The page file of --print-to: its path, format, paper, dpi and margin.
+PageOutputOptions PageOutputOf(const CommandLine& line);
 
 // The text of --help.
 const char* DesktopUsage();

@@ -57,22 +57,12 @@ std::string Plural(int n, const char* one, const char* many) {
 
 int RunListCommand(const CommandLine& line, int& argc, char** argv,
                    const ListPrinterJob& printerJob) {
-  LoadSettings();
-  // Only this run follows --style, --copies and --color; nothing is saved.
-  if (line.style) AppSettings.PrintPageStyle = int16_t(*line.style);
-  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
+  LoadSettingsOf(line);
   const int copies = AppSettings.Copies;
-  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
   CurrentDate = LocalToday();
   BuildOracleText();
 
-  PageOutputOptions options;
-  options.path = line.printTo;
-  options.format = line.png ? PageOutputOptions::Format::Png : PageOutputOptions::Format::Pdf;
-  options.a4 = line.a4;
-  options.landscape = line.landscape;
-  options.dpi = line.dpi;
-  options.marginInches = line.marginInches;
+  const PageOutputOptions options = PageOutputOf(line);
 
   bool missing = false, unusable = false;
   std::unique_ptr<PageOutput> output;
@@ -106,18 +96,18 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
     return PrintPagesInto(*output, style, copies, outputError);
   };
   SetListBatchHooks(hooks);
+  // The hooks hold this function's locals: they go on every way out.
+  struct HooksCleared {
+    ~HooksCleared() { SetListBatchHooks({}); }
+  } hooksCleared;
 
   InitOffscreenGraphics(argc, argv);
   LoadListFile(line.list);
   if (missing) {
     std::fprintf(stderr, "zentrik: no list file %s\n", line.list.c_str());
-    SetListBatchHooks({});
     return 1;
   }
-  if (unusable) {
-    SetListBatchHooks({});
-    return 1;
-  }
+  if (unusable) return 1;
 
   Progress progress;
   while (GetListBatchStatus().pending) {
@@ -139,7 +129,6 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
     std::fprintf(stderr, "zentrik: %s\n", outputError.c_str());
     ok = false;
   }
-  SetListBatchHooks({});
 
   const ListBatchCounts& c = status.counts;
   std::string summary = Plural(c.lines, "line", "lines") + ": " + Plural(c.notes, "note", "notes") +

@@ -24,19 +24,11 @@
 namespace {
 
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
-  LoadSettings();
+  LoadSettingsOf(line);
   PrintToFileRequest request;
-  request.output.path = line.printTo;
-  request.output.format = line.png ? PageOutputOptions::Format::Png
-                                   : PageOutputOptions::Format::Pdf;
-  request.output.a4 = line.a4;
-  request.output.landscape = line.landscape;
-  request.output.dpi = line.dpi;
-  request.output.marginInches = line.marginInches;
-  request.style = line.style.value_or(AppSettings.PrintPageStyle);
-  request.copies = line.copies.value_or(AppSettings.Copies);
-  // Only this run's pages follow --color / --black-and-white; nothing is saved.
-  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
+  request.output = PageOutputOf(line);
+  request.style = AppSettings.PrintPageStyle;
+  request.copies = AppSettings.Copies;
 
   CurrentDate = LocalToday();
   if (line.date) ParseDateArgument(line.date->c_str());
@@ -53,61 +45,25 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   return 0;
 }
 
-// One print job through the same StartPrintJob as File > Print, without a
-// window: no dialog opens, and what the window would have shown in a message
-// box goes to standard error.
-int PrintCommand(const CommandLine& line, int& argc, char** argv) {
-  LoadSettings();
-  const int style = line.style.value_or(AppSettings.PrintPageStyle);
-  // Only this run follows --copies and the colour options; nothing is saved.
-  if (line.copies) AppSettings.Copies = int16_t(*line.copies);
-  if (line.color) AppSettings.Color = *line.color ? 1 : 0;
-
-  CurrentDate = LocalToday();
-  if (line.date) ParseDateArgument(line.date->c_str());
-  BuildOracleText();
-
-  InitOffscreenGraphics(argc, argv);
-  CupsPrinterOptions options;
-  options.dialog = false;
-  std::unique_ptr<PrinterService> cups = CreateCupsPrinterService(options);
-  std::unique_ptr<NamedPrinterService> named;
-  PrinterService* service = cups.get();
-  if (line.printer) service = (named = std::make_unique<NamedPrinterService>(*cups, *line.printer)).get();
-  PrinterService* previousPrinters = SetPrinterService(service);
-  HeadlessWindowBackend noWindow;
-  WindowBackend* previousWindows = SetWindowBackend(&noWindow);
-  InitPrintDialogBlock();
-
-  StartPrintJob(int16_t(style));
-
-  SetWindowBackend(previousWindows);
-  SetPrinterService(previousPrinters);
-  const PrintJobReport& job = LastPrintJob();
-  for (const std::string& message : noWindow.messageBoxes) {
-    std::string text = message;
-    if (!job.detail.empty() && message.find(job.detail) == std::string::npos) text += ": " + job.detail;
-    std::fprintf(stderr, "zentrik: %s\n", text.c_str());
-  }
-  return job.printed ? 0 : 1;
-}
-
-// The printer side of zentrik --list without --print-to: every date line one
-// job through StartPrintJob, as the window's batch prints it, on the default
-// printer or --printer's. The printer service is opened at the first job;
-// what the window would show in a message box goes to standard error.
-class ListPrinting {
+// Print jobs through the same StartPrintJob as File > Print, without a
+// window: on the default printer of CUPS or on --printer's, and no dialog
+// opens. The printer service is opened at the first job; what the window
+// would have shown in a message box goes to standard error.
+class HeadlessPrinting {
  public:
-  explicit ListPrinting(const CommandLine& line) : line_(line) {}
-  ~ListPrinting() {
+  explicit HeadlessPrinting(const CommandLine& line) : line_(line) {}
+  ~HeadlessPrinting() {
     if (!started_) return;
     SetWindowBackend(previousWindows_);
     SetPrinterService(previousPrinters_);
   }
-  ListPrinting(const ListPrinting&) = delete;
-  ListPrinting& operator=(const ListPrinting&) = delete;
+  HeadlessPrinting(const HeadlessPrinting&) = delete;
+  HeadlessPrinting& operator=(const HeadlessPrinting&) = delete;
 
-  bool Job(int16_t style) {
+  // One job of CurrentDate (its text built) in style; each message it showed
+  // is written as "zentrik: PREFIXMESSAGE". True when the printer has the
+  // whole job.
+  bool Job(int16_t style, const std::string& prefix) {
     if (!started_) Start();
     const std::size_t shown = noWindow_.messageBoxes.size();
     StartPrintJob(style);
@@ -115,8 +71,7 @@ class ListPrinting {
     for (std::size_t i = shown; i < noWindow_.messageBoxes.size(); ++i) {
       std::string text = noWindow_.messageBoxes[i];
       if (!job.detail.empty() && text.find(job.detail) == std::string::npos) text += ": " + job.detail;
-      std::fprintf(stderr, "zentrik: %d/%d/%d: %s\n", CurrentDate.month, CurrentDate.day,
-                   CurrentDate.year, text.c_str());
+      std::fprintf(stderr, "zentrik: %s%s\n", prefix.c_str(), text.c_str());
     }
     return job.printed;
   }
@@ -144,10 +99,31 @@ class ListPrinting {
   WindowBackend* previousWindows_ = nullptr;
 };
 
+// zentrik --print: one job, as File > Print starts it.
+int PrintCommand(const CommandLine& line, int& argc, char** argv) {
+  LoadSettingsOf(line);
+
+  CurrentDate = LocalToday();
+  if (line.date) ParseDateArgument(line.date->c_str());
+  BuildOracleText();
+
+  InitOffscreenGraphics(argc, argv);
+  HeadlessPrinting printing(line);
+  return printing.Job(AppSettings.PrintPageStyle, "") ? 0 : 1;
+}
+
+// zentrik --list: every date line one job, into the one --print-to file, or
+// on the printer as the window's batch prints it, each message led by the
+// line's date.
 int ListCommand(const CommandLine& line, int& argc, char** argv) {
   if (!line.printTo.empty()) return RunListCommand(line, argc, argv, {});
-  ListPrinting printing(line);
-  return RunListCommand(line, argc, argv, [&](int16_t style) { return printing.Job(style); });
+  HeadlessPrinting printing(line);
+  return RunListCommand(line, argc, argv, [&](int16_t style) {
+    const std::string date = std::to_string(CurrentDate.month) + "/" +
+                             std::to_string(CurrentDate.day) + "/" +
+                             std::to_string(CurrentDate.year) + ": ";
+    return printing.Job(style, date);
+  });
 }
 
 // The date's report in the terminal, as the console edition prints it.

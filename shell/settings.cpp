@@ -23,22 +23,24 @@ std::string ColorText(Color color) {
   return text;
 }
 
-// The numeric settings in the order they are read, with the range each
-// accepts: a value outside it is clamped, never wrapped.
+// The numeric settings in the order they are read (and the saved ones
+// written), with the range each accepts: a value outside it is clamped,
+// never wrapped.
 struct NumberKey {
   const char* section;
   const char* key;
   int def;
   int low, high;
   int16_t Settings::*field;
+  bool saved;  // written back by SaveSettings
 };
 constexpr NumberKey kNumberKeys[] = {
-    {"Viewing", "PaintSelect", 1, INT16_MIN, INT16_MAX, &Settings::ViewMode},
-    {"Viewing", "Animate", 0, INT16_MIN, INT16_MAX, &Settings::Animate},
-    {"Printing", "PrintFormat", 0, INT16_MIN, INT16_MAX, &Settings::PrintPageStyle},
-    {"Printing", "Copies", 1, kMinCopies, kMaxCopies, &Settings::Copies},
-    {"Printing", "Color", 1, INT16_MIN, INT16_MAX, &Settings::Color},
-    {"Options", "Extended", 0, INT16_MIN, INT16_MAX, &Settings::Extended},
+    {"Viewing", "PaintSelect", 1, INT16_MIN, INT16_MAX, &Settings::ViewMode, true},
+    {"Viewing", "Animate", 0, INT16_MIN, INT16_MAX, &Settings::Animate, false},
+    {"Printing", "PrintFormat", 0, INT16_MIN, INT16_MAX, &Settings::PrintPageStyle, true},
+    {"Printing", "Copies", 1, kMinCopies, kMaxCopies, &Settings::Copies, true},
+    {"Printing", "Color", 1, INT16_MIN, INT16_MAX, &Settings::Color, true},
+    {"Options", "Extended", 0, INT16_MIN, INT16_MAX, &Settings::Extended, false},
 };
 constexpr size_t kNumberCount = std::size(kNumberKeys);
 
@@ -94,10 +96,8 @@ void LoadSettings() {
 }
 
 void SaveSettings(const std::string& file) {
-  WriteSetting(file, "Viewing", "PaintSelect", AppSettings.ViewMode);
-  WriteSetting(file, "Printing", "PrintFormat", AppSettings.PrintPageStyle);
-  WriteSetting(file, "Printing", "Copies", AppSettings.Copies);
-  WriteSetting(file, "Printing", "Color", AppSettings.Color);
+  for (const NumberKey& k : kNumberKeys)
+    if (k.saved) WriteSetting(file, k.section, k.key, AppSettings.*k.field);
 }
 
 void SaveSettings() { SaveSettings(SettingsFilePath()); }

@@ -14,6 +14,9 @@
 #include "engine/oracle.h"
 #include "platform/recording.h"
 #include "shell/settings.h"
+#include "tests/support/program_state.h"
+
+using test_support::SetCurrentDate;
 
 inline bool operator==(const DeviceRect& a, const DeviceRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -27,25 +30,10 @@ inline std::ostream& operator<<(std::ostream& out, const DeviceRect& r) {
 class DrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSettings_ = AppSettings;
-    savedDate_ = CurrentDate;
-    savedFrame_ = DrawingFrame;
-    savedGlyphOnly_ = GlyphOnlyView;
     AppSettings = Settings{};
     GlyphOnlyView = false;
   }
-  void TearDown() override {
-    AppSettings = savedSettings_;
-    GlyphOnlyView = savedGlyphOnly_;
-    DrawingFrame = savedFrame_;
-    CurrentDate = savedDate_;
-    BuildOracleText();
-  }
 
-  static void SetDate(int month, int day, int year) {
-    CurrentDate = GregorianDate{int16_t(month), int16_t(day), int16_t(year)};
-    BuildOracleText();
-  }
   static std::string Line(int n) {
     char text[OracleLineBuffer];
     GetOracleLine(text, sizeof text, n);
@@ -53,10 +41,7 @@ class DrawTest : public ::testing::Test {
   }
 
  private:
-  Settings savedSettings_;
-  GregorianDate savedDate_{};
-  DrawingFrameState savedFrame_;
-  bool savedGlyphOnly_ = false;
+  test_support::ProgramStateGuard guard_;
 };
 
 // The balance checker's faults as one text, empty when clean.

@@ -19,6 +19,7 @@
 #include "engine/charset.h"
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -34,10 +35,7 @@ std::string Describe(const GregorianDate& d) {
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedDate_ = CurrentDate;
-    savedSettings_ = AppSettings;
-    CurrentDate = {5, 15, 2001};
-    BuildOracleText();
+    test_support::SetCurrentDate(5, 15, 2001);
     PlannerNoteCount = 0;
     ListBatchHooks hooks;
     hooks.startPrintJob = [this](int16_t style) {
@@ -54,10 +52,6 @@ class BatchTest : public ::testing::Test {
   void TearDown() override {
     AbandonListBatch();
     SetListBatchHooks({});
-    PlannerNoteCount = 0;
-    CurrentDate = savedDate_;
-    AppSettings = savedSettings_;
-    BuildOracleText();
   }
 
   static int16_t KinOf(GregorianDate date) {
@@ -109,8 +103,7 @@ class BatchTest : public ::testing::Test {
   std::function<void()> duringJob_;
 
  private:
-  GregorianDate savedDate_{};
-  Settings savedSettings_;
+  test_support::ProgramStateGuard guard_;
 };
 
 using Ticks = std::vector<std::string>;

@@ -9,25 +9,17 @@
 #include <vector>
 
 #include "engine/oracle.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
 // Keeps CurrentDate and the note table as each test found them.
 class ListFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedDate_ = CurrentDate;
-    savedCount_ = PlannerNoteCount;
-    PlannerNoteCount = 0;
-  }
-  void TearDown() override {
-    CurrentDate = savedDate_;
-    PlannerNoteCount = savedCount_;
-  }
+  void SetUp() override { PlannerNoteCount = 0; }
 
  private:
-  GregorianDate savedDate_{};
-  int16_t savedCount_ = 0;
+  test_support::ProgramStateGuard guard_;
 };
 
 std::string Describe(const GregorianDate& d) {

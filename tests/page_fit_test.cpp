@@ -121,7 +121,7 @@ TEST_P(PageFit, EveryLineInsideThePrintableAreaAndItsFrame) {
                                         << (color ? ", colour" : ", black and white"));
       const PrintableArea area =
           PrintableAreaOf(paper.sheetWidth, paper.sheetHeight, Dpi / 4);
-      SetDate(7, 26, 1995);
+      SetCurrentDate(7, 26, 1995);
       const int days = c.dated ? 365 : 1;
       int smallest = 0, failures = 0;
       for (int day = 0; day < days && failures < 5; ++day) {
@@ -166,7 +166,7 @@ TEST_F(WindowFit, ViewsKeepTheirTextInsideTheWindowAtAnySize) {
   const Size sizes[] = {{320, 381}, {160, 190}, {1000, 381}, {320, 900},
                         {200, 150}, {96, 114},  {640, 762},  {2000, 300}};
   const Painter painters[] = {PaintNormalView, PaintAdvancedView, PaintGalacticSignaturePage};
-  SetDate(7, 26, 1995);
+  SetCurrentDate(7, 26, 1995);
   for (int day = 0; day < 260; ++day) {
     for (const Size& size : sizes) {
       for (std::size_t i = 0; i < std::size(painters); ++i) {

@@ -117,7 +117,7 @@ TEST_F(PageSingleTest, WholePageRoutinesPaintTheirPainterOnThePage) {
       {"Full Size Galactic Signature", PageGalacticSignature, PaintGalacticSignaturePage},
       {"Peace Symbol", PagePeaceSymbol, PaintPeaceSymbol},
   };
-  SetDate(1, 1, 1995);
+  SetCurrentDate(1, 1, 1995);
   GlyphOnlyView = true;  // window-only: pages ignore it
   struct Paper {
     int width, height;
@@ -149,7 +149,7 @@ TEST_F(PageSingleTest, WholePageRoutinesPaintTheirPainterOnThePage) {
 }
 
 TEST_F(PageSingleTest, NormalPageShowsTextEvenInGlyphOnlyMode) {
-  SetDate(7, 26, 1995);
+  SetCurrentDate(7, 26, 1995);
   GlyphOnlyView = true;
   RecordingDc page(2550, 3300);
   PageNormal(page);
@@ -161,7 +161,7 @@ TEST_F(PageSingleTest, NormalPageShowsTextEvenInGlyphOnlyMode) {
 }
 
 TEST_F(PageSingleTest, BlackAndWhitePagesHaveWhiteGlyphs) {
-  SetDate(1, 1, 1995);
+  SetCurrentDate(1, 1, 1995);
   AppSettings.Color = 0;
   for (PageRoutine page : {PageNormal, PageAdvanced, PageGlyphOnly, PageGalacticSignature}) {
     RecordingDc dc(2550, 3300);

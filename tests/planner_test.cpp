@@ -15,8 +15,11 @@
 #include "print/page_styles.h"
 #include "shell/list_file.h"
 #include "shell/settings.h"
+#include "tests/support/program_state.h"
 
 namespace {
+
+using test_support::SetCurrentDate;
 
 constexpr Color Black = Rgb(0, 0, 0);
 
@@ -35,21 +38,8 @@ constexpr int GridBottom = TopMargin + 7 * RowHeight;  // 3241
 class PlannerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedDate_ = CurrentDate;
-    savedSettings_ = AppSettings;
-    savedNotes_ = PlannerNoteCount;
     PlannerNoteCount = 0;
     AppSettings.Color = 1;
-  }
-  void TearDown() override {
-    CurrentDate = savedDate_;
-    AppSettings = savedSettings_;
-    PlannerNoteCount = savedNotes_;
-    BuildOracleText();
-  }
-  static void StartOn(int16_t month, int16_t day, int16_t year) {
-    CurrentDate = {month, day, year};
-    BuildOracleText();
   }
   static void AddNote(int16_t month, int16_t day, int16_t year, const char* text) {
     const GregorianDate saved = CurrentDate;
@@ -59,9 +49,7 @@ class PlannerTest : public ::testing::Test {
   }
 
  private:
-  GregorianDate savedDate_{};
-  Settings savedSettings_;
-  int16_t savedNotes_ = 0;
+  test_support::ProgramStateGuard guard_;
 };
 
 std::vector<Primitive> Texts(const RecordingDc& dc) {
@@ -105,7 +93,7 @@ int RightEnd(const Primitive& text) {
 }
 
 TEST_F(PlannerTest, LabelsAndHeadingOfAWeekStartedOnWednesday) {
-  StartOn(3, 6, 1996);  // a Wednesday: the rows are still labelled from Monday
+  SetCurrentDate(3, 6, 1996);  // a Wednesday: the rows are still labelled from Monday
   RecordingDc dc(LetterWidth, LetterHeight);
   PagePlanner8x11(dc);
 
@@ -134,7 +122,7 @@ TEST_F(PlannerTest, LabelsAndHeadingOfAWeekStartedOnWednesday) {
 }
 
 TEST_F(PlannerTest, DayRowHoldsTitleKinSentencesAndNote) {
-  StartOn(3, 6, 1996);
+  SetCurrentDate(3, 6, 1996);
   AddNote(3, 8, 1996, "Dentista");
   RecordingDc dc(LetterWidth, LetterHeight);
   PagePlanner8x11(dc);
@@ -184,7 +172,7 @@ TEST_F(PlannerTest, LetterPageGeometry) {
   EXPECT_EQ(area.width, AreaWidth);
   EXPECT_EQ(area.height, LetterHeight);
 
-  StartOn(3, 6, 1996);
+  SetCurrentDate(3, 6, 1996);
   RecordingDc dc(LetterWidth, LetterHeight);
   PagePlanner8x11(dc);
 
@@ -263,7 +251,7 @@ TEST_F(PlannerTest, TwentyNinthOfFebruaryGetsAnEmptyRowInLeapYearsOnly) {
       {1900, common, -1},
   };
   for (const LeapCase& c : cases) {
-    StartOn(2, 26, c.year);
+    SetCurrentDate(2, 26, c.year);
     RecordingDc dc(LetterWidth, LetterHeight);
     PagePlanner8x11(dc);
     EXPECT_EQ(Labels(dc), c.labels) << c.year;
@@ -299,7 +287,7 @@ TEST_F(PlannerTest, WeekLeavesCurrentDateSevenRowsLater) {
       {{12, 29, 1995}, {1, 5, 1996}},
   };
   for (const Case& c : cases) {
-    StartOn(c.start.month, c.start.day, c.start.year);
+    SetCurrentDate(c.start.month, c.start.day, c.start.year);
     RecordingDc dc(LetterWidth, LetterHeight);
     PlannerWeek(dc, 1, AreaX, 0, AreaWidth, LetterHeight);
     EXPECT_EQ(CurrentDate.month, c.after.month) << c.start.year;
@@ -312,7 +300,7 @@ TEST_F(PlannerTest, NoteIsGreenWithColorOnAndBlackWithColorOff) {
   AppSettings.PrintColors[4] = Rgb(0, 128, 64);  // the settings' Green, not the window's
   for (const int16_t color : {int16_t(1), int16_t(0)}) {
     AppSettings.Color = color;
-    StartOn(3, 6, 1996);
+    SetCurrentDate(3, 6, 1996);
     AddNote(3, 8, 1996, "Dentista");
     AddNote(3, 8, 1996, "second note of the day");  // only the first one prints
     RecordingDc dc(LetterWidth, LetterHeight);
@@ -345,7 +333,7 @@ TEST_F(PlannerTest, GlyphColoursFollowTheColorSetting) {
     }
     return false;
   };
-  StartOn(3, 6, 1996);
+  SetCurrentDate(3, 6, 1996);
   AppSettings.Color = 1;
   RecordingDc colour(LetterWidth, LetterHeight);
   PagePlanner8x11(colour);
@@ -372,7 +360,7 @@ TEST_F(PlannerTest, FiveByEightPrintsTwoConsecutiveWeeksSideBySide) {
        " domingo, 3/7 ", {2, 28, 1996}},
   };
   for (const Case& c : cases) {
-    StartOn(c.start.month, c.start.day, c.start.year);
+    SetCurrentDate(c.start.month, c.start.day, c.start.year);
     // A green note late in the first week; the second heading stays black.
     AddNote(c.lastDrawn.month, c.lastDrawn.day, c.lastDrawn.year, "fin");
     RecordingDc dc(3300, 2550);  // landscape Letter
@@ -410,7 +398,7 @@ TEST_F(PlannerTest, FiveByEightPrintsTwoConsecutiveWeeksSideBySide) {
 }
 
 TEST_F(PlannerTest, FiveByEightLabelsRunThroughBothWeeks) {
-  StartOn(3, 6, 1996);
+  SetCurrentDate(3, 6, 1996);
   RecordingDc dc(3300, 2550);
   PagePlanner5x8(dc);
   const std::vector<std::string> labels = Labels(dc);
@@ -430,7 +418,7 @@ TEST_F(PlannerTest, FiveByEightTextStopsBeforeTheRulings) {
   const int rulingLefts[2] = {1045, 2695};
   for (GregorianDate start : {GregorianDate{3, 6, 1996}, GregorianDate{7, 20, 1995},
                               GregorianDate{12, 25, 2026}}) {
-    StartOn(start.month, start.day, start.year);
+    SetCurrentDate(start.month, start.day, start.year);
     AddNote(start.month, start.day, start.year, "Una nota larga que llega hasta las lineas");
     RecordingDc dc(3300, 2550);
     PagePlanner5x8(dc);
@@ -452,7 +440,7 @@ TEST_F(PlannerTest, PrintingLeavesDateAndTextAsTheyWere) {
   const PageRoutine routines[] = {PagePlanner8x11, PagePlanner5x8};
   for (const GregorianDate& start : starts) {
     for (const PageRoutine routine : routines) {
-      StartOn(start.month, start.day, start.year);
+      SetCurrentDate(start.month, start.day, start.year);
       std::vector<std::string> before;
       char line[OracleLineBuffer];
       for (int n = 0; n <= LineMoonWeekday; ++n) {
@@ -477,7 +465,7 @@ TEST_F(PlannerTest, PrintingLeavesDateAndTextAsTheyWere) {
 }
 
 TEST_F(PlannerTest, PageRoutinesBalanceObjectsAndMapping) {
-  StartOn(2, 26, 1996);
+  SetCurrentDate(2, 26, 1996);
   AddNote(2, 27, 1996, "nota");
   for (const int16_t color : {int16_t(1), int16_t(0)}) {
     AppSettings.Color = color;

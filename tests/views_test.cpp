@@ -104,7 +104,7 @@ std::vector<TextAt> NormalLayout(int frameLeft, int top, int s, int kinLeft, int
 }
 
 TEST_F(ViewTest, NormalViewWritesItsTextInOrderAtItsPlaces) {
-  SetDate(7, 26, 1995);
+  SetCurrentDate(7, 26, 1995);
   ASSERT_EQ(Line(7), "");  // not a portal day: the sixth sentence is empty
   ASSERT_EQ(Line(9), "1 Magnetico");
   struct Case {
@@ -157,7 +157,7 @@ TEST_F(ViewTest, KinLabelCarriesThePortalOrCoreMark) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SetDate(c.month, c.day, c.year);
+    SetCurrentDate(c.month, c.day, c.year);
     RecordingDc normal(320, 381);
     PaintNormalView(normal, 0, 0, 0, 320, 381);
     EXPECT_EQ(Texts(normal).at(2).text, c.label);
@@ -168,7 +168,7 @@ TEST_F(ViewTest, KinLabelCarriesThePortalOrCoreMark) {
 }
 
 TEST_F(ViewTest, PortalDayShowsTheSixthSentence) {
-  SetDate(1, 1, 1995);
+  SetCurrentDate(1, 1, 1995);
   RecordingDc dc(320, 381);
   PaintNormalView(dc, 0, 0, 0, 320, 381);
   std::vector<TextAt> texts = Texts(dc);
@@ -179,7 +179,7 @@ TEST_F(ViewTest, PortalDayShowsTheSixthSentence) {
 }
 
 TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
-  SetDate(4, 24, 1995);  // kin 1
+  SetCurrentDate(4, 24, 1995);  // kin 1
   ASSERT_EQ(CurrentMayan.kin, 0);
   RecordingDc dc(320, 381);
   PaintAdvancedView(dc, 0, 0, 0, 320, 381);
@@ -217,7 +217,7 @@ TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
 }
 
 TEST_F(ViewTest, FreeDayShowsItsTextWithItsKin) {
-  SetDate(7, 25, 1995);
+  SetCurrentDate(7, 25, 1995);
   ASSERT_EQ(CurrentMayan.moon, 13);
   RecordingDc normal(320, 381);
   PaintNormalView(normal, 0, 0, 0, 320, 381);
@@ -232,7 +232,7 @@ TEST_F(ViewTest, FreeDayShowsItsTextWithItsKin) {
 }
 
 TEST_F(ViewTest, GlyphColoursFollowTheColourTable) {
-  SetDate(1, 1, 1995);  // Estrella: a yellow seal, and so a yellow guide
+  SetCurrentDate(1, 1, 1995);  // Estrella: a yellow seal, and so a yellow guide
   ASSERT_EQ(CurrentMayan.color, 3);
   AppSettings.PrintColors[3] = Rgb(9, 8, 7);
   struct Case {
@@ -259,7 +259,7 @@ TEST_F(ViewTest, GlyphColoursFollowTheColourTable) {
 }
 
 TEST_F(ViewTest, GlyphOnlyViewShowsTheSealAloneInTheWindow) {
-  SetDate(7, 26, 1995);
+  SetCurrentDate(7, 26, 1995);
   GlyphOnlyView = true;
   struct Case {
     int16_t width, height, size;
@@ -292,7 +292,7 @@ TEST_F(ViewTest, GlyphOnlyViewShowsTheSealAloneInTheWindow) {
 }
 
 TEST_F(ViewTest, FullSizeGlyphFillsThePageSquare) {
-  SetDate(8, 22, 1995);
+  SetCurrentDate(8, 22, 1995);
   struct Case {
     int16_t width, height;
     DeviceRect box;
@@ -319,7 +319,7 @@ TEST_F(ViewTest, FullSizeGlyphFillsThePageSquare) {
 }
 
 TEST_F(ViewTest, GalacticSignaturePutsNamesAboveTheGlyphs) {
-  SetDate(1, 1, 1995);
+  SetCurrentDate(1, 1, 1995);
   RecordingDc dc(640, 762);
   PaintGalacticSignaturePage(dc, 1, 0, 0, 640, 762);
   std::vector<TextAt> texts = Texts(dc);
@@ -428,7 +428,7 @@ TEST_F(ViewTest, PaintersBalanceTheirObjectsForEveryKin) {
     bool glyphOnly;
   };
   const Mode modes[] = {{0, 1, false}, {0, 1, true}, {1, 1, false}, {1, 0, true}};
-  SetDate(1, 1, 1995);
+  SetCurrentDate(1, 1, 1995);
   bool seenKin[260] = {};
   for (int day = 0; day < 260; ++day) {
     seenKin[CurrentMayan.kin] = true;

@@ -13,6 +13,7 @@
 #include "engine/oracle.h"
 #include "platform/qt/qt_dc.h"
 #include "tests/qt/pixels.h"
+#include "tests/support/program_state.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
 
@@ -34,21 +35,12 @@ double Share(const QImage& image, int left, int top, int width, int height, Colo
 class ChartPixels : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = AppSettings;
-    date_ = CurrentDate;
     AppSettings = Settings{};
-    CurrentDate = {7, 26, 1995};
-    BuildOracleText();
-  }
-  void TearDown() override {
-    AppSettings = settings_;
-    CurrentDate = date_;
-    BuildOracleText();
+    test_support::SetCurrentDate(7, 26, 1995);
   }
 
  private:
-  Settings settings_;
-  GregorianDate date_{};
+  test_support::ProgramStateGuard guard_;
 };
 
 TEST_F(ChartPixels, BlackAndWhitePagesHaveNoColourPixels) {

@@ -15,33 +15,23 @@
 #include "platform/page_output.h"
 #include "print/print_to_file.h"
 #include "shell/settings.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
+using test_support::SetCurrentDate;
 using test_support::TempDir;
 
 class PageFitOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = AppSettings;
-    date_ = CurrentDate;
     AppSettings = Settings{};
     AppSettings.Color = 1;
   }
-  void TearDown() override {
-    AppSettings = settings_;
-    CurrentDate = date_;
-    BuildOracleText();
-  }
-  static void SetDate(int month, int day, int year) {
-    CurrentDate = GregorianDate{int16_t(month), int16_t(day), int16_t(year)};
-    BuildOracleText();
-  }
 
  private:
-  Settings settings_;
-  GregorianDate date_{};
+  test_support::ProgramStateGuard guard_;
 };
 
 struct WordBox {
@@ -89,7 +79,7 @@ TEST_F(PageFitOutput, PdfWordsStayInsideThePrintableArea) {
           SCOPED_TRACE(::testing::Message() << "style " << style << (a4 ? " A4" : " letter")
                                             << (landscape ? " landscape " : " portrait ")
                                             << date.month << "/" << date.day << "/" << date.year);
-          SetDate(date.month, date.day, date.year);
+          SetCurrentDate(date.month, date.day, date.year);
           TempDir dir;
           PrintToFileRequest request;
           request.output.path = dir.File("page.pdf");
@@ -118,7 +108,7 @@ TEST_F(PageFitOutput, PdfWordsStayInsideThePrintableArea) {
 // no inside is left, so each is a solid black disc, not a ring around the
 // seal's colour. The full-size glyph page of a Tierra day, as a PNG.
 TEST_F(PageFitOutput, EarthDotsAreSolidOnAPngPage) {
-  SetDate(7, 26, 1995);
+  SetCurrentDate(7, 26, 1995);
   while (CurrentMayan.seal != 16) {
     StepDateForward();
     BuildOracleText();

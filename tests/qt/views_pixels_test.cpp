@@ -16,6 +16,7 @@
 #include "engine/oracle.h"
 #include "platform/page_output.h"
 #include "platform/qt/qt_dc.h"
+#include "tests/draw_fixture.h"
 #include "tests/qt/pixels.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
@@ -28,31 +29,7 @@ using pixels::IsGrey;
 using pixels::Render;
 using pixels::ToQRgb;
 
-class ViewPixelsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    settings_ = AppSettings;
-    date_ = CurrentDate;
-    glyphOnly_ = GlyphOnlyView;
-    AppSettings = Settings{};
-    GlyphOnlyView = false;
-  }
-  void TearDown() override {
-    AppSettings = settings_;
-    GlyphOnlyView = glyphOnly_;
-    CurrentDate = date_;
-    BuildOracleText();
-  }
-  static void SetDate(int month, int day, int year) {
-    CurrentDate = {int16_t(month), int16_t(day), int16_t(year)};
-    BuildOracleText();
-  }
-
- private:
-  Settings settings_;
-  GregorianDate date_{};
-  bool glyphOnly_ = false;
-};
+using ViewPixelsTest = DrawTest;
 
 // A point of the box that every seal leaves to the fill: the top band of
 // seal 12 between its two bars, and the middle of seal 17.
@@ -73,7 +50,7 @@ TEST_F(ViewPixelsTest, GlyphFillColourShowsInsideTheFrame) {
 }
 
 TEST_F(ViewPixelsTest, ViewsFillTheirGlyphsFromTheColourTable) {
-  SetDate(7, 26, 1995);  // 26 July 1995: Hechicero, white; guide Espejo
+  SetCurrentDate(7, 26, 1995);  // 26 July 1995: Hechicero, white; guide Espejo
   const int16_t seal = CurrentMayan.seal;
   ASSERT_EQ(seal, 13);
   AppSettings.PrintColors[1] = Rgb(250, 230, 120);
@@ -100,7 +77,7 @@ TEST_F(ViewPixelsTest, ViewsFillTheirGlyphsFromTheColourTable) {
 TEST_F(ViewPixelsTest, BlackAndWhitePagesHaveNoColourPixels) {
   AppSettings.Color = 0;
   AppSettings.PrintColors[0] = Rgb(255, 0, 0);
-  SetDate(1, 1, 1995);
+  SetCurrentDate(1, 1, 1995);
   for (int day = 0; day < 20; ++day) {
     for (PageRoutine page : {PageNormal, PageAdvanced, PageGlyphOnly, PageGalacticSignature}) {
       QImage image = Render(425, 550, [&](Dc& dc) { page(dc); });
@@ -115,7 +92,7 @@ TEST_F(ViewPixelsTest, BlackAndWhitePagesHaveNoColourPixels) {
 TEST_F(ViewPixelsTest, BlackAndWhitePngPageHasNoColourPixels) {
   test_support::TempDir dir;
   AppSettings.Color = 0;
-  SetDate(8, 22, 1995);  // Dragon: red in colour
+  SetCurrentDate(8, 22, 1995);  // Dragon: red in colour
   PageOutputOptions options;
   options.path = dir.File("page.png");
   options.format = PageOutputOptions::Format::Png;

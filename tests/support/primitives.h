@@ -1,6 +1,6 @@
 // Helpers for tests that compare what painters record: recording a paint,
-// comparing primitive lists, finding primitives, and the program state
-// (settings, current date) a painter reads, saved and put back.
+// comparing primitive lists, finding primitives; and the guard of the program
+// state a painter reads (tests/support/program_state.h).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/oracle.h"
 #include "platform/recording.h"
 #include "shell/settings.h"
+#include "tests/support/program_state.h"
 
 namespace test_support {
 
@@ -118,26 +119,6 @@ inline void ExpectFittedLabel(const Primitive& label, int fullHeight, int setHei
   EXPECT_EQ(label.font.height, setHeight) << label.text;
   EXPECT_LE(RecordedWidth(label), room) << label.text;
   EXPECT_EQ(label.rect.top, top + (fullHeight - setHeight) / 2) << label.text;
-}
-
-// Puts the settings and the current date, record and text back as they were.
-class ProgramStateGuard {
- public:
-  ProgramStateGuard() : settings_(AppSettings), date_(CurrentDate) {}
-  ~ProgramStateGuard() {
-    AppSettings = settings_;
-    CurrentDate = date_;
-    BuildOracleText();
-  }
-
- private:
-  Settings settings_;
-  GregorianDate date_;
-};
-
-inline void SetCurrentDate(int month, int day, int year) {
-  CurrentDate = {int16_t(month), int16_t(day), int16_t(year)};
-  BuildOracleText();
 }
 
 }  // namespace test_support

@@ -10,12 +10,10 @@ Usage: list_keys_window_test.py ZENTRIK_EXE [unittest arguments]
 import os
 import stat
 import sys
-import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xvfb_window_test  # noqa: E402
-from xvfb_window_test import TITLE, WindowTestCase  # noqa: E402
+import xvfb_support
+from xvfb_support import TITLE, WindowTestCase
 
 
 class ListKeys(WindowTestCase):
@@ -34,9 +32,7 @@ class ListKeys(WindowTestCase):
         w = self.find_window(TITLE)
         self.settle(w)
         self.key(w, "shift+Delete")
-        deadline = time.time() + 15
-        while time.time() < deadline and not os.path.exists(record):
-            time.sleep(0.05)
+        self.wait_for(lambda: os.path.exists(record), timeout=15, what=record)
         path = os.path.join(config, "zentrik", "zentrik.lst")
         with open(record) as f:
             self.assertEqual(f.read(), "1\n" + path + "\n")
@@ -48,5 +44,5 @@ class ListKeys(WindowTestCase):
 
 
 if __name__ == "__main__":
-    xvfb_window_test.ZENTRIK = os.path.abspath(sys.argv.pop(1))
+    xvfb_support.ZENTRIK = os.path.abspath(sys.argv.pop(1))
     unittest.main()

@@ -14,8 +14,8 @@ import sys
 import time
 import unittest
 
-import xvfb_window_test as window
-from xvfb_window_test import TITLE, WindowTestCase
+import xvfb_support
+from xvfb_support import TITLE, WindowTestCase
 
 SERVER = None
 
@@ -60,35 +60,26 @@ class PrintFromTheWindow(WindowTestCase):
         self.addCleanup(server.close)
         return server
 
-    def start_on(self, server, *args):
-        return self.start(*args, CUPS_SERVER=server.socket)
-
     def shot(self, window_id, name):
         out = os.environ.get("ZENTRIK_SHOTS")
         if out:
             os.makedirs(out, exist_ok=True)
-            self.x("import", "-window", window_id, os.path.join(out, name + ".png"))
+            self.shoot(window_id, os.path.join(out, name + ".png"))
 
-    def file_print(self, w):
+    def print_from_the_window(self, server):
+        """Starts the program on 7/26/1995 with server's printers, waits for
+        its picture and chooses File > Print; the process and the window."""
+        p = self.start("7/26/1995", CUPS_SERVER=server.socket)
+        w = self.find_window(TITLE)
+        self.settle(w)
         self.key(w, "alt+f")
         time.sleep(0.3)
         self.x("xdotool", "key", "p")
-
-    def wait_for(self, predicate, timeout=20, what="the condition"):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = predicate()
-            if value:
-                return value
-            time.sleep(0.1)
-        self.fail("timed out waiting for " + what)
+        return p, w
 
     def test_file_print_prints_the_normal_page_on_the_default_printer(self):
         server = self.serve("Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         jobs = self.wait_for(lambda: server.jobs("completed"), what="a completed job")
         self.assertEqual(len(jobs), 1)
         info = pdf_info(server.document(jobs[0]))
@@ -101,10 +92,7 @@ class PrintFromTheWindow(WindowTestCase):
     def test_cancel_in_the_abort_dialog_stops_a_long_job(self):
         server = self.serve("Office")
         self.write_settings("[Printing]\nCopies=5000\n")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Printing Zentrik Calendar")
         self.shot(dialog, "abort-dialog")
         time.sleep(0.3)
@@ -124,10 +112,7 @@ class PrintFromTheWindow(WindowTestCase):
 
     def test_no_default_printer_opens_the_print_dialog_and_its_cancel_says_so(self):
         server = self.serve("--no-default", "Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Print")
         time.sleep(0.5)
         self.shot(dialog, "print-dialog")
@@ -142,10 +127,7 @@ class PrintFromTheWindow(WindowTestCase):
 
     def test_the_print_dialogs_choice_is_printed(self):
         server = self.serve("--no-default", "Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Print")
         time.sleep(0.5)
         self.key(dialog, "Return")  # Print, on the printer the dialog offers
@@ -158,10 +140,7 @@ class PrintFromTheWindow(WindowTestCase):
 
     def test_the_print_dialogs_pdf_file_is_written(self):
         server = self.serve("--no-default", "Office")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Print")
         time.sleep(0.5)
         self.key(dialog, "End")  # the printer list's last entry: a PDF file
@@ -180,10 +159,7 @@ class PrintFromTheWindow(WindowTestCase):
     def test_extended_print_asks_the_print_options_first(self):
         server = self.serve("Office")
         self.write_settings("[Printing]\nPrintFormat=10\nCopies=2\nColor=0\n[Options]\nExtended=1\n")
-        p = self.start_on(server, "7/26/1995")
-        w = self.find_window(TITLE)
-        self.settle(w)
-        self.file_print(w)
+        p, w = self.print_from_the_window(server)
         dialog = self.find_window("Zentrik Print Options")
         time.sleep(0.3)
         self.shot(dialog, "print-options")
@@ -201,6 +177,6 @@ if __name__ == "__main__":
     # No one's own printer choice counts here.
     os.environ.pop("LPDEST", None)
     os.environ.pop("PRINTER", None)
-    window.ZENTRIK = os.path.abspath(sys.argv.pop(1))
+    xvfb_support.ZENTRIK = os.path.abspath(sys.argv.pop(1))
     SERVER = os.path.abspath(sys.argv.pop(1))
     unittest.main()

@@ -1,152 +1,17 @@
 #!/usr/bin/python3
-"""The desktop program's real window on a private X server.
-
-Each test starts its own Xvfb (on a display number the server picks, so
-parallel runs never collide) and runs zentrik with its own runtime and
-configuration directories. The window is found, measured, typed at and
-photographed with xdotool, xwininfo and ImageMagick's import.
+"""The desktop program's real window on a private X server (xvfb_support).
 
 Usage: xvfb_window_test.py ZENTRIK_EXE [unittest arguments]
 With ZENTRIK_SHOTS=DIR set, the screenshot test writes its PNGs there.
 """
 import os
-import re
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-ZENTRIK = None
-TITLE = "El Calendario Zentrik"
-
-
-class Display:
-    """A private X server of the given screen size."""
-
-    def __init__(self, width=1024, height=768):
-        read_fd, write_fd = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        self.name = ":" + number.decode().strip()
-        self.width, self.height = width, height
-
-    def close(self):
-        self.server.terminate()
-        self.server.wait(timeout=10)
-
-
-class WindowTestCase(unittest.TestCase):
-    def setUp(self):
-        self.display = Display()
-        self.addCleanup(self.display.close)
-        self.home = tempfile.mkdtemp(prefix="zentrik-window-")
-        self.addCleanup(shutil.rmtree, self.home, True)
-        self.runtime = os.path.join(self.home, "runtime")
-        self.config = os.path.join(self.home, "config")
-        os.mkdir(self.runtime, 0o700)
-        os.mkdir(self.config)
-        self.processes = []
-        self.addCleanup(self.stop_all)
-
-    def env(self, **extra):
-        env = dict(os.environ)
-        env.update(DISPLAY=self.display.name, XDG_RUNTIME_DIR=self.runtime,
-                   XDG_CONFIG_HOME=self.config, HOME=self.home, LC_ALL="C.UTF-8")
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("QT_QPA_PLATFORM", None)
-        env.update(extra)
-        return env
-
-    def start(self, *args, **extra):
-        p = subprocess.Popen([ZENTRIK, *args], env=self.env(**extra), cwd=self.home,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.processes.append(p)
-        return p
-
-    def stop_all(self):
-        for p in self.processes:
-            if p.poll() is None:
-                p.kill()
-            p.communicate(timeout=10)
-
-    def x(self, *command, check=True):
-        r = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=30)
-        if check and r.returncode != 0:
-            self.fail(f"{command}: {r.stderr}")
-        return r.stdout
-
-    def find_window(self, name, timeout=15):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            r = subprocess.run(["xdotool", "search", "--name", "^" + re.escape(name) + "$"],
-                               env=self.env(), capture_output=True, text=True)
-            ids = r.stdout.split()
-            if ids:
-                return ids[-1]
-            time.sleep(0.05)
-        self.fail(f"no window {name!r}")
-
-    def geometry(self, window):
-        info = self.x("xwininfo", "-id", window)
-        def field(label):
-            return int(re.search(label + r":\s+(-?\d+)", info).group(1))
-        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
-                field("Width"), field("Height"))
-
-    def pixels(self, window):
-        """The window's pixels as raw RGB bytes and its size."""
-        _, _, w, h = self.geometry(window)
-        data = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"],
-                              env=self.env(), capture_output=True, timeout=30).stdout
-        return data, w, h
-
-    def settle(self, window, quiet=0.4, timeout=10):
-        """Waits until the window's picture stops changing."""
-        last, _, _ = self.pixels(window)
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            time.sleep(quiet)
-            now, _, _ = self.pixels(window)
-            if now == last:
-                return now
-            last = now
-        return last
-
-    def key(self, window, *keys):
-        """Types keys into window as the keyboard does (focus, then XTEST)."""
-        self.x("xdotool", "windowfocus", "--sync", window, check=False)
-        self.x("xdotool", "key", "--delay", "30", *keys)
-
-    def settings(self):
-        path = os.path.join(self.config, "zentrik", "zentrik.ini")
-        if not os.path.exists(path):
-            return ""
-        with open(path, encoding="latin-1") as f:
-            return f.read()
-
-    def write_settings(self, text):
-        os.makedirs(os.path.join(self.config, "zentrik"), exist_ok=True)
-        with open(os.path.join(self.config, "zentrik", "zentrik.ini"), "w") as f:
-            f.write(text)
-
-    def wait_exit(self, p, timeout=15):
-        try:
-            return p.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.fail("the program did not end")
+import xvfb_support
+from xvfb_support import TITLE, WindowTestCase
 
 
 class MainWindow(WindowTestCase):
@@ -269,9 +134,6 @@ class Screenshots(WindowTestCase):
         for scale in ("1", "2"):
             self.shoot_all(out, scale)
 
-    def shoot(self, window, path):
-        self.x("import", "-window", window, path)
-
     def run_view(self, settings, scale, keys=()):
         self.write_settings(settings)
         p = self.start("7/26/1995", QT_SCALE_FACTOR=scale)
@@ -292,19 +154,18 @@ class Screenshots(WindowTestCase):
             self.shoot(w, os.path.join(out, f"{name}@{scale}x.png"))
             p.kill()
             p.wait()
+        # Each dialog: its menu and item, its title, the picture's name and
+        # the key that closes it.
+        dialogs = [("alt+c", "c", "Enter Gregorian Date to Convert", "date-dialog", "Escape"),
+                   ("alt+h", "a", "About Zentrik Calendar", "about", "Return")]
         p, w = self.run_view("[Viewing]\nPaintSelect=1\n", scale)
-        self.key(w, "alt+c")
-        self.key(w, "c")
-        d = self.find_window("Enter Gregorian Date to Convert")
-        time.sleep(0.5)
-        self.shoot(d, os.path.join(out, f"date-dialog@{scale}x.png"))
-        self.key(d, "Escape")
-        self.key(w, "alt+h")
-        self.key(w, "a")
-        d = self.find_window("About Zentrik Calendar")
-        time.sleep(0.5)
-        self.shoot(d, os.path.join(out, f"about@{scale}x.png"))
-        self.key(d, "Return")
+        for menu, item, title, name, close in dialogs:
+            self.key(w, menu)
+            self.key(w, item)
+            d = self.find_window(title)
+            time.sleep(0.5)
+            self.shoot(d, os.path.join(out, f"{name}@{scale}x.png"))
+            self.key(d, close)
         p.kill()
         p.wait()
         self.write_settings("[Viewing]\nAnimate=1\n")
@@ -319,5 +180,5 @@ class Screenshots(WindowTestCase):
 
 
 if __name__ == "__main__":
-    ZENTRIK = os.path.abspath(sys.argv.pop(1))
+    xvfb_support.ZENTRIK = os.path.abspath(sys.argv.pop(1))
     unittest.main()
