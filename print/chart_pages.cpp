@@ -6,12 +6,6 @@
 
 namespace {
 
-// The painter on the whole printable page.
-int PaintWholePage(Dc& dc, Painter painter) {
-  painter(dc, 1, 0, 0, DeviceExtent(dc, 1), DeviceExtent(dc, 2));
-  return 1;
-}
-
 // part / 10 of length, rounded.
 int16_t Tenths(int16_t length, int part) { return int16_t(MulDiv(length, part, 10)); }
 

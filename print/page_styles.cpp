@@ -38,15 +38,12 @@ const PageStyle* FindStyle(int style) {
   return nullptr;
 }
 
-// The painter on the whole printable page, with printing colours.
-int WholePage(Dc& dc, Painter painter) {
-  int16_t width = DeviceExtent(dc, 1);
-  int16_t height = DeviceExtent(dc, 2);
-  painter(dc, 1, 0, 0, width, height);
+}  // namespace
+
+int PaintWholePage(Dc& dc, Painter painter) {
+  painter(dc, 1, 0, 0, DeviceExtent(dc, 1), DeviceExtent(dc, 2));
   return 1;
 }
-
-}  // namespace
 
 PageRoutine FindPageRoutine(int style) {
   const PageStyle* s = FindStyle(style);
@@ -73,8 +70,8 @@ PageArea FitPageArea(int16_t pageWidth, int16_t pageHeight, int16_t ratioWidth,
   return {box.offsetX, box.offsetY, box.width, box.height};
 }
 
-int PageNormal(Dc& dc) { return WholePage(dc, PaintNormalView); }
-int PageAdvanced(Dc& dc) { return WholePage(dc, PaintAdvancedView); }
-int PageGlyphOnly(Dc& dc) { return WholePage(dc, PaintFullSizeGlyphPage); }
-int PageGalacticSignature(Dc& dc) { return WholePage(dc, PaintGalacticSignaturePage); }
-int PagePeaceSymbol(Dc& dc) { return WholePage(dc, PaintPeaceSymbol); }
+int PageNormal(Dc& dc) { return PaintWholePage(dc, PaintNormalView); }
+int PageAdvanced(Dc& dc) { return PaintWholePage(dc, PaintAdvancedView); }
+int PageGlyphOnly(Dc& dc) { return PaintWholePage(dc, PaintFullSizeGlyphPage); }
+int PageGalacticSignature(Dc& dc) { return PaintWholePage(dc, PaintGalacticSignaturePage); }
+int PagePeaceSymbol(Dc& dc) { return PaintWholePage(dc, PaintPeaceSymbol); }

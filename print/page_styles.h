@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "draw/frame.h"
 #include "platform/gdi.h"
 
 // Draws one page into dc and returns 1.
@@ -12,6 +13,9 @@ using PageRoutine = int (*)(Dc& dc);
 PageRoutine FindPageRoutine(int style);
 // The print options list's text of a style 0..12, or nullptr.
 const char* PageStyleName(int style);
+
+// The painter on the whole printable page, with printing colours. Returns 1.
+int PaintWholePage(Dc& dc, Painter painter);
 
 // 1: the page width, 2: the page height, in device units; 0 otherwise.
 int16_t DeviceExtent(Dc& dc, int which);
