@@ -62,11 +62,6 @@ std::vector<FittedLine> FitRowLabels(Dc& dc, const char* const* names, int count
 }
 
 void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const FittedLine& label) {
-  const int16_t fontHeight = ScaleH(25);
-  ScopedTextFont font(dc, label.height, fontHeight);
-  int16_t top = int16_t(rowTop + ScaleH(7) + (fontHeight - label.height) / 2);
-  for (const std::string& line : label.lines) {
-    dc.TextOut(nameRight - ScaleW(5) - TextWidth(dc, line), top, line);
-    top = int16_t(top + label.height);
-  }
+  DrawFittedLine(dc, label, TextAlign::Right, int16_t(nameRight - ScaleW(5)),
+                 int16_t(rowTop + ScaleH(7)), label.height, ScaleH(25));
 }

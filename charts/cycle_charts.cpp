@@ -73,13 +73,9 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
                       glyphColors[item % 4]);
       else
         DrawToneGlyph(dc, left, top, ScaleW(GlyphWidth), ScaleH(chart.glyphHeight), item);
-      const FittedLine& label = labels[item];
-      ScopedTextFont labelFont(dc, label.height, fontHeight);
-      int16_t labelTop = int16_t(top + ScaleH(chart.glyphHeight) + (fontHeight - label.height) / 2);
-      for (const std::string& line : label.lines) {
-        dc.TextOut(left + ScaleW(GlyphWidth / 2) - TextWidth(dc, line) / 2, labelTop, line);
-        labelTop = int16_t(labelTop + label.height);
-      }
+      DrawFittedLine(dc, labels[item], TextAlign::CentredOn,
+                     int16_t(left + ScaleW(GlyphWidth / 2)),
+                     int16_t(top + ScaleH(chart.glyphHeight)), labels[item].height, fontHeight);
     }
   }
 

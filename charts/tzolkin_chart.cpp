@@ -84,17 +84,11 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   // What text may reach: the target's edges less 2 reference units.
   const int16_t rightEdge = int16_t(x + width - ScaleW(2));
   dc.SelectObject(titleFont);
-  {
-    const int16_t titleHeight = ScaleH(50);
-    const FittedLine title =
-        FitLine(dc, chart.title, titleHeight, int16_t(width - 2 * ScaleW(2) - 1), floor);
-    ScopedTextFont font(dc, title.height, titleHeight);
-    int16_t titleTop = int16_t(gridTop - ScaleH(75) + (titleHeight - title.height) / 2);
-    for (const std::string& line : title.lines) {
-      dc.TextOut(x + ScaleX(400) - TextWidth(dc, line) / 2, titleTop, line);
-      titleTop = int16_t(titleTop + title.height);
-    }
-  }
+  const int16_t titleHeight = ScaleH(50);
+  const FittedLine title =
+      FitLine(dc, chart.title, titleHeight, int16_t(width - 2 * ScaleW(2) - 1), floor);
+  DrawFittedLine(dc, title, TextAlign::CentredOn, int16_t(x + ScaleX(400)),
+                 int16_t(gridTop - ScaleH(75)), title.height, titleHeight);
   HGdiObj squareFont = chart.squareFont == SquareFont::Small ? smallFont : numberFont;
   dc.SelectObject(squareFont);
 

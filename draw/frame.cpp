@@ -202,8 +202,12 @@ int DrawFittedLine(Dc& dc, const FittedLine& line, TextAlign align, int16_t x, i
   ScopedTextFont font(dc, line.height, height);
   int16_t lineTop = int16_t(top + (height - line.height) / 2);
   for (const std::string& text : line.lines) {
-    if (align == TextAlign::Centred) TextOutCentred(dc, x, lineTop, text);
-    else dc.TextOut(x, lineTop, text);
+    switch (align) {
+      case TextAlign::Left: dc.TextOut(x, lineTop, text); break;
+      case TextAlign::Centred: TextOutCentred(dc, x, lineTop, text); break;
+      case TextAlign::CentredOn: dc.TextOut(x - TextWidth(dc, text) / 2, lineTop, text); break;
+      case TextAlign::Right: dc.TextOut(x - TextWidth(dc, text), lineTop, text); break;
+    }
     lineTop = int16_t(lineTop + step);
   }
   return int(line.lines.size());

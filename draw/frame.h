@@ -103,11 +103,12 @@ FittedLine FitLine(Dc& dc, std::string_view text, int16_t height, int16_t room, 
 std::vector<FittedLine> FitSet(Dc& dc, const std::vector<std::string>& texts,
                                const std::vector<int16_t>& rooms, int16_t height, int16_t floor);
 
-enum class TextAlign { Left, Centred };
+enum class TextAlign { Left, Centred, CentredOn, Right };
 // Draws a fitted line, its lines step apart. The first line's top is top,
 // lowered by half of what the line lost in height so that it keeps its
 // line's middle. Left: the left edge at x. Centred: centred on the fitted
-// frame as TextOutCentred does. height is the caller's selected font size.
-// Returns how many lines were drawn.
+// frame as TextOutCentred does. CentredOn: the middle at x (half the width
+// truncated). Right: the right edge at x. height is the caller's selected
+// font size. Returns how many lines were drawn.
 int DrawFittedLine(Dc& dc, const FittedLine& line, TextAlign align, int16_t x, int16_t top,
                    int16_t step, int16_t height);
