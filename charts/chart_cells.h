@@ -27,6 +27,26 @@ void DeleteChartStyleObjects(ChartStyleObjects& objects);
 // Selects the style's brush and pen into dc.
 void SelectChartStyle(Dc& dc, const ChartStyleObjects& objects, int style);
 
+// What a kin chart draws with, for the life of the object: Arial bold title
+// (ScaleH(50)), name (ScaleH(25)) and small (ScaleH(18)) fonts and the style
+// objects of fills, with the name font and style 0 selected and the
+// background transparent. The frame must be fitted first. Selects back what
+// it replaced, then deletes the fonts and the styles.
+class ChartObjects {
+ public:
+  ChartObjects(Dc& dc, const Color (&fills)[ChartStyleCount]);
+  ~ChartObjects();
+  ChartObjects(const ChartObjects&) = delete;
+  ChartObjects& operator=(const ChartObjects&) = delete;
+
+  HGdiObj titleFont, nameFont, smallFont;
+  ChartStyleObjects styles;
+
+ private:
+  Dc& dc_;
+  HGdiObj oldFont_, oldBrush_, oldPen_;
+};
+
 // The two-entry legend below a grid, in the selected font (cell height
 // fontHeight) with black text: a portal box at (boxLeft, boxTop) and a core
 // box one row lower, each one cell in size, each label 5 units to the right

@@ -36,6 +36,28 @@ void SelectChartStyle(Dc& dc, const ChartStyleObjects& objects, int style) {
   dc.SelectObject(objects.pen[style]);
 }
 
+ChartObjects::ChartObjects(Dc& dc, const Color (&fills)[ChartStyleCount])
+    : titleFont(CreateArialBold(ScaleH(50))),
+      nameFont(CreateArialBold(ScaleH(25))),
+      smallFont(CreateArialBold(ScaleH(18))),
+      styles(CreateChartStyleObjects(fills)),
+      dc_(dc),
+      oldFont_(dc.SelectObject(nameFont)),
+      oldBrush_(dc.SelectObject(styles.brush[0])),
+      oldPen_(dc.SelectObject(styles.pen[0])) {
+  dc.SetBkMode(BkMode::Transparent);
+}
+
+ChartObjects::~ChartObjects() {
+  dc_.SelectObject(oldFont_);
+  dc_.SelectObject(oldBrush_);
+  dc_.SelectObject(oldPen_);
+  DeleteObject(titleFont);
+  DeleteObject(nameFont);
+  DeleteObject(smallFont);
+  DeleteChartStyleObjects(styles);
+}
+
 void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
                      int16_t cellWidth, int16_t cellHeight, int16_t fontHeight, int16_t labelRight,
                      int16_t floor) {

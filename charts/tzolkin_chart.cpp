@@ -70,26 +70,21 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   const int16_t columnRight = x + ScaleX(240);
   const int16_t smallStep = ScaleH(18);
 
-  HGdiObj titleFont = CreateArialBold(ScaleH(50));
-  HGdiObj numberFont = CreateArialBold(ScaleH(25));
-  HGdiObj smallFont = CreateArialBold(ScaleH(18));
-  ChartStyleObjects styles = CreateChartStyleObjects(SquareFills);
-
-  HGdiObj oldFont = dc.SelectObject(numberFont);
-  HGdiObj oldBrush = dc.SelectObject(styles.brush[0]);
-  HGdiObj oldPen = dc.SelectObject(styles.pen[0]);
-  dc.SetBkMode(BkMode::Transparent);
+  const ChartObjects objects(dc, SquareFills);
+  const ChartStyleObjects& styles = objects.styles;
 
   const int16_t floor = TextFloor(dc, forPrinter);
   // What text may reach: the target's edges less 2 reference units.
   const int16_t rightEdge = int16_t(x + width - ScaleW(2));
-  dc.SelectObject(titleFont);
+  dc.SelectObject(objects.titleFont);
   const int16_t titleHeight = ScaleH(50);
   const FittedLine title =
       FitLine(dc, chart.title, titleHeight, int16_t(width - 2 * ScaleW(2) - 1), floor);
   DrawFittedLine(dc, title, TextAlign::CentredOn, int16_t(x + ScaleX(400)),
                  int16_t(gridTop - ScaleH(75)), title.height, titleHeight);
-  HGdiObj squareFont = chart.squareFont == SquareFont::Small ? smallFont : numberFont;
+
+  HGdiObj squareFont =
+      chart.squareFont == SquareFont::Small ? objects.smallFont : objects.nameFont;
   dc.SelectObject(squareFont);
 
   const int16_t numberTop = ScaleH(chart.numberTop);
@@ -107,7 +102,7 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
 
   SelectChartStyle(dc, styles, 0);
   dc.SetTextColor(Black);
-  if (squareFont != numberFont) dc.SelectObject(numberFont);
+  if (squareFont != objects.nameFont) dc.SelectObject(objects.nameFont);
 
   // The seal column: a white name box, then the seal's glyph in the last
   // cell-width before the grid. The names share one size.
@@ -121,7 +116,7 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   }
 
   // The legend in grid column 6, after one empty row below the grid.
-  dc.SelectObject(smallFont);
+  dc.SelectObject(objects.smallFont);
   const int16_t legendLeft = int16_t(gridLeft + 6 * cellWidth);
   DrawChartLegend(dc, styles, legendLeft, gridTop + 21 * cellHeight, cellWidth, cellHeight,
                   smallStep, rightEdge, floor);
@@ -136,14 +131,6 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   for (const FittedLine& line : lines)
     lineTop = int16_t(lineTop + smallStep * DrawFittedLine(dc, line, TextAlign::Left, columnLeft,
                                                              lineTop, smallStep, smallStep));
-
-  dc.SelectObject(oldFont);
-  dc.SelectObject(oldBrush);
-  dc.SelectObject(oldPen);
-  DeleteObject(titleFont);
-  DeleteObject(numberFont);
-  DeleteObject(smallFont);
-  DeleteChartStyleObjects(styles);
   return 1;
 }
 

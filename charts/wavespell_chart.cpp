@@ -50,21 +50,14 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
   const int16_t toneColumnLeft = x + ScaleX(25);
   const int16_t toneColumnRight = x + ScaleX(225);
 
-  HGdiObj titleFont = CreateArialBold(ScaleH(50));
-  HGdiObj nameFont = CreateArialBold(ScaleH(25));
-  HGdiObj smallFont = CreateArialBold(ScaleH(18));
-  ChartStyleObjects styles = CreateChartStyleObjects(SquareFills);
-
-  HGdiObj oldFont = dc.SelectObject(nameFont);
-  HGdiObj oldBrush = dc.SelectObject(styles.brush[0]);
-  HGdiObj oldPen = dc.SelectObject(styles.pen[0]);
-  dc.SetBkMode(BkMode::Transparent);
+  const ChartObjects objects(dc, SquareFills);
+  const ChartStyleObjects& styles = objects.styles;
 
   const int16_t floor = TextFloor(dc, forPrinter);
   const char* title = "The Wavespells of the Tzolk'in";
-  dc.SelectObject(titleFont);
+  dc.SelectObject(objects.titleFont);
   dc.TextOut(x + ScaleX(525) - TextWidth(dc, title) / 2, gridTop - ScaleH(75), title);
-  dc.SelectObject(nameFont);
+  dc.SelectObject(objects.nameFont);
 
   for (int kin = 0; kin < 260; ++kin) {
     const int style = ChartCellStyle(kin);
@@ -91,16 +84,8 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
   }
 
   // The legend in grid column 11, after one empty row below the grid.
-  dc.SelectObject(smallFont);
+  dc.SelectObject(objects.smallFont);
   DrawChartLegend(dc, styles, gridLeft + 11 * cellWidth, gridTop + 14 * cellHeight, cellWidth,
                   cellHeight, ScaleH(18), int16_t(x + width - ScaleW(2)), floor);
-
-  dc.SelectObject(oldFont);
-  dc.SelectObject(oldBrush);
-  dc.SelectObject(oldPen);
-  DeleteObject(titleFont);
-  DeleteObject(nameFont);
-  DeleteObject(smallFont);
-  DeleteChartStyleObjects(styles);
   return 1;
 }
