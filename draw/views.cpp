@@ -84,63 +84,25 @@ void FormatKinLabel(char* text, std::size_t size) {
   std::snprintf(text, size, "Kin : %d%s", CurrentMayan.kin + 1, KinMark());
 }
 
-}  // namespace
-
-int PaintNormalView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
-  const Color* table = SelectColorTable(forPrinter);
-  FitDrawingFrame(width, height, ViewWidth, ViewHeight);
-  if (GlyphOnlyView && forPrinter == 0) {
-    DrawGlyphOnly(dc, width, height);
-    return 1;
-  }
-
-  const int16_t lineHeight = ScaleH(15);
-  HGdiObj font = CreateArialBold(lineHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
-
-  const TextRoom room{x, width, lineHeight, TextFloor(dc, forPrinter)};
-  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, ViewOracleLine(LineNames));
-  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, ViewOracleLine(LineMoonDay));
+// The Normal view's middle: the kin label right of the seal glyph.
+void DrawKinLabel(Dc& dc, const TextRoom& room, int16_t y) {
   char kinLabel[OracleLineBuffer];
   FormatKinLabel(kinLabel, sizeof kinLabel);
-  DrawFittedLine(dc, FitLine(dc, kinLabel, lineHeight, room.RightOf(215), room.floor),
-                 TextAlign::Left, int16_t(x + ScaleX(215)), int16_t(y + ScaleY(105)), lineHeight,
-                 lineHeight);
-  CentredOracleLines(dc, room, int16_t(y + ScaleY(250)), lineHeight, LineSentence1, LinePortal);
-  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, ViewOracleLine(LineGregorian));
-
-  static constexpr ViewGlyphs Glyphs = {{45, 58, 110, 39}, {35, 105, 130, 130}, {205, 155, 80, 80}};
-  DrawDateGlyphs(dc, x, y, Glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
-  return 1;
+  DrawFittedLine(dc, FitLine(dc, kinLabel, room.height, room.RightOf(215), room.floor),
+                 TextAlign::Left, int16_t(room.x + ScaleX(215)), int16_t(y + ScaleY(105)),
+                 room.height, room.height);
 }
 
-int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                      int16_t height) {
-  const Color* table = SelectColorTable(forPrinter);
-  FitDrawingFrame(width, height, ViewWidth, ViewHeight);
-  if (GlyphOnlyView && forPrinter == 0) {
-    DrawGlyphOnly(dc, width, height);
-    return 1;
-  }
-
-  const int16_t lineHeight = ScaleH(16);
-  HGdiObj font = CreateArialBold(lineHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+// The Advanced view's middle: seven labels one line apart, three beside the
+// seal glyph, four to the right of the guide glyph. They read as one column,
+// so they share one size: the one the tightest of them needs. A label that
+// cannot fit even at the floor is wrapped, and the labels below it move down
+// a line: the column has two spare lines above the sentences. A line of the
+// first three that would reach the guide glyph's top moves right of the glyph.
+void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
   const MayanDate& m = CurrentMayan;
-
-  const TextRoom room{x, width, lineHeight, TextFloor(dc, forPrinter)};
-  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, ViewOracleLine(LineMoonWeekday));
-  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, ViewOracleLine(LineNames));
-
-  // Seven labels one line apart: three beside the seal glyph, four to the
-  // right of the guide glyph. They read as one column, so they share one
-  // size: the one the tightest of them needs. A label that cannot fit even
-  // at the floor is wrapped, and the labels below it move down a line: the
-  // column has two spare lines above the sentences. A line of the first
-  // three that would reach the guide glyph's top moves right of the glyph.
+  const int16_t x = room.x;
+  const int16_t lineHeight = room.height;
   char text[OracleLineBuffer];
   std::vector<std::string> labels;
   std::snprintf(text, sizeof text, "Castle : %s", CastleNames[m.castle]);
@@ -173,16 +135,61 @@ int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t widt
       top = int16_t(top + lineHeight);
     }
   }
+}
 
-  CentredOracleLines(dc, room, int16_t(y + ScaleY(230)), lineHeight, LineSentence1, LinePortal);
+// What the Normal and Advanced views differ in; the rest of their page is
+// one drawing. Reference units.
+struct DateView {
+  int16_t lineHeight;                // the font's cell height and the line step
+  OracleLine firstLine, secondLine;  // centred at y 10 and 28
+  void (*middle)(Dc& dc, const TextRoom& room, int16_t y);  // beside the glyphs
+  int16_t sentencesTop;              // the sentences, then the date at y 361
+  ViewGlyphs glyphs;
+};
+
+constexpr DateView NormalView = {
+    15, LineNames, LineMoonDay, DrawKinLabel, 250,
+    {{45, 58, 110, 39}, {35, 105, 130, 130}, {205, 155, 80, 80}}};
+constexpr DateView AdvancedView = {
+    16, LineMoonWeekday, LineNames, DrawCycleLabels, 230,
+    {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}}};
+
+int PaintDateView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height,
+                  const DateView& view) {
+  const Color* table = SelectColorTable(forPrinter);
+  FitDrawingFrame(width, height, ViewWidth, ViewHeight);
+  if (GlyphOnlyView && forPrinter == 0) {
+    DrawGlyphOnly(dc, width, height);
+    return 1;
+  }
+
+  const int16_t lineHeight = ScaleH(view.lineHeight);
+  HGdiObj font = CreateArialBold(lineHeight);
+  HGdiObj oldFont = dc.SelectObject(font);
+
+  const TextRoom room{x, width, lineHeight, TextFloor(dc, forPrinter)};
+  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, ViewOracleLine(view.firstLine));
+  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, ViewOracleLine(view.secondLine));
+  view.middle(dc, room, y);
+  CentredOracleLines(dc, room, int16_t(y + ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
+                     LinePortal);
   CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, ViewOracleLine(LineGregorian));
-
-  static constexpr ViewGlyphs Glyphs = {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}};
-  DrawDateGlyphs(dc, x, y, Glyphs, table);
+  DrawDateGlyphs(dc, x, y, view.glyphs, table);
 
   dc.SelectObject(oldFont);
   DeleteObject(font);
   return 1;
+}
+
+}  // namespace
+
+int PaintNormalView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
+  return PaintDateView(dc, forPrinter, x, y, width, height, NormalView);
+}
+
+int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                      int16_t height) {
+  return PaintDateView(dc, forPrinter, x, y, width, height, AdvancedView);
 }
 
 int PaintFullSizeGlyphPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
