@@ -60,12 +60,6 @@ struct TextRoom {
   }
 };
 
-std::string ViewOracleLine(int line) {
-  char text[OracleLineBuffer];
-  GetOracleLine(text, sizeof text, line);
-  return text;
-}
-
 // A centred line fitted into the room; returns the lines it took.
 int CentredLine(Dc& dc, const TextRoom& room, int16_t top, int16_t step, const std::string& text) {
   const FittedLine fitted = FitLine(dc, text, room.height, room.Centred(), room.floor);
@@ -76,7 +70,7 @@ int CentredLine(Dc& dc, const TextRoom& room, int16_t top, int16_t step, const s
 // moves the ones after it down.
 void CentredOracleLines(Dc& dc, const TextRoom& room, int16_t top, int16_t step, int from, int to) {
   for (int line = from; line <= to; ++line)
-    top = int16_t(top + step * CentredLine(dc, room, top, step, ViewOracleLine(line)));
+    top = int16_t(top + step * CentredLine(dc, room, top, step, OracleLineText(line)));
 }
 
 // "Kin : %d%s": the kin number and its mark.
@@ -168,12 +162,12 @@ int PaintDateView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   HGdiObj oldFont = dc.SelectObject(font);
 
   const TextRoom room{x, width, lineHeight, TextFloor(dc, forPrinter)};
-  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, ViewOracleLine(view.firstLine));
-  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, ViewOracleLine(view.secondLine));
+  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, OracleLineText(view.firstLine));
+  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, OracleLineText(view.secondLine));
   view.middle(dc, room, y);
   CentredOracleLines(dc, room, int16_t(y + ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
                      LinePortal);
-  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, ViewOracleLine(LineGregorian));
+  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, OracleLineText(LineGregorian));
   DrawDateGlyphs(dc, x, y, view.glyphs, table);
 
   dc.SelectObject(oldFont);
@@ -210,7 +204,7 @@ int PaintGalacticSignaturePage(Dc& dc, int forPrinter, int16_t x, int16_t y, int
   HGdiObj oldFont = dc.SelectObject(font);
 
   const TextRoom room{x, width, titleHeight, TextFloor(dc, forPrinter)};
-  CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, ViewOracleLine(LineNames));
+  CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, OracleLineText(LineNames));
   // The seal and guide glyphs end on the same line, reference y 340.
   static constexpr ViewGlyphs Glyphs = {
       {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};

@@ -148,6 +148,12 @@ int GetOracleLine(char* destination, std::size_t size, int n) {
   return CopyOracleLine(OracleText, OracleTextSize, destination, size, n);
 }
 
+std::string OracleLineText(int n) {
+  char line[OracleLineBuffer];
+  GetOracleLine(line, sizeof line, n);
+  return line;
+}
+
 const char* KinMarkOf(const MayanDate& record) {
   if (record.portal == 1) return " *";
   if (record.core == 1) return " C";

@@ -60,6 +60,8 @@ int AppendOracleLine(const char* text);
 // Copies line n (0..10; n <= 0 gives line 0) into destination, cut to size
 // bytes with its NUL. Returns 1.
 int GetOracleLine(char* destination, std::size_t size, int n);
+// Line n of OracleText as a string (GetOracleLine's rules).
+std::string OracleLineText(int n);
 // " *" on a portal day, " C" on a core day, else " ", for CurrentMayan.
 const char* KinMark();
 // One day forward / back with 28-day Februaries. Return 1.

@@ -87,12 +87,6 @@ BodyLayout LayOutBody(const std::vector<FittedLine>& sentences, const FittedLine
   return layout;
 }
 
-std::string OracleLineText(int n) {
-  char line[OracleLineBuffer];
-  GetOracleLine(line, sizeof line, n);
-  return line;
-}
-
 // Draws one planner page: saves CurrentDate, lets draw fill the page's fitted
 // area, then puts the date back and rebuilds the text.
 template <typename Draw>
