@@ -64,6 +64,22 @@ int GetOracleLine(char* destination, std::size_t size, int n);
 std::string OracleLineText(int n);
 // " *" on a portal day, " C" on a core day, else " ", for CurrentMayan.
 const char* KinMark();
+// Keeps CurrentDate while a multi-day page steps through days: when it goes
+// out of scope the date is put back and OracleText rebuilt, so printing
+// never changes the program's date.
+class KeepCurrentDate {
+ public:
+  KeepCurrentDate() : saved_(CurrentDate) {}
+  ~KeepCurrentDate() {
+    CurrentDate = saved_;
+    BuildOracleText();
+  }
+  KeepCurrentDate(const KeepCurrentDate&) = delete;
+  KeepCurrentDate& operator=(const KeepCurrentDate&) = delete;
+
+ private:
+  GregorianDate saved_;
+};
 // One day forward / back with 28-day Februaries. Return 1.
 int StepDateForward();
 int StepDateBack();

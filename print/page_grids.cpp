@@ -25,7 +25,7 @@ DayGrid NextTwoWeeksGrid(int16_t width, int16_t height) {
 int PrintDayGrid(Dc& dc, const DayGrid& grid) {
   const int16_t cellWidth = DeviceExtent(dc, 1) / grid.columns;
   const int16_t cellHeight = DeviceExtent(dc, 2) / grid.rows;
-  const GregorianDate saved = CurrentDate;
+  const KeepCurrentDate keep;
 
   for (int16_t row = 0; row < grid.rows; ++row) {
     for (int16_t column = 0; column < grid.columns; ++column) {
@@ -42,9 +42,6 @@ int PrintDayGrid(Dc& dc, const DayGrid& grid) {
       BuildOracleText();
     }
   }
-
-  CurrentDate = saved;
-  BuildOracleText();
   return 1;
 }
 

@@ -93,10 +93,8 @@ template <typename Draw>
 int PrintPlannerPage(Dc& dc, int16_t ratioWidth, int16_t ratioHeight, Draw draw) {
   const int16_t width = DeviceExtent(dc, 1);
   const int16_t height = DeviceExtent(dc, 2);
-  const GregorianDate saved = CurrentDate;
+  const KeepCurrentDate keep;
   draw(FitPageArea(width, height, ratioWidth, ratioHeight));
-  CurrentDate = saved;
-  BuildOracleText();
   return 1;
 }
 
