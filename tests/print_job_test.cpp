@@ -61,7 +61,7 @@ class PrintJobTest : public ::testing::Test {
       HeadlessWindow* dialog = hw.FindDialog("MayanAbortDlgSpanish");
       atFrame.push_back({IsWindowEnabled(main), dialog != nullptr && dialog->visible,
                          dialog != nullptr ? dialog->owner : 0, hw.cursor});
-      if (page == cancelAtPage) PostMessage(AbortDialogWindow, Msg::Command, cancelWith, 0);
+      if (page == cancelAtPage) PostMessage(AbortDialogWindow(), Msg::Command, cancelWith, 0);
     };
   }
   void TearDown() override {
@@ -72,7 +72,7 @@ class PrintJobTest : public ::testing::Test {
   // The state every way out of a job must leave.
   void ExpectAllReleased() {
     EXPECT_TRUE(IsWindowEnabled(main));
-    EXPECT_EQ(AbortDialogWindow, 0u);
+    EXPECT_EQ(AbortDialogWindow(), 0u);
     EXPECT_EQ(hw.FindDialog("MayanAbortDlgSpanish"), nullptr);
     EXPECT_EQ(printers.openContexts, 0);
     EXPECT_EQ(hw.cursor, Cursor::Arrow);
@@ -159,7 +159,7 @@ TEST_F(PrintJobTest, TheWindowGoingDuringAJobStopsIt) {
   EXPECT_EQ(printers.events,
             (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
                                       "NEWFRAME", "NEWFRAME", "ABANDON", "CLOSE"}));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_EQ(printers.openContexts, 0);
 }
 
@@ -243,19 +243,34 @@ TEST_F(PrintJobTest, APrinterThatFailsMidJobStopsItAndSaysSo) {
 }
 
 TEST_F(PrintJobTest, TheAbortProcedureGoesOnUntilCancelled) {
-  AbortDialogWindow = 0;
-  PrintAborted = 0;
-  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);  // no dialog: nothing to wait for
-  AbortDialogWindow = CreateDialog(MayanAbortDlgSpanish, main, ABORTDLG);
-  ASSERT_NE(AbortDialogWindow, 0u);
-  EXPECT_EQ(GetFocus(), GetDlgItem(AbortDialogWindow, IdCancel));
-  EXPECT_EQ(GetWindowText(AbortDialogWindow), "Printing Zentrik Calendar");
-  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);
-  PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
-  EXPECT_EQ(ABORTPROC(nullptr, 0), 0);
-  EXPECT_EQ(PrintAborted, 1);
-  DestroyWindow(AbortDialogWindow);
-  AbortDialogWindow = 0;
+  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);  // no job: nothing to wait for
+  // Inside the job, at the first page's end: the dialog as the user sees it,
+  // and the procedure's answers before and after the Cancel.
+  Hwnd dialog = 0, focus = 0, cancel = 0;
+  std::string title;
+  std::vector<int> answers;
+  AppSettings.Copies = 3;
+  printers.onNewFrame = [&](int page) {
+    if (page != 1) return;
+    dialog = AbortDialogWindow();
+    focus = GetFocus();
+    cancel = GetDlgItem(dialog, IdCancel);
+    title = GetWindowText(dialog);
+    answers.push_back(ABORTPROC(nullptr, 0));
+    PostMessage(dialog, Msg::Command, IdCancel, 0);
+    answers.push_back(ABORTPROC(nullptr, 0));
+  };
+  EXPECT_EQ(StartPrintJob(0), 1);
+  ASSERT_NE(dialog, 0u);
+  EXPECT_NE(cancel, 0u);
+  EXPECT_EQ(focus, cancel);
+  EXPECT_EQ(title, "Printing Zentrik Calendar");
+  EXPECT_EQ(answers, (std::vector<int>{1, 0}));
+  EXPECT_TRUE(LastPrintJob().stopped);
+  EXPECT_EQ(printers.events,
+            (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
+                                      "NEWFRAME", "ABANDON", "CLOSE"}));
+  ExpectAllReleased();
 }
 
 TEST_F(PrintJobTest, PrintCommandsPrintTheirStyles) {

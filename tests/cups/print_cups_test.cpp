@@ -322,13 +322,13 @@ TEST_F(CupsJobInProcess, ThePrintableAreaIsThePrintersOwn) {
 TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
   AppSettings.Copies = 300;
   windows.onPump = [](int pump) {
-    if (pump == 3) PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
+    if (pump == 3) PostMessage(AbortDialogWindow(), Msg::Command, IdCancel, 0);
   };
   EXPECT_EQ(StartPrintJob(10), 1);
   EXPECT_TRUE(LastPrintJob().stopped);
   EXPECT_EQ(windows.pumps, 3);  // no page after the one the cancel came in
   EXPECT_TRUE(IsWindowEnabled(main));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_TRUE(windows.messageBoxes.empty());
   ASSERT_TRUE(server->WaitUntilIdle());
   std::vector<CupsServer::Job> jobs = NewJobs();
@@ -389,7 +389,7 @@ TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
       << windows.messageBoxes[0];
   EXPECT_EQ(windows.pumps, 2);  // no page after the server went
   EXPECT_TRUE(IsWindowEnabled(main));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_FALSE(LastPrintJob().printed);
 }
 
