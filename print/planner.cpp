@@ -137,7 +137,6 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   const int16_t gridTop = int16_t(y + g.topMargin);
   const int16_t dayLeft = int16_t(x + g.leftMargin);
   const int16_t right = int16_t(x + w);
-  HGdiObj heavyPen = CreatePen(g.heavyPen, Black);
 
   PlannerHeaderOf(date, dc, x, y, w, g.rowHeight);
   Day day;
@@ -160,7 +159,7 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
     date = NextRowDate(date);
   }
 
-  HGdiObj previousPen = dc.SelectObject(heavyPen);
+  const SelectedObject heavyPen(dc, CreatePen(g.heavyPen, Black));
   for (int k = 0; k <= 7; ++k) {
     const int lineY = gridTop + k * g.rowHeight;
     dc.MoveTo(dayLeft, lineY);
@@ -171,8 +170,6 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   dc.LineTo(dayLeft, gridBottom);
   dc.MoveTo(right, gridTop);
   dc.LineTo(right, gridBottom);
-  dc.SelectObject(previousPen);
-  DeleteObject(heavyPen);
   return date;
 }
 
@@ -185,8 +182,7 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   DrawingFrame.referenceWidth = 320;
   DrawingFrame.referenceHeight = 64;
 
-  HGdiObj font = CreateArialBold(ScaleH(14));
-  HGdiObj previousFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(ScaleH(14)));
   const Color previousColor = dc.SetTextColor(Black);
 
   char heading[80];
@@ -195,8 +191,6 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
 
   dc.SetTextColor(previousColor);
-  dc.SelectObject(previousFont);
-  DeleteObject(font);
   return 1;
 }
 
@@ -218,31 +212,28 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
   // that a narrow planner (two weeks on one page) keeps its rulings clear.
   const int16_t textEnd = int16_t(x + MulDiv(dw, 61, 100) - ScaleW(2));
 
-  HGdiObj titleFont = CreateArialBold(ScaleH(7));
-  HGdiObj previousFont = dc.SelectObject(titleFont);
   const Color previousColor = dc.SetTextColor(Black);
-
   // No planner text is smaller than a printed page allows; a line that
   // would need to be is wrapped instead, within its row.
   const int16_t floor = TextFloor(dc, 1);
-  const int16_t titleHeight = ScaleH(7);
-  const std::string title = DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
-  // A wrapped title's second line fits above the body text at Y 19.
-  const FittedLine fittedTitle =
-      FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
-  DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)), int16_t(y + ScaleY(5)),
-                 fittedTitle.height, titleHeight);
+  {
+    const int16_t titleHeight = ScaleH(7);
+    const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
+    const std::string title = DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
+    // A wrapped title's second line fits above the body text at Y 19.
+    const FittedLine fittedTitle =
+        FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
+    DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)),
+                   int16_t(y + ScaleY(5)), fittedTitle.height, titleHeight);
 
-  char label[64];
-  std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
-                day.date.day);
-  dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+    char label[64];
+    std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
+                  day.date.day);
+    dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+  }
 
-  dc.SelectObject(previousFont);
-  DeleteObject(titleFont);
   const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
-  HGdiObj bodyFont = CreateArialBold(bodyHeight);
-  dc.SelectObject(bodyFont);
+  const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));
 
   const int16_t bodyRoom = int16_t(textEnd - textColumn);
   char note[PlannerNoteTextSize];
@@ -273,9 +264,6 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
                 table[m.color]);
   DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), m.guide,
                 table[m.color]);
-
-  dc.SelectObject(previousFont);
-  DeleteObject(bodyFont);
   return 1;
 }
 
