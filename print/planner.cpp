@@ -115,21 +115,23 @@ static_assert(NextRowDate({2, 28, 1900}) == GregorianDate{3, 1, 1900});
 
 }  // namespace
 
-int PagePlanner8x11(Dc& dc) {
-  return PrintPlannerPage(dc, 800, 1050, [&dc](const PageArea& area) {
-    PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, area.width, area.height);
+int PagePlanner8x11Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 800, 1050, [&](const PageArea& area) {
+    PlannerWeekOf(first.date, dc, area.x, area.y, area.width, area.height);
   });
 }
 
-int PagePlanner5x8(Dc& dc) {
-  return PrintPlannerPage(dc, 1050, 800, [&dc](const PageArea& area) {
+int PagePlanner5x8Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 1050, 800, [&](const PageArea& area) {
     const int16_t half = int16_t(area.width / 2);
     // The second week starts on the row after the first one's last.
-    const GregorianDate second =
-        PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, half, area.height);
+    const GregorianDate second = PlannerWeekOf(first.date, dc, area.x, area.y, half, area.height);
     PlannerWeekOf(second, dc, int16_t(area.x + half), area.y, half, area.height);
   });
 }
+
+int PagePlanner8x11(Dc& dc) { return PagePlanner8x11Of(CurrentDay(), dc); }
+int PagePlanner5x8(Dc& dc) { return PagePlanner5x8Of(CurrentDay(), dc); }
 
 GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, int16_t w,
                             int16_t h) {
