@@ -162,13 +162,21 @@ TEST_P(PageGrid, DrawsConsecutiveDaysInFramedCellsRowByRow) {
   EXPECT_EQ(frames, int(c.days.size()));
 }
 
-// Every copy of a job prints the same page: a second run draws the same.
+// Every copy of a job prints the same page: each run in a row draws the
+// whole grid of the same days, whatever the runs before it moved.
 TEST_P(PageGrid, PrintsTheSamePageEveryTime) {
   const GridCase& c = GetParam();
+  const std::vector<Primitive> want = ExpectedGrid(c.width, c.height, c.columns, c.rows,
+                                                   c.cellWidth, c.cellHeight, c.moonPanel, c.view,
+                                                   c.days);
   SetCurrentDate(c.days[0].month, c.days[0].day, c.days[0].year);
-  const auto page = [&](Dc& dc) { c.page(dc); };
-  const std::vector<Primitive> first = Record(c.width, c.height, page);
-  EXPECT_TRUE(SamePrimitives(Record(c.width, c.height, page), first));
+  for (int copy = 1; copy <= 3; ++copy) {
+    SCOPED_TRACE("copy " + std::to_string(copy));
+    const std::vector<Primitive> got = Record(c.width, c.height, [&](Dc& dc) {
+      EXPECT_EQ(c.page(dc), 1);
+    });
+    EXPECT_TRUE(SamePrimitives(got, want));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PageGrid, PageGrid, ::testing::ValuesIn(GridCases()),

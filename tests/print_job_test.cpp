@@ -19,8 +19,10 @@
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
+#include "tests/support/primitives.h"
 #include "tests/support/test_support.h"
 
+using test_support::SamePrimitives;
 using test_support::TempDir;
 
 namespace {
@@ -30,17 +32,6 @@ std::vector<Primitive> PageOf(int style, int width = 2550, int height = 3300) {
   RecordingDc dc(width, height);
   FindPageRoutine(style)(dc);
   return dc.Primitives();
-}
-
-bool SamePrimitives(const std::vector<Primitive>& a, const std::vector<Primitive>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind != b[i].kind || a[i].text != b[i].text || a[i].rect.left != b[i].rect.left ||
-        a[i].rect.top != b[i].rect.top || a[i].rect.right != b[i].rect.right ||
-        a[i].rect.bottom != b[i].rect.bottom || a[i].brush.color != b[i].brush.color)
-      return false;
-  }
-  return true;
 }
 
 class PrintJobTest : public ::testing::Test {
