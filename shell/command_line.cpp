@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/day_range.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
 
@@ -17,9 +18,6 @@ constexpr int kMinDpi = 50;
 // Page sizes are signed 16-bit device units, and a PNG page is held whole
 // in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
 constexpr int kMaxDpi = 1200;
-// The range's own end (30 December 9999) is checked when the first day is
-// known; this only keeps the count an int.
-constexpr long kMaxIcsDays = 2147483647L;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> ReadNumber(const std::string& text, long low, long high) {
@@ -138,8 +136,8 @@ std::string ReadMarginOption(Reading& r, const std::string& v) {
 }
 
 std::string ReadDays(Reading& r, const std::string& v) {
-  r.line.days = ReadNumber(v, 1, kMaxIcsDays);
-  if (!r.line.days) return "--days: expected a number of days, 1 or more: " + v;
+  r.line.days = ReadDayCount(v);
+  if (!r.line.days) return DayCountError(v);
   return {};
 }
 
@@ -295,9 +293,9 @@ constexpr CommandLineOption kOptions[] = {
        return {};
      },
      nullptr},
-    {"--days", nullptr, "N", "a number of days", Takes::Value, Scope::Any,
+    {"--days", nullptr, "N", DayCountNeeds, Takes::Value, Scope::Any,
      "the number of days exported (default 260, a whole count)", ReadDays, nullptr},
-    {"--to", nullptr, "DATE", "the last date of the range", Takes::Text, Scope::Any,
+    {"--to", nullptr, "DATE", LastDayNeeds, Takes::Text, Scope::Any,
      "export up to and including DATE instead",
      [](Reading& r, const std::string& v) -> std::string {
        r.line.to = v;
@@ -350,7 +348,7 @@ CommandLine Settle(Reading& r) {
     if (line.mode == Mode::PrintTo) return Fail("--ics and --print-to exclude each other");
     if (line.mode == Mode::Print) return Fail("--ics and --print exclude each other");
     if (r.pageOption) return Fail("page options need --print-to FILE");
-    if (line.days && line.to) return Fail("--days and --to exclude each other");
+    if (line.days && line.to) return Fail(DaysAndToExclude);
     line.mode = Mode::Ics;
     return line;
   }
