@@ -289,8 +289,9 @@ TEST_F(CupsPrint, TheCommandLineWritesWhatTheJobTold) {
       {{"--print", "7/26/1995"}, false, 0, ""},
       {{"--print", "--printer", "Missing", "7/26/1995"}, false, 1,
        "zentrik: Cannot Open Printer: there is no printer named Missing" + noDialog},
-      {{"--print", "--style", "13", "7/26/1995"}, false, 1,
-       "zentrik: Nothing to print: page style 13 has no page\n"},
+      {{"--print", "--style", "13", "7/26/1995"}, false, 2,
+       "zentrik: --style: no page style 13 (the styles are 0 to 12, 100 and 101)\n"
+       "Try 'zentrik --help'.\n"},
       {{"--print", "7/26/1995"}, true, 1,
        "zentrik: Cannot Open Printer: no default printer: the print server cannot be reached" +
            noDialog},
