@@ -21,14 +21,8 @@ std::string DateText(const GregorianDate& date) {
 }
 
 // A typed date read by the rules of every date argument, from today.
-// CurrentDate is the parser's scratch and is put back.
 GregorianDate ReadDate(const std::string& text, const GregorianDate& today) {
-  const GregorianDate saved = CurrentDate;
-  CurrentDate = today;
-  ParseDateArgument(text.c_str());
-  const GregorianDate date = CurrentDate;
-  CurrentDate = saved;
-  return date;
+  return ReadTypedDate(text.c_str(), 0, today).date;
 }
 
 bool CheckDay(const GregorianDate& date, const char* what, std::string& error) {

@@ -482,8 +482,8 @@ TEST_F(MainWindowTest, TheAnimationGrowsHoldsAndGivesWayToTheView) {
 }
 
 TEST_F(MainWindowTest, TheAnimationLooksTheSameAtAnyRateOfTicks) {
-  // Insets at the same moments with ticks every frame and with ticks every
-  // 50 ms (a busy machine).
+  // Insets at the same moments with ticks every millisecond and with ticks
+  // every 50 ms (a busy machine).
   std::vector<int> insets[2];
   for (int run = 0; run < 2; ++run) {
     ScopedHeadlessWindows fresh;
@@ -505,6 +505,15 @@ TEST_F(MainWindowTest, TheAnimationLooksTheSameAtAnyRateOfTicks) {
     }
   }
   EXPECT_EQ(insets[0], insets[1]);
+  // The same growth: nothing in the first 50 ms, smaller at every moment
+  // after, full size (inset 0) before 800 ms.
+  ASSERT_FALSE(insets[0].empty());
+  EXPECT_EQ(insets[0].front(), 160);
+  EXPECT_EQ(insets[0].back(), 0);
+  for (std::size_t i = 1; i < insets[0].size(); ++i)
+    if (insets[0][i - 1] > 0) {
+      EXPECT_LT(insets[0][i], insets[0][i - 1]) << "at " << 50 * (i + 1) << " ms";
+    }
 }
 
 TEST_F(MainWindowTest, AClickEndsTheAnimationDuringGrowthOrHold) {

@@ -8,10 +8,12 @@
 #include "draw/views.h"
 #include "print/page_styles.h"
 #include "tests/draw_fixture.h"
+#include "tests/support/primitives.h"
 
 namespace {
 
 using PageSingleTest = DrawTest;
+using test_support::SamePrimitives;
 
 TEST_F(PageSingleTest, EveryStyleHasItsRoutineAndListText) {
   struct Case {
@@ -87,19 +89,6 @@ TEST_F(PageSingleTest, FitPageAreaCentresTheRatioOnThePage) {
     EXPECT_EQ(DrawingFrame.deviceWidth, 100);
     EXPECT_EQ(DrawingFrame.referenceWidth, 50);
   }
-}
-
-bool SamePrimitives(const std::vector<Primitive>& a, const std::vector<Primitive>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const Primitive &p = a[i], &q = b[i];
-    if (p.kind != q.kind || !(p.rect == q.rect) || p.text != q.text ||
-        p.pen.width != q.pen.width || p.pen.color != q.pen.color ||
-        p.brush.color != q.brush.color || p.font.height != q.font.height ||
-        p.blitted.size() != q.blitted.size())
-      return false;
-  }
-  return true;
 }
 
 // A whole-page routine is its painter on the printable page with printing

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -19,15 +20,24 @@ namespace test_support {
 inline std::string Describe(const Primitive& p) {
   static const char* const kinds[] = {"Line",    "Arc",   "Ellipse", "Rectangle",
                                       "RoundRect", "Pixel", "Text",    "Blit"};
-  char buffer[256];
+  char buffer[320];
   std::snprintf(buffer, sizeof buffer,
-                "%s (%d, %d)-(%d, %d) pen %d/%06X brush %06X color %06X font %d \"%s\"",
+                "%s (%d, %d)-(%d, %d) pen %d/%06X brush %06X color %06X font %d \"%s\" "
+                "source (%d, %d) of %zu",
                 kinds[p.kind], p.rect.left, p.rect.top, p.rect.right, p.rect.bottom, p.pen.width,
                 unsigned(p.pen.color), unsigned(p.brush.color), unsigned(p.color), p.font.height,
-                p.text.c_str());
+                p.text.c_str(), p.sourceX, p.sourceY, p.blitted.size());
   return buffer;
 }
 
+inline bool SamePrimitive(const Primitive& a, const Primitive& b);
+
+// The same primitives in the same order.
+inline bool SameList(const std::vector<Primitive>& a, const std::vector<Primitive>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SamePrimitive);
+}
+
+// Every field the recording holds, a blit's source drawing among them.
 inline bool SamePrimitive(const Primitive& a, const Primitive& b) {
   return a.kind == b.kind && a.rect.left == b.rect.left && a.rect.top == b.rect.top &&
          a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom &&
@@ -37,7 +47,8 @@ inline bool SamePrimitive(const Primitive& a, const Primitive& b) {
          a.pen.width == b.pen.width && a.pen.color == b.pen.color &&
          a.brush.color == b.brush.color && a.color == b.color && a.text == b.text &&
          a.font.height == b.font.height && a.font.weight == b.font.weight &&
-         a.font.italic == b.font.italic && a.font.face == b.font.face && a.opaque == b.opaque;
+         a.font.italic == b.font.italic && a.font.face == b.font.face && a.opaque == b.opaque &&
+         a.sourceX == b.sourceX && a.sourceY == b.sourceY && SameList(a.blitted, b.blitted);
 }
 
 // The two lists are the same drawing; otherwise the first difference.
