@@ -86,6 +86,10 @@ NOT_RUN = [
     (r"\./build\.sh (run|test|build|package|asan|bench|fuzz|gallery)\b",
      "installs packages and builds in the source tree; the suite is what `./build.sh test` runs"),
     (r"sudo apt (install|remove) ", "installs on the machine; tests/packaging builds and checks the package"),
+    (r"#", "a comment line of its own, not a command"),
+    (r"(zentrik-console --(json|format) |PS1=|notify-send )",
+     "the scripts' examples: tests/day_output_test.py (DayOutput.Readme) runs each, the"
+     " notification on a private bus, and checks it against the report"),
 ]
 
 
