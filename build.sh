@@ -28,6 +28,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick python3
   python3-icalendar time
   libcups2-dev cups-daemon cups-client
+  libpng-dev
 )
 
 usage() {
