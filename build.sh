@@ -26,7 +26,7 @@ PACKAGES=(
   poppler-utils hyperfine util-linux
   qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
   xvfb xauth x11-utils xdotool imagemagick python3
-  python3-icalendar time
+  python3-icalendar python3-jsonschema jq libnotify-bin dunst time
   libcups2-dev cups-daemon cups-client
   libpng-dev
 )

@@ -1,5 +1,6 @@
 // OutputFile over POSIX files: O_TMPFILE with linkat through /proc/self/fd,
-// else a hidden mkostemp file renamed at the commit.
+// else a hidden O_EXCL file renamed at the commit. The calls that make, write
+// and place the file go through CurrentFileCalls(), so tests can fail them.
 #include "platform/output_file.h"
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/file_calls.h"
 
 namespace {
 
@@ -144,12 +147,12 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   if (!CheckTarget(path, error)) return false;
 
   const std::string dir = DirectoryOf(target_);
-  fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  fd_ = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // No unnamed files on this file system: a hidden one, renamed at the commit.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       tempName_ = FreshName(dir);
-      fd_ = ::open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd_ = CurrentFileCalls().Open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) tempName_.clear();
@@ -214,7 +217,7 @@ bool OutputFile::Flush() {
 
 bool OutputFile::WriteAll(const char* p, std::size_t size) {
   while (size > 0 && errno_ == 0) {
-    const ssize_t n = ::write(fd_, p, size);
+    const ssize_t n = CurrentFileCalls().Write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) errno_ = errno;
     else if (n == 0) errno_ = ENOSPC;
@@ -228,7 +231,7 @@ bool OutputFile::WriteAll(const char* p, std::size_t size) {
 
 bool OutputFile::Prepare(std::string& error) {
   if (fd_ >= 0 && errno_ == 0 && Flush()) {
-    if (::fsync(fd_) == 0) {
+    if (CurrentFileCalls().Fsync(fd_) == 0) {
       prepared_ = true;
       return true;
     }
@@ -251,19 +254,19 @@ bool OutputFile::Commit(std::string& error) {
   };
   if (!prepared_) {
     if (!Flush()) return fail(errno_);
-    if (::fsync(fd_) != 0) return fail(errno);
+    if (CurrentFileCalls().Fsync(fd_) != 0) return fail(errno);
   }
 
   const std::string dir = DirectoryOf(target_);
   if (!tempName_.empty()) {
-    if (::rename(tempName_.c_str(), target_.c_str()) != 0) return fail(errno);
+    if (CurrentFileCalls().Rename(tempName_.c_str(), target_.c_str()) != 0) return fail(errno);
     tempName_.clear();
   } else {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     bool linked = false;
     if (!replaces_) {
       // A new name appears whole in one step.
-      linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      linked = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0;
       if (!linked && errno != EEXIST) return fail(errno);
     }
     if (!linked) {
@@ -272,11 +275,11 @@ bool OutputFile::Commit(std::string& error) {
       int result = -1;
       for (int attempt = 0; attempt < 100 && result != 0; ++attempt) {
         temp = FreshName(dir);
-        result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        result = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
         if (result != 0 && errno != EEXIST) return fail(errno);
       }
       if (result != 0) return fail(EEXIST);
-      if (::rename(temp.c_str(), target_.c_str()) != 0) {
+      if (CurrentFileCalls().Rename(temp.c_str(), target_.c_str()) != 0) {
         const int cause = errno;
         ::unlink(temp.c_str());
         return fail(cause);

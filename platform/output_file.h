@@ -19,6 +19,9 @@
 //
 // Messages have the form: cannot write "NAME": CAUSE, where NAME is the path
 // as the caller gave it and CAUSE the system's own words (strerror).
+//
+// The calls that make, write, sync and place the file go through the table of
+// platform/file_calls.h, where tests put their failures.
 #pragma once
 #include <cstddef>
 #include <string>

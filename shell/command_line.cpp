@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/day_range.h"
 #include "shell/settings.h"
 
 namespace {
@@ -14,9 +15,6 @@ constexpr int kMinDpi = 50;
 // Page sizes are signed 16-bit device units, and a PNG page is held whole
 // in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
 constexpr int kMaxDpi = 1200;
-// The range's own end (30 December 9999) is checked when the first day is
-// known; this only keeps the count an int.
-constexpr long kMaxIcsDays = 2147483647L;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> ReadNumber(const std::string& text, long low, long high) {
@@ -60,7 +58,7 @@ constexpr TextOption kTextOptions[] = {
     {"--printer", "a printer name", [](CommandLine& l, const std::string& v) { l.printer = v; }},
     {"--ics", "a file name, or - for standard output",
      [](CommandLine& l, const std::string& v) { l.ics = v; }},
-    {"--to", "the last date of the range", [](CommandLine& l, const std::string& v) { l.to = v; }},
+    {"--to", LastDayNeeds, [](CommandLine& l, const std::string& v) { l.to = v; }},
 };
 
 const TextOption* FindTextOption(std::string_view name) {
@@ -137,9 +135,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.mode = CommandLine::Mode::Print;
       continue;
     } else if (name == "--days") {
-      if (!takeValue()) return needsValue("a number of days");
-      line.days = ReadNumber(value, 1, kMaxIcsDays);
-      if (!line.days) return Fail("--days: expected a number of days, 1 or more: " + value);
+      if (!takeValue()) return needsValue(DayCountNeeds);
+      line.days = ReadDayCount(value);
+      if (!line.days) return Fail(DayCountError(value));
       continue;
     }
     printOption = true;
@@ -192,7 +190,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fail("--ics and --print-to exclude each other");
     if (line.mode == CommandLine::Mode::Print) return Fail("--ics and --print exclude each other");
     if (printOption) return Fail("page options need --print-to FILE");
-    if (line.days && line.to) return Fail("--days and --to exclude each other");
+    if (line.days && line.to) return Fail(DaysAndToExclude);
     line.mode = CommandLine::Mode::Ics;
     return line;
   }

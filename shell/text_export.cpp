@@ -5,7 +5,9 @@
 #include "engine/oracle.h"
 #include "platform/output_file.h"
 
-int WriteTextExport() {
-  std::string error;
-  return ReplaceFileContents(TextExportName(), TextExportContents(), error) ? 1 : 0;
+int WriteTextExport(std::string* error) {
+  std::string why;
+  if (ReplaceFileContents(TextExportName(), TextExportContents(), why)) return 1;
+  if (error) *error = why;
+  return 0;
 }

@@ -309,10 +309,11 @@ TEST(PrintToFile, AShortWriteFailsAndKeepsTheOldFile) {
 }
 
 // A real full disk, on a small file system mounted in a private mount
-// namespace (superuser only).
+// namespace (needs CAP_SYS_ADMIN and a / that is a mount point; skipped
+// where there is none: injected failures test every writer everywhere).
 TEST(PrintToFile, AFullDiskSaysSoAndKeepsTheOldFile) {
-  if (geteuid() != 0 || !test_support::HaveProgram("unshare"))
-    GTEST_SKIP() << "mounting a small file system needs the superuser and unshare";
+  if (const std::string why = test_support::WhyNoPrivateMount(); !why.empty())
+    GTEST_SKIP() << "no small file system can be mounted here: " << why;
   Desktop app;
   // About 200 KB stay free: the PDF of 200 pages cannot fit; of the PNG
   // pages (some 126 KB each) the first fits and a later one does not, and
@@ -329,7 +330,6 @@ TEST(PrintToFile, AFullDiskSaysSoAndKeepsTheOldFile) {
                                   ZENTRIK_EXE},
                       app.work.Path().string(),
                       {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY="});
-  if (r.exitStatus == 77) GTEST_SKIP() << "no mount here: " << r.err;
   EXPECT_EQ(r.out, "status 1\nstatus 1\noldoldoldold\nfiller\nold.pdf\np-1.png\np-2.png\np-3.png\n")
       << r.err;
   EXPECT_NE(r.err.find("cannot write \"disk/old.pdf\": No space left on device"),

@@ -13,11 +13,13 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 
+#include "platform/file_faults.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -139,9 +141,12 @@ TEST(OutputFile, AShortWriteLeavesTheOldFile) {
 }
 
 // A real full disk: a small file system of its own, mounted in a private
-// mount namespace (needs the superuser; skipped otherwise).
+// mount namespace (needs CAP_SYS_ADMIN and a / that is a mount point;
+// skipped where there is none: the injected failures below test the same
+// steps everywhere).
 TEST(OutputFile, AFullDiskSaysSoAndLeavesTheOldFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs the superuser";
+  if (const std::string why = test_support::WhyNoPrivateMount(); !why.empty())
+    GTEST_SKIP() << "no small file system can be mounted here: " << why;
   TempDir dir;
   const std::string mount = dir.File("disk");
   fs::create_directory(mount);
@@ -164,9 +169,36 @@ TEST(OutputFile, AFullDiskSaysSoAndLeavesTheOldFile) {
     if (Entries(mount) != std::set<std::string>{"old.pdf", "filler"}) return 4;
     return 0;
   });
-  if (status == 77) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(status, 0) << "1: success reported; 2: another message; 3: old file changed; "
-                          "4: something left beside it";
+                          "4: something left beside it; 77: the mount that the probe made failed";
+}
+
+// A new name appears whole or not at all: a failure at any step of making a
+// file where none was leaves the directory empty, with unnamed temporaries
+// and with named ones alike. (Every writer's old files under the same
+// failures: tests/qt/write_faults_test.cpp.)
+TEST(OutputFile, AFailedNewFileLeavesNothing) {
+  struct Case {
+    FileFault fault;
+    bool unnamedFiles;
+  };
+  const Case cases[] = {
+      {{FileCall::Open, 1, ENOSPC}, true},  {{FileCall::Write, 1, ENOSPC}, true},
+      {{FileCall::Fsync, 1, EIO}, true},    {{FileCall::Link, 1, ENOSPC}, true},
+      {{FileCall::Open, 1, EACCES}, false}, {{FileCall::Write, 1, EIO}, false},
+      {{FileCall::Fsync, 1, ENOSPC}, false}, {{FileCall::Rename, 1, EIO}, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("new.txt");
+    std::string error;
+    FileFaultPlan plan({c.fault}, c.unnamedFiles);
+    EXPECT_FALSE(ReplaceFileContents(path, std::string(100000, 'n'), error));
+    const std::string what = std::to_string(int(c.fault.call)) + (c.unnamedFiles ? " unnamed" : " named");
+    EXPECT_EQ(plan.Hits(), 1) << what;
+    EXPECT_EQ(error, "cannot write \"" + path + "\": " + std::strerror(c.fault.error)) << what;
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{}) << what;
+  }
 }
 
 // Killed before the commit, the writer leaves nothing: the temporary file

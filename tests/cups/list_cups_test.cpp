@@ -83,4 +83,17 @@ TEST_F(CupsList, AJobThatFailsIsToldAndTheListGoesOn) {
   EXPECT_EQ(Jobs().size(), before);
 }
 
+// Each failed job's message is one line, led by its line's date.
+TEST_F(CupsList, AFailedJobIsOneLineOfItsDate) {
+  auto r = Zentrik("3/6/1996\n", {"--print", "--printer", "Missing"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.out, "1 line: 0 notes, 1 print job, 1 failed\n");
+  EXPECT_EQ(r.err,
+            "zentrik: 3/6/1996: Cannot Open Printer: there is no printer named Missing; no print "
+            "dialog can be shown here\n");
+  r = Zentrik("3/6/1996\n", {"--style", "13"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "zentrik: 3/6/1996: Nothing to print: page style 13 has no page\n");
+}
+
 }  // namespace

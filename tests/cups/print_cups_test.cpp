@@ -257,6 +257,46 @@ TEST_F(CupsPrint, AStoppedServerGivesAMessage) {
   UseCupsServer(server->Socket());
 }
 
+// What the command line writes is the job's message and the server's reason,
+// whole, once; its status says whether the printer has the job.
+TEST_F(CupsPrint, TheCommandLineWritesWhatTheJobTold) {
+  CupsServer gone;
+  std::string error;
+  ASSERT_TRUE(gone.Start(error)) << error;
+  ASSERT_TRUE(gone.AddQueue("Office", true, error)) << error;
+  const std::string goneSocket = gone.Socket();
+  gone.Stop();
+  UseCupsServer(server->Socket());
+  const std::string noDialog = "; no print dialog can be shown here\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool serverGone;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--print", "7/26/1995"}, false, 0, ""},
+      {{"--print", "--printer", "Missing", "7/26/1995"}, false, 1,
+       "zentrik: Cannot Open Printer: there is no printer named Missing" + noDialog},
+      {{"--print", "--style", "13", "7/26/1995"}, false, 1,
+       "zentrik: Nothing to print: page style 13 has no page\n"},
+      {{"--print", "7/26/1995"}, true, 1,
+       "zentrik: Cannot Open Printer: no default printer: the print server cannot be reached" +
+           noDialog},
+      {{"--print", "--printer", "Office", "7/26/1995"}, true, 1,
+       "zentrik: Cannot Open Printer: cannot open the printer Office: the print server cannot "
+       "be reached" + noDialog},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() - 2] + (c.serverGone ? ", server gone" : ""));
+    if (c.serverGone) UseCupsServer(goneSocket);
+    const auto r = Zentrik(c.args);
+    UseCupsServer(server->Socket());
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // The headless window backend with a hook in the abort procedure's pump:
 // what a user (or the world) does while the job runs.
 class HookedWindows : public HeadlessWindowBackend {
@@ -322,13 +362,13 @@ TEST_F(CupsJobInProcess, ThePrintableAreaIsThePrintersOwn) {
 TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
   AppSettings.Copies = 300;
   windows.onPump = [](int pump) {
-    if (pump == 3) PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
+    if (pump == 3) PostMessage(AbortDialogWindow(), Msg::Command, IdCancel, 0);
   };
   EXPECT_EQ(StartPrintJob(10), 1);
   EXPECT_TRUE(LastPrintJob().stopped);
   EXPECT_EQ(windows.pumps, 3);  // no page after the one the cancel came in
   EXPECT_TRUE(IsWindowEnabled(main));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_TRUE(windows.messageBoxes.empty());
   ASSERT_TRUE(server->WaitUntilIdle());
   std::vector<CupsServer::Job> jobs = NewJobs();
@@ -389,7 +429,7 @@ TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
       << windows.messageBoxes[0];
   EXPECT_EQ(windows.pumps, 2);  // no page after the server went
   EXPECT_TRUE(IsWindowEnabled(main));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_FALSE(LastPrintJob().printed);
 }
 

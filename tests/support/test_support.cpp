@@ -243,4 +243,17 @@ bool HaveProgram(const std::string& name) {
   return false;
 }
 
+std::string WhyNoPrivateMount() {
+  if (!HaveProgram("unshare")) return "unshare is not installed";
+  TempDir dir;
+  // The same steps as the tests take: a private namespace, then a tmpfs.
+  const CommandResult r = RunCommand(
+      "unshare", {"-m", "--propagation", "private", "/bin/sh", "-c",
+                  "mount -t tmpfs -o size=64k tmpfs \"$0\"", dir.Path().string()});
+  if (r.exitStatus == 0) return {};
+  std::string why = r.err;
+  while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+  return why.empty() ? "unshare exited with " + std::to_string(r.exitStatus) : why;
+}
+
 }  // namespace test_support

@@ -61,4 +61,11 @@ int RunInChildUnprivileged(const std::filesystem::path& dir, const std::function
 // Whether an executable of that name is found on PATH.
 bool HaveProgram(const std::string& name);
 
+// Why no small file system can be mounted in a private mount namespace here,
+// as unshare and mount say it (no superuser, no CAP_SYS_ADMIN in a container,
+// a chroot whose / is not a mount point); empty when it can. The real
+// full-disk tests skip with this reason; injected failures cover the same
+// steps everywhere.
+std::string WhyNoPrivateMount();
+
 }  // namespace test_support
