@@ -24,7 +24,7 @@ cd "$(dirname "$0")"
 #   building and running the programs: every command
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6printsupport6 libcups2-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6printsupport6 libcups2-dev libpng-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
 #   the test suite: GoogleTest, a private X server and its tools, a CUPS
