@@ -55,6 +55,31 @@ TEST_F(PageSingleTest, EveryStyleHasItsRoutineAndListText) {
   }
 }
 
+// The print options list is unsorted and its index is the style number: so
+// the listed styles must be 0, 1, 2, ... in the table's order, the basic ones
+// first; every number is in the table once, in increasing order.
+TEST_F(PageSingleTest, TheListedStylesAreNumberedByTheirPlaceInTheList) {
+  int listed = 0, previous = -1;
+  bool extendedSeen = false, unlistedSeen = false;
+  for (const PageStyle& style : PageStyles()) {
+    SCOPED_TRACE(style.style);
+    EXPECT_GT(style.style, previous);
+    previous = style.style;
+    ASSERT_NE(style.name, nullptr);
+    EXPECT_NE(style.routine, nullptr);
+    EXPECT_EQ(FindPageRoutine(style.style), style.routine);
+    if (style.listing == StyleListing::Unlisted) {
+      unlistedSeen = true;
+      continue;
+    }
+    EXPECT_FALSE(unlistedSeen) << "a listed style after an unlisted one";
+    if (style.listing == StyleListing::Extended) extendedSeen = true;
+    else EXPECT_FALSE(extendedSeen) << "a basic style after an extended one";
+    EXPECT_EQ(style.style, listed++);
+  }
+  EXPECT_EQ(listed, 13);
+}
+
 // Every style with a page routine has a day-taking form and no other style
 // has one; the plain routine prints the program's day through it, so the
 // form given a day prints what the plain one prints when that day is the
@@ -63,8 +88,9 @@ TEST_F(PageSingleTest, EveryStyleHasItsRoutineAndListText) {
 TEST_F(PageSingleTest, EachStylesDayFormPrintsTheDayItIsGiven) {
   for (int style : {13, 99, 102, -1, 1000}) EXPECT_EQ(FindDayPageRoutine(style), nullptr) << style;
   const GregorianDate dates[] = {{7, 26, 1995}, {2, 27, 1996}, {12, 31, 1999}};
-  for (int style : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100, 101}) {
-    const PageRoutine plain = FindPageRoutine(style);
+  for (const PageStyle& entry : PageStyles()) {
+    const int style = entry.style;
+    const PageRoutine plain = entry.routine;
     const DayPageRoutine ofDay = FindDayPageRoutine(style);
     ASSERT_NE(ofDay, nullptr) << style;
     for (const GregorianDate& date : dates) {
