@@ -140,6 +140,26 @@ constexpr DayCountRecordTable DayCountRecords = [] {
   return table;
 }();
 
+// The 13-moon fields of m, the day of the 13-moon year counted from 0 on
+// 26 July (m >= 0; a real day has m <= 364).
+struct MoonDayFields {
+  int16_t weekDay;  // m mod 7, 0..6
+  int16_t moonDay;  // m mod 28, 0..27
+  int16_t moon;     // m / 28, 0..13 for a real day; 13 is the free day
+};
+constexpr MoonDayFields MoonDayOf(int m) {
+  return {int16_t(m % 7), int16_t(m % 28), int16_t(m / 28)};
+}
+// MoonDayOf(m) for every m, 0..364, made when the engine is compiled.
+struct MoonDayTable {
+  MoonDayFields of[365];
+};
+constexpr MoonDayTable MoonDays = [] {
+  MoonDayTable table{};
+  for (int m = 0; m < 365; ++m) table.of[m] = MoonDayOf(m);
+  return table;
+}();
+
 // The record of the date. year is read as unsigned 16-bit (below 100 means
 // 1900 + year); month must be 1..12 and day at least 1; a day past the
 // month's end runs on into the next month (30 February is 2 March).
@@ -152,10 +172,12 @@ constexpr MayanDate ComputeMayanDate(uint16_t year, int16_t month, int16_t day) 
 
   // Day of the 13-moon year: 0 on 26 July, 364 on 25 July (the free day).
   int m = dayOfYear + 1 - MoonYearStartDay;  // [-206, 158] for a real day
-  if (m < 0) m = (m % 365 + 365) % 365;      // [0, 364]: 365 added until not negative
-  r.moon = int16_t(m / 28);                  // [0, 13]
-  r.moonDay = int16_t(m % 28);               // [0, 27]
-  r.weekDay = int16_t(m % 7);                // [0, 6]
+  if (m < 0) m += 365;                       // [0, 364] for a real day
+  if (m < 0) m = (m % 365 + 365) % 365;      // a day before the year: 365 added until in it
+  const MoonDayFields moonDay = m < 365 ? MoonDays.of[m] : MoonDayOf(m);  // past 31 December
+  r.weekDay = moonDay.weekDay;
+  r.moonDay = moonDay.moonDay;
+  r.moon = moonDay.moon;
 
   const bool beforeNewYear = month < 7 || (month == 7 && day < 26);
   r.moonYear = int16_t(beforeNewYear ? y - 1 : y);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/names.h"
+#include "engine/text_pieces.h"
 
 GregorianDate CurrentDate = {1, 1, 1995};
 
@@ -18,8 +18,6 @@ char (&OracleText)[OracleTextSize] = ProgramDay.text.bytes;
 uint16_t& OracleWriteIndex = ProgramDay.text.size;
 
 namespace {
-constexpr int kFreeDayMoon = 13;
-
 // Appends line and its NUL to text at index; a line that does not fit is cut
 // so that text always ends in a NUL. Returns the new index.
 std::size_t AppendLine(char* text, std::size_t size, std::size_t index, const char* line) {
@@ -32,187 +30,21 @@ std::size_t AppendLine(char* text, std::size_t size, std::size_t index, const ch
   return index + n + 1;
 }
 
-// A name as the composer copies it: its bytes at the start of a slot of
-// kSlot bytes (the rest NUL) and its length. A name is one copy of a whole
-// slot, whatever its length, and the composer moves on by the length.
-constexpr std::size_t kSlot = 32;
-struct Piece {
-  char bytes[kSlot];
-  uint8_t size;  // [0, kSlot - 1]
-};
-template <std::size_t N>
-struct Pieces {
-  Piece of[N];
-};
-
-// The slots of a name table, laid out when the engine is compiled; a name
-// of kSlot bytes or more stops the compile.
-template <std::size_t N>
-constexpr Pieces<N> PiecesOf(const char* const (&names)[N]) {
-  Pieces<N> pieces{};
-  for (std::size_t i = 0; i < N; ++i) {
-    std::size_t n = 0;
-    for (; names[i][n] != '\0'; ++n) {
-      if (n + 1 >= kSlot) throw "a name does not fit its slot";
-      pieces.of[i].bytes[n] = names[i][n];
-    }
-    pieces.of[i].size = uint8_t(n);
-  }
-  return pieces;
-}
-
-template <std::size_t N>
-constexpr std::size_t LongestOf(const Pieces<N>& pieces) {
-  std::size_t longest = 0;
-  for (const Piece& p : pieces.of) longest = std::max<std::size_t>(longest, p.size);
-  return longest;
-}
-
-constexpr Pieces<20> kSealNames = PiecesOf(SealNames);
-constexpr Pieces<14> kToneNames = PiecesOf(ToneNames);
-constexpr Pieces<5> kColorNames = PiecesOf(ColorNames);
-constexpr Pieces<13> kToneVerbs = PiecesOf(ToneVerbs);
-constexpr Pieces<20> kSealVerbs = PiecesOf(SealVerbs);
-constexpr Pieces<13> kToneActions = PiecesOf(ToneActions);
-constexpr Pieces<20> kSealEssences = PiecesOf(SealEssences);
-constexpr Pieces<20> kSealCells = PiecesOf(SealCells);
-constexpr Pieces<20> kSealPowers = PiecesOf(SealPowers);
-constexpr Pieces<13> kToneNamesLower = PiecesOf(ToneNamesLower);
-constexpr Pieces<13> kTonePowers = PiecesOf(TonePowers);
-constexpr Pieces<12> kMonthNames = PiecesOf(MonthNames);
-constexpr Pieces<7> kWeekdayNames = PiecesOf(WeekdayNames);
-
-constexpr std::size_t kNumber = 11;  // the longest int as %d writes it, "-2147483648"
-constexpr char kOwnGuide[] = "Estoy guiado por mi propio poder al doble.";
-constexpr char kPortal[] = "Soy un Portal de Activacion Galactico.";
-
-// The longest text ComposeLines can write, NULs counted: each line's
-// longest form.
-constexpr std::size_t kLongestText =
-    (LongestOf(kSealNames) + 1 + LongestOf(kToneNames) + 1 + LongestOf(kColorNames) + 1) +
-    (7 + 1) +                                                          // "______\n"
-    (3 + LongestOf(kToneVerbs) + 6 + LongestOf(kSealVerbs) + 1 + 1) +  // "Yo %s para %s,"
-    (LongestOf(kToneActions) + 1 + LongestOf(kSealEssences) + 1 + 1) +
-    (6 + LongestOf(kSealCells) + 1 + LongestOf(kSealPowers) + 1) +
-    (12 + LongestOf(kToneNamesLower) + 1 + LongestOf(kTonePowers) + 1 + 1) +
-    std::max(sizeof kOwnGuide, 26 + LongestOf(kSealPowers) + 1 + 1) + sizeof kPortal +
-    (kNumber + 1 + LongestOf(kMonthNames) + 1 + kNumber + 1) +
-    (kNumber + 1 + LongestOf(kToneNames) + 1) +
-    (LongestOf(kWeekdayNames) + 2 + kNumber + 1 + LongestOf(kToneNames) + 1);
-// Room ComposeLines needs: the longest text and one slot past its end.
-constexpr std::size_t kComposeRoom = kLongestText + kSlot;
+// The lines' pieces in the program's own bytes, and the room the composer
+// needs: the eleven lines at their longest with their NULs, and the slack
+// of the last whole-slot copy.
+constexpr TextPieces kPieces = TextPiecesIn(TextEncoding::Cp1252);
+constexpr std::size_t kComposeRoom = LongestLines(kPieces) + 11 + PieceWriterSlack;
 static_assert(kComposeRoom <= OracleTextSize);
 
-// Writes lines into a buffer with room for them and one slot more, so that
-// a name is copied as its whole slot and a fixed phrase as its known bytes.
-class LineWriter {
- public:
-  explicit LineWriter(char* text) : at_(text) {}
-  void Put(const Piece& piece) {
-    std::memcpy(at_, piece.bytes, kSlot);
-    at_ += piece.size;
-  }
-  template <std::size_t N>
-  void Put(const char (&phrase)[N]) {  // a literal, without its NUL
-    std::memcpy(at_, phrase, N - 1);
-    at_ += N - 1;
-  }
-  // value in decimal, as %d writes it.
-  void PutNumber(int value) {
-    unsigned magnitude = unsigned(value);
-    if (value < 0) {
-      *at_++ = '-';
-      magnitude = 0u - magnitude;
-    }
-    char digits[10];
-    int n = 0;
-    do {
-      digits[n++] = char('0' + magnitude % 10);
-    } while ((magnitude /= 10) != 0);
-    while (n > 0) *at_++ = digits[--n];
-  }
-  void EndLine() { *at_++ = '\0'; }
-  char* at() const { return at_; }
-
- private:
-  char* at_;
-};
-
-// The eleven lines of the day into text, which has kComposeRoom bytes (the
-// bytes after the last NUL are left as the slots leave them). Returns the
-// bytes of the lines, NULs counted.
+// The eleven lines of the day, each ended by NUL, into text, which has
+// kComposeRoom bytes (the bytes after the last NUL are left as the slots
+// leave them). Returns the bytes stored.
 std::size_t ComposeLines(const MayanDate& r, const GregorianDate& date, char* text) {
-  LineWriter w(text);
-  // 0: "%s %s %s" of the seal, tone and colour names.
-  w.Put(kSealNames.of[r.seal]);
-  w.Put(" ");
-  w.Put(kToneNames.of[r.tone]);
-  w.Put(" ");
-  w.Put(kColorNames.of[r.color]);
-  w.EndLine();
-  // 1: six underscores and a line feed.
-  w.Put("______\n");
-  w.EndLine();
-  // 2 to 6: "Yo %s para %s,", "%s %s.", "Sello %s %s", "Con el tono %s %s."
-  // and the guide.
-  w.Put("Yo ");
-  w.Put(kToneVerbs.of[r.tone]);
-  w.Put(" para ");
-  w.Put(kSealVerbs.of[r.seal]);
-  w.Put(",");
-  w.EndLine();
-  w.Put(kToneActions.of[r.tone]);
-  w.Put(" ");
-  w.Put(kSealEssences.of[r.seal]);
-  w.Put(".");
-  w.EndLine();
-  w.Put("Sello ");
-  w.Put(kSealCells.of[r.seal]);
-  w.Put(" ");
-  w.Put(kSealPowers.of[r.seal]);
-  w.EndLine();
-  w.Put("Con el tono ");
-  w.Put(kToneNamesLower.of[r.tone]);
-  w.Put(" ");
-  w.Put(kTonePowers.of[r.tone]);
-  w.Put(".");
-  w.EndLine();
-  if (r.guide == r.seal) {
-    w.Put(kOwnGuide);
-  } else {
-    w.Put("Estoy guiado por el poder ");
-    w.Put(kSealPowers.of[r.guide]);
-    w.Put(".");
-  }
-  w.EndLine();
-  // 7: the portal line, empty on other days.
-  if (r.portal == 1) w.Put(kPortal);
-  w.EndLine();
-  // 8: "%d %s %d" of the date as it stands.
-  w.PutNumber(date.day);
-  w.Put(" ");
-  w.Put(kMonthNames.of[date.month - 1]);
-  w.Put(" ");
-  w.PutNumber(date.year);
-  w.EndLine();
-  // 9 and 10: "%d %s" and "%s, %d %s" of the 13-moon date, or the free
-  // day's name twice.
-  if (r.moon == kFreeDayMoon) {
-    w.Put(kToneNames.of[kFreeDayMoon]);
-    w.EndLine();
-    w.Put(kToneNames.of[kFreeDayMoon]);
-    w.EndLine();
-  } else {
-    w.PutNumber(r.moonDay + 1);
-    w.Put(" ");
-    w.Put(kToneNames.of[r.moon]);
-    w.EndLine();
-    w.Put(kWeekdayNames.of[r.moonDay % 7]);
-    w.Put(", ");
-    w.PutNumber(r.moonDay + 1);
-    w.Put(" ");
-    w.Put(kToneNames.of[r.moon]);
-    w.EndLine();
+  PieceWriter w(text);
+  for (int n = LineNames; n <= LineMoonWeekday; ++n) {
+    w = PutLine(w, kPieces, r, date, n);
+    w.PutByte('\0');
   }
   return std::size_t(w.at() - text);
 }

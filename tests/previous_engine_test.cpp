@@ -78,6 +78,22 @@ TEST(PreviousEngine, SameIcsEventOnEveryDay) {
   }
 }
 
+TEST(PreviousEngine, SameFoldsOfAnyLine) {
+  // Lines longer than a fold, of UTF-8 and of stray continuation bytes that
+  // push a cut back to the line's start.
+  const std::string lines[] = {
+      std::string(74, 'a'), std::string(75, 'a'), std::string(76, 'a'), std::string(400, 'x'),
+      std::string(73, 'a') + "\xC3\xB3" + std::string(80, 'b'),
+      "ab" + std::string(150, '\x80'), std::string(300, '\x80') + "c",
+      std::string(10, 'a') + std::string(100, '\xBF') + "\xE2\x82\xAC" + std::string(90, 'd')};
+  for (const std::string& line : lines) {
+    std::string now, before;
+    AppendIcsLine(now, line);
+    previous_engine::AppendIcsLine(before, line);
+    EXPECT_EQ(now, before) << line.size();
+  }
+}
+
 TEST(PreviousEngine, SameRecordOutsideTheCallersRanges) {
   // Months and days no caller passes, years that wrap: the record keeps the
   // old arithmetic's answer for each.
