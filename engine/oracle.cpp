@@ -42,10 +42,13 @@ static_assert(kComposeRoom <= OracleTextSize);
 // leave them). Returns the bytes stored.
 std::size_t ComposeLines(const MayanDate& r, const GregorianDate& date, char* text) {
   PieceWriter w(text);
-  for (int n = LineNames; n <= LineMoonWeekday; ++n) {
+  // Each line by a constant number, so that each PutLine is its own case.
+  auto line = [&](int n) {
     w = PutLine(w, kPieces, r, date, n);
     w.PutByte('\0');
-  }
+  };
+  line(0), line(1), line(2), line(3), line(4), line(5), line(6), line(7), line(8), line(9),
+      line(10);
   return std::size_t(w.at() - text);
 }
 
