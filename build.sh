@@ -26,6 +26,7 @@ PACKAGES=(
   poppler-utils hyperfine util-linux
   qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
   xvfb xauth x11-utils xdotool imagemagick python3
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
   python3-icalendar time
   libcups2-dev cups-daemon cups-client
 )
