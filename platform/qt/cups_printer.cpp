@@ -522,19 +522,27 @@ class CupsPrinterService : public PrinterService {
     std::string name, instance;
     SplitDestination(device, name, instance);
     const std::string full = device;
+    // A request of its own: libcups's lookup by name retries a silent
+    // server far beyond any one wait's bound.
     const Answer<bool> found = Await<Answer<bool>>([&] {
       ServerConnection server;
       Answer<bool> answer;
-      cups_dest_t* dest =
-          server.get() == nullptr
-              ? nullptr
-              : cupsGetNamedDest(server.get(), name.c_str(),
-                                 instance.empty() ? nullptr : instance.c_str());
-      answer.value = dest != nullptr;
-      if (dest != nullptr) {
-        cupsFreeDests(1, dest);
-        return answer;
+      if (server.get() != nullptr) {
+        char uri[1024];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", name.c_str());
+        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     nullptr, "printer-name");
+        if (ipp_t* response = cupsDoRequest(server.get(), request, "/")) {
+          answer.value = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+          ippDelete(response);
+        }
       }
+      if (answer.value) return answer;
       answer.silent = server.Silent();
       answer.trouble = server.Answered()
                            ? "there is no printer named " + full
