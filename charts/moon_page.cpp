@@ -1,4 +1,4 @@
-// The thirteen-moon title panel: the calendar's title, then the current
+// The thirteen-moon title panel: the calendar's title, then the day's
 // moon's name and totem, "Moon" and the year the 13-moon year began. Text
 // only, in the context's current colours, in the 320 x 381 date-view space.
 #include <cstdio>
@@ -20,7 +20,8 @@ const char* const HeadingLines[3] = {"Zentrik", "Calendar", "----"};
 
 }  // namespace
 
-int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
+int PaintMoonPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                    int16_t height) {
   (void)forPrinter;  // the panel draws no colour
   FitDrawingFrame(width, height, 320, 381);
 
@@ -36,9 +37,9 @@ int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
 
   HGdiObj moonFont = CreateArialBold(ScaleH(MoonHeight));
   oldFont = dc.SelectObject(moonFont);
-  const int moon = CurrentMayan.moon;
+  const int moon = day.record.moon;
   char year[16];
-  std::snprintf(year, sizeof year, "%d", CurrentMayan.moonYear);
+  std::snprintf(year, sizeof year, "%d", day.record.moonYear);
   const char* const moonLines[4] = {moon < FreeDay ? ToneNames[moon] : "Free Day",
                                     MoonTotems[moon], "Moon", year};
   top = top + ScaleH(HeadingHeight) + ScaleH(MoonBlockGap);
@@ -49,4 +50,8 @@ int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   dc.SelectObject(oldFont);
   DeleteObject(moonFont);
   return 1;
+}
+
+int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
+  return PaintMoonPageOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }

@@ -8,37 +8,35 @@
 
 namespace {
 
-struct PageStyle {
-  int style;
-  const char* name;  // the print options list's item; nullptr: no item
-  PageRoutine routine;
-};
+using enum StyleListing;
 
-constexpr PageStyle PageStyles[] = {
-    {0, "Normal", PageNormal},
-    {1, "Advanced", PageAdvanced},
-    {2, "Next 2 Weeks", PageNextTwoWeeks},
-    {3, "Full Size Glyph Only", PageGlyphOnly},
-    {4, "Full Size Galactic Signature", PageGalacticSignature},
-    {5, "Weekly Planner, 8 x 11", PagePlanner8x11},
-    {6, "Weekly Planner, 5 x 8", PagePlanner5x8},
-    {7, "Sacred Tzolk'in", PageTzolkin},
-    {8, "260 Kin Days", PageKinDays},
-    {9, "Both Tzolk'in and Kin Days", PageTzolkinAndKinDays},
-    {10, "Wavespell Chart", PageWavespell},
-    {11, "Peace Symbol", PagePeaceSymbol},
-    {12, "20 & 13 Day Cycles", PageCycles},
-    {100, nullptr, PageAdvanced3x3},
-    {101, nullptr, PageAdvanced5x3},
+constexpr PageStyle kPageStyles[] = {
+    {0, "Normal", Basic, PageNormal},
+    {1, "Advanced", Basic, PageAdvanced},
+    {2, "Next 2 Weeks", Basic, PageNextTwoWeeks},
+    {3, "Full Size Glyph Only", Basic, PageGlyphOnly},
+    {4, "Full Size Galactic Signature", Basic, PageGalacticSignature},
+    {5, "Weekly Planner, 8 x 11", Extended, PagePlanner8x11},
+    {6, "Weekly Planner, 5 x 8", Extended, PagePlanner5x8},
+    {7, "Sacred Tzolk'in", Extended, PageTzolkin},
+    {8, "260 Kin Days", Extended, PageKinDays},
+    {9, "Both Tzolk'in and Kin Days", Extended, PageTzolkinAndKinDays},
+    {10, "Wavespell Chart", Extended, PageWavespell},
+    {11, "Peace Symbol", Extended, PagePeaceSymbol},
+    {12, "20 & 13 Day Cycles", Extended, PageCycles},
+    {100, "Advanced, 3 x 3 days", Unlisted, PageAdvanced3x3},
+    {101, "Advanced, 5 x 3 days", Unlisted, PageAdvanced5x3},
 };
 
 const PageStyle* FindStyle(int style) {
-  for (const PageStyle& s : PageStyles)
+  for (const PageStyle& s : kPageStyles)
     if (s.style == style) return &s;
   return nullptr;
 }
 
 }  // namespace
+
+std::span<const PageStyle> PageStyles() { return kPageStyles; }
 
 int PaintWholePage(Dc& dc, Painter painter) {
   painter(dc, 1, 0, 0, DeviceExtent(dc, 1), DeviceExtent(dc, 2));
@@ -52,7 +50,7 @@ PageRoutine FindPageRoutine(int style) {
 
 const char* PageStyleName(int style) {
   const PageStyle* s = FindStyle(style);
-  return s != nullptr ? s->name : nullptr;
+  return s != nullptr && s->listing != StyleListing::Unlisted ? s->name : nullptr;
 }
 
 int16_t DeviceExtent(Dc& dc, int which) {

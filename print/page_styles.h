@@ -2,6 +2,7 @@
 // it into a printer (or file) page.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "draw/frame.h"
 #include "platform/gdi.h"
@@ -9,9 +10,30 @@
 // Draws one page into dc and returns 1.
 using PageRoutine = int (*)(Dc& dc);
 
-// The page routine of a style (0..12, 100, 101), or nullptr: no page routine.
+// Where a style stands in the print options list. The list is unsorted and
+// holds the listed styles in the table's order, so an item's index is its
+// style number: the listed styles are 0, 1, 2, ... with no gap.
+enum class StyleListing {
+  Basic,     // always listed
+  Extended,  // listed when the Extended setting is on
+  Unlisted,  // reached only through the settings file or the command line
+};
+
+struct PageStyle {
+  int16_t style;       // the number PrintPageStyle, PrintFormat and --style hold
+  const char* name;    // its name in the print options list and in --help
+  StyleListing listing;
+  PageRoutine routine;
+};
+
+// Every page style, in increasing numbers. A new style is one row of this
+// table (print/page_styles.cpp); the print options list, --help, the manual
+// and the bash completion are made from it.
+std::span<const PageStyle> PageStyles();
+
+// The page routine of a style of the table, or nullptr: no page routine.
 PageRoutine FindPageRoutine(int style);
-// The print options list's text of a style 0..12, or nullptr.
+// The print options list's text of a listed style, or nullptr.
 const char* PageStyleName(int style);
 
 // The painter on the whole printable page, with printing colours. Returns 1.

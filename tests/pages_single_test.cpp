@@ -55,6 +55,31 @@ TEST_F(PageSingleTest, EveryStyleHasItsRoutineAndListText) {
   }
 }
 
+// The print options list is unsorted and its index is the style number: so
+// the listed styles must be 0, 1, 2, ... in the table's order, the basic ones
+// first; every number is in the table once, in increasing order.
+TEST_F(PageSingleTest, TheListedStylesAreNumberedByTheirPlaceInTheList) {
+  int listed = 0, previous = -1;
+  bool extendedSeen = false, unlistedSeen = false;
+  for (const PageStyle& style : PageStyles()) {
+    SCOPED_TRACE(style.style);
+    EXPECT_GT(style.style, previous);
+    previous = style.style;
+    ASSERT_NE(style.name, nullptr);
+    EXPECT_NE(style.routine, nullptr);
+    EXPECT_EQ(FindPageRoutine(style.style), style.routine);
+    if (style.listing == StyleListing::Unlisted) {
+      unlistedSeen = true;
+      continue;
+    }
+    EXPECT_FALSE(unlistedSeen) << "a listed style after an unlisted one";
+    if (style.listing == StyleListing::Extended) extendedSeen = true;
+    else EXPECT_FALSE(extendedSeen) << "a basic style after an extended one";
+    EXPECT_EQ(style.style, listed++);
+  }
+  EXPECT_EQ(listed, 13);
+}
+
 TEST_F(PageSingleTest, DeviceExtentIsThePrintableSize) {
   RecordingDc dc(2550, 3300);
   EXPECT_EQ(DeviceExtent(dc, 1), 2550);
