@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -115,6 +116,9 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print", "--dpi", "150"}, "a printer uses its own paper"},
       {{"--print", "--margin", "none"}, "a printer uses its own paper"},
       {{"--printer", "Office"}, "--printer needs --print"},
+      {{"--ics", "-", "--printer", "nosuch", "--days", "1", "7/26/1995"}, "--printer needs --print"},
+      {{"--printer", "P", "--ics", "x.ics"}, "--printer needs --print"},
+      {{"--list", "l.lst", "--print-to", "x.pdf", "--printer", "P"}, "--printer needs --print"},
       {{"--print", "--printer"}, "--printer needs a printer name"},
       {{"--print", "--printer="}, "--printer needs a printer name"},
       {{"--print=yes"}, "unknown option"},
@@ -125,6 +129,46 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
     EXPECT_EQ(line.mode, CommandLine::Mode::Error) << args[0];
     EXPECT_NE(line.error.find(reason), std::string::npos) << line.error;
   }
+}
+
+// Each option row's scope is the rule: every mode takes the rows of its
+// scopes and refuses the others, so a row added with the wrong scope, or a
+// mode that forgets a check, shows here.
+TEST(CommandLine, EveryModeRefusesTheOptionsItDoesNotTake) {
+  using Scope = CommandLineOption::Scope;
+  const std::map<std::string, const char*> sample = {
+      {"--style", "3"}, {"--copies", "2"},      {"--paper", "a4"},
+      {"--dpi", "150"}, {"--margin", "none"}, {"--printer", "P"}};
+  struct ModeCase {
+    std::vector<const char*> args;
+    std::set<Scope> takes;
+  };
+  const ModeCase modes[] = {
+      {{"7/26/1995"}, {}},
+      {{"--ics", "-", "7/26/1995"}, {}},
+      {{"--print-to", "x.pdf", "7/26/1995"}, {Scope::Page, Scope::File}},
+      {{"--print", "7/26/1995"}, {Scope::Page, Scope::Printer}},
+      {{"--list", "l.lst", "--print-to", "x.pdf"}, {Scope::Page, Scope::File}},
+      {{"--list", "l.lst"}, {Scope::Page, Scope::Printer}},
+  };
+  int rows = 0;
+  for (const CommandLineOption& option : CommandLineOptions()) {
+    if (option.scope == Scope::Any) continue;
+    ++rows;
+    for (const ModeCase& mode : modes) {
+      std::vector<const char*> args = mode.args;
+      args.push_back(option.name);
+      if (option.takes != CommandLineOption::Takes::Nothing) {
+        ASSERT_TRUE(sample.count(option.name)) << option.name << " needs a sample value here";
+        args.push_back(sample.at(option.name));
+      }
+      const CommandLine line = Parse(args);
+      const bool taken = mode.takes.count(option.scope) != 0;
+      EXPECT_EQ(line.mode != CommandLine::Mode::Error, taken)
+          << option.name << " after " << mode.args[0] << ": " << line.error;
+    }
+  }
+  EXPECT_GT(rows, 0);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
