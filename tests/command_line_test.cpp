@@ -429,18 +429,38 @@ TEST(PrintToFile, TargetsAreRegularFilesOrRefused) {
 }
 
 // A write cut short (the file size limit stands in for a full disk, for any
-// user) fails the whole run and keeps the old file, PDF and PNG alike.
+// user) fails the whole run and keeps the old file, PDF and PNG alike; the
+// limit's signal does not end the program without a word.
 TEST(PrintToFile, AShortWriteFailsAndKeepsTheOldFile) {
   Desktop app;
   for (const char* name : {"old.pdf", "old.png"}) {
     test_support::WriteFile(app.work.File(name), "old");
-    auto r = app.RunUnder("trap '' XFSZ; ulimit -f 8", {"--print-to", name, "--dpi", "100"});
+    auto r = app.RunUnder("ulimit -f 8", {"--print-to", name, "--dpi", "100"});
     EXPECT_EQ(r.exitStatus, 1) << name;
     EXPECT_NE(r.err.find(std::string("cannot write \"") + name + "\": File too large"),
               std::string::npos) << r.err;
     EXPECT_EQ(test_support::ReadFile(app.work.File(name)), "old");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 2);
+}
+
+// A page with no memory for its pixels (ulimit -v: 400 MB hold the program
+// and a 300 dpi page, not the 538 MB of a 1200 dpi one) is one message, and
+// the old file stays.
+TEST(PrintToFile, APageTooLargeForTheMemoryIsOneMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  Desktop app;
+  test_support::WriteFile(app.work.File("old.png"), "old");
+  auto small = app.RunUnder("ulimit -v 400000", {"--print-to", "new.png", "--dpi", "300"});
+  ASSERT_EQ(small.exitStatus, 0) << small.err;
+  auto r = app.RunUnder("ulimit -v 400000",
+                        {"--print-to", "old.png", "--dpi", "1200", "--style", "10"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "zentrik: cannot write \"old.png\": a page of 10200 x 13200 pixels is too "
+                   "large for the memory at hand; a lower resolution needs less\n");
+  EXPECT_EQ(test_support::ReadFile(app.work.File("old.png")), "old");
 }
 
 // A real full disk, on a small file system mounted in a private mount

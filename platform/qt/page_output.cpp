@@ -161,6 +161,17 @@ class PngOutput : public PageOutput {
     if (painter_.isActive()) painter_.end();
     const QSize size = PagePixels(options_);
     image_ = QImage(size, QImage::Format_RGB32);
+    if (image_.isNull()) {
+      // No memory for the page (ulimit -v, a small machine): said once, and
+      // the painters draw on a pixel, where nothing fails, until the job
+      // sees the page fail at EndPage.
+      if (error_.empty())
+        error_ = "cannot write " + Quoted(options_.path) + ": a page of " +
+                 std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                 " pixels is too large for the memory at hand; a lower resolution needs less";
+      image_ = QImage(1, 1, QImage::Format_RGB32);
+      tooLarge_ = true;
+    }
     image_.fill(Qt::white);
     const int dotsPerMeter = int(std::lround(options_.dpi / 0.0254));
     image_.setDotsPerMeterX(dotsPerMeter);
@@ -173,7 +184,7 @@ class PngOutput : public PageOutput {
   bool EndPage() override {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
-    if (image_.isNull()) return false;
+    if (image_.isNull() || tooLarge_) return false;
     ++pages_;
     const bool written = WritePage();
     image_ = QImage();
@@ -242,6 +253,7 @@ class PngOutput : public PageOutput {
   std::unique_ptr<QtDc> dc_;
   std::vector<OutputFile> pages_files_;  // written pages, in order, not yet in place
   int pages_ = 0;                        // pages ended
+  bool tooLarge_ = false;                // a page found no memory
   std::string error_;
 };
 
