@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -442,6 +443,53 @@ TEST(PrintToFile, AShortWriteFailsAndKeepsTheOldFile) {
     EXPECT_EQ(test_support::ReadFile(app.work.File(name)), "old");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 2);
+}
+
+// A run killed at any moment leaves the old pages or the new ones (told
+// apart by their dates), or, killed inside the quick pass of renames, the
+// commit's mark; the next run leaves its own set and nothing hidden.
+TEST(PrintToFile, AKilledRunLeavesOneRunsPagesAndTheNextClearsItsLeftovers) {
+  namespace fs = std::filesystem;
+  Desktop app, reference;
+  auto pagesOf = [](const TempDir& dir) {
+    std::map<std::string, std::string> pages;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      pages[entry.path().filename().string()] = test_support::ReadFile(entry.path().string());
+    return pages;
+  };
+  const std::vector<std::string> oldRun = {"--print-to", "o.png", "--dpi", "50", "--copies", "12",
+                                           "7/26/1995"};
+  const std::vector<std::string> newRun = {"--print-to", "o.png", "--dpi", "50", "--copies", "8",
+                                           "7/27/1995"};
+  ASSERT_EQ(reference.Run(newRun).exitStatus, 0);
+  const auto newSet = pagesOf(reference.work);
+  ASSERT_EQ(newSet.size(), 8u);
+  std::mt19937 random(23);
+  int oldLeft = 0, newLeft = 0, marked = 0;
+  for (int kill = 0; kill < 8; ++kill) {
+    for (const auto& entry : fs::directory_iterator(app.work.Path())) fs::remove_all(entry.path());
+    ASSERT_EQ(app.Run(oldRun).exitStatus, 0);
+    const auto oldSet = pagesOf(app.work);
+    ASSERT_EQ(oldSet.size(), 12u);
+    const int afterMs = std::uniform_int_distribution<int>(0, 200)(random);
+    auto r = app.RunUnder(
+        "(sleep " + std::to_string(afterMs / 1000.0) + "; kill -9 $$) >/dev/null 2>&1 & :", newRun);
+    const auto after = pagesOf(app.work);
+    std::map<std::string, std::string> visible;
+    bool mark = false;
+    for (const auto& [name, bytes] : after) {
+      if (name[0] != '.') visible[name] = bytes;
+      mark = mark || name == ".o.png.zentrik-commit";
+    }
+    if (mark) ++marked;
+    else if (visible == oldSet) ++oldLeft;
+    else if (visible == newSet) ++newLeft;
+    else ADD_FAILURE() << "killed after " << afterMs << " ms (status " << r.exitStatus
+                       << "): a mixed set of " << visible.size() << " pages";
+    ASSERT_EQ(app.Run(newRun).exitStatus, 0);
+    EXPECT_EQ(pagesOf(app.work), newSet) << "after a kill at " << afterMs << " ms";
+  }
+  std::printf("[ kills    ] old set %d, new set %d, marked %d\n", oldLeft, newLeft, marked);
 }
 
 // A page with no memory for its pixels (ulimit -v: 400 MB hold the program

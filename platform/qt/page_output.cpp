@@ -16,15 +16,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
+#include <limits>
 
 #include "platform/output_file.h"
+#include "platform/page_set.h"
 #include "platform/qt/pdf_document.h"
 #include "platform/qt/qt_dc.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The resolutions accepted: a letter page at the highest stays within the
 // signed 16-bit device coordinates of the painters.
@@ -124,9 +124,7 @@ class PdfOutput : public PageOutput {
 
 // "dir/out.png" with page 2 of several: "dir/out-2.png".
 std::string NumberedName(const std::string& path, int page) {
-  const fs::path p(path);
-  const std::string numbered = p.stem().string() + "-" + std::to_string(page) + p.extension().string();
-  return (p.parent_path() / numbered).string();
+  return PageFileName(path, page, std::numeric_limits<int>::max());
 }
 
 // Every page holds an open file until Finish: lets the process hold as many
@@ -203,14 +201,8 @@ class PngOutput : public PageOutput {
       error = error_;
       return false;
     }
-    for (std::size_t i = 0; i < pages_files_.size(); ++i) {
-      if (!pages_files_[i].Commit(error)) {
-        pages_files_.clear();
-        return false;
-      }
-    }
-    pages_files_.clear();
-    return true;
+    // One unit: the only pages under the name once it returns.
+    return CommitPageSet(options_.path, pages_files_, error);
   }
 
   // One page keeps the name as given; several are numbered from 1.
