@@ -30,9 +30,11 @@ std::string SafeDisplayName() {
 // The write end of the self-pipe; a signal handler can reach nothing else.
 std::atomic<int> signalWriteFd{-1};
 std::atomic<int> signalReadFd{-1};
+std::atomic<int> lastSignal{0};
 
-void OnEndSessionSignal(int) {
+void OnEndSessionSignal(int sig) {
   const int saved = errno;
+  lastSignal.store(sig);
   const int fd = signalWriteFd.load();
   if (fd >= 0) {
     const char byte = 1;
@@ -110,16 +112,26 @@ int EndSessionSignalFd() {
   action.sa_handler = OnEndSessionSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  // SIGINT too: Ctrl+C in the terminal that started the window ends it as
-  // a logout does, keeping the view. A signal ignored at start (nohup, a
-  // background job of a script) stays ignored, as the shell meant.
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    struct sigaction before {};
-    if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN && sig != SIGTERM)
-      continue;
-    sigaction(sig, &action, nullptr);
-  }
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
   return fds[0];
+}
+
+int EndSessionSignal() { return lastSignal.load(); }
+void ClearEndSessionSignal() { lastSignal.store(0); }
+
+void EndBySignal(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 bool TakeEndSessionSignal(int fd) {
