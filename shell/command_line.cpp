@@ -85,6 +85,7 @@ struct OptionReading {
   CommandLine line;
   bool pageOption = false;    // an option that only --print-to or --print can use
   bool fileOption = false;    // an option that only --print-to can use
+  bool printerOption = false; // an option that only --print can use
   bool optionsEnded = false;  // after "--" every argument is an operand
 };
 
@@ -222,7 +223,7 @@ constexpr CommandLineOption kOptions[] = {
        return {};
      },
      nullptr},
-    {"--printer", nullptr, "NAME", "a printer name", Takes::Text, Scope::Any,
+    {"--printer", nullptr, "NAME", "a printer name", Takes::Text, Scope::Printer,
      "with --print: the CUPS queue NAME (see lpstat -p)",
      [](Reading& r, const std::string& v) -> std::string {
        r.line.printer = v;
@@ -348,6 +349,7 @@ CommandLine Settle(Reading& r) {
     if (line.mode == Mode::PrintTo) return Fail("--ics and --print-to exclude each other");
     if (line.mode == Mode::Print) return Fail("--ics and --print exclude each other");
     if (r.pageOption) return Fail("page options need --print-to FILE");
+    if (r.printerOption) return Fail("--printer needs --print");
     if (line.days && line.to) return Fail(DaysAndToExclude);
     line.mode = Mode::Ics;
     return line;
@@ -360,7 +362,7 @@ CommandLine Settle(Reading& r) {
   if (r.fileOption && line.mode == Mode::Print)
     return Fail("--paper, --landscape, --dpi and --margin are for --print-to; a printer uses its own "
                 "paper and printable area");
-  if (line.printer && line.mode != Mode::Print) return Fail("--printer needs --print");
+  if (r.printerOption && line.mode != Mode::Print) return Fail("--printer needs --print");
   if (line.mode == Mode::PrintTo) {
     line.png = EndsWithNoCase(line.printTo, ".png");
     if (!line.png && !EndsWithNoCase(line.printTo, ".pdf"))
@@ -468,8 +470,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       else return Fail(name + " needs " + option->needs);
       if (value.empty() && option->takes == Takes::Text) return Fail(name + " needs " + option->needs);
     }
-    r.pageOption = r.pageOption || option->scope != Scope::Any;
+    r.pageOption = r.pageOption || option->scope == Scope::Page || option->scope == Scope::File;
     r.fileOption = r.fileOption || option->scope == Scope::File;
+    r.printerOption = r.printerOption || option->scope == Scope::Printer;
     if (std::string error = option->read(r, value); !error.empty()) return Fail(error);
     if (option->takes == Takes::Ends) return r.line;
   }

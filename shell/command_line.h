@@ -42,6 +42,7 @@ struct CommandLineOption {
     Any,
     Page,  // only with --print-to or --print
     File,  // only with --print-to
+    Printer,  // only with --print
   };
   const char* name;   // "--style"
   const char* alias;  // another spelling ("-h"), or nullptr

@@ -3,6 +3,7 @@
 // and writes iCalendar files with --ics; otherwise it opens its window where a
 // display is available, and prints the date's report in the terminal as the
 // console edition does where none is.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -144,6 +145,10 @@ int ReportCommand(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
+  // writers report ("File too large") keeping the old file, instead of the
+  // signal ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line = ParseCommandLine(argc, argv);
   switch (line.mode) {
     case CommandLine::Mode::Help:
