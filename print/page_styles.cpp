@@ -8,28 +8,35 @@
 
 namespace {
 
+constexpr PageOrientation Portrait = PageOrientation::Portrait;
+constexpr PageOrientation Landscape = PageOrientation::Landscape;
+
 struct PageStyle {
   int style;
   const char* name;  // the print options list's item; nullptr: no item
   PageRoutine routine;
+  // The sheet the page's area fills: the shape of what the routine draws
+  // (two portrait charts side by side, the wavespell chart, two planners
+  // side by side and five columns of views are wider than high).
+  PageOrientation orientation;
 };
 
 constexpr PageStyle PageStyles[] = {
-    {0, "Normal", PageNormal},
-    {1, "Advanced", PageAdvanced},
-    {2, "Next 2 Weeks", PageNextTwoWeeks},
-    {3, "Full Size Glyph Only", PageGlyphOnly},
-    {4, "Full Size Galactic Signature", PageGalacticSignature},
-    {5, "Weekly Planner, 8 x 11", PagePlanner8x11},
-    {6, "Weekly Planner, 5 x 8", PagePlanner5x8},
-    {7, "Sacred Tzolk'in", PageTzolkin},
-    {8, "260 Kin Days", PageKinDays},
-    {9, "Both Tzolk'in and Kin Days", PageTzolkinAndKinDays},
-    {10, "Wavespell Chart", PageWavespell},
-    {11, "Peace Symbol", PagePeaceSymbol},
-    {12, "20 & 13 Day Cycles", PageCycles},
-    {100, nullptr, PageAdvanced3x3},
-    {101, nullptr, PageAdvanced5x3},
+    {0, "Normal", PageNormal, Portrait},
+    {1, "Advanced", PageAdvanced, Portrait},
+    {2, "Next 2 Weeks", PageNextTwoWeeks, Portrait},
+    {3, "Full Size Glyph Only", PageGlyphOnly, Portrait},
+    {4, "Full Size Galactic Signature", PageGalacticSignature, Portrait},
+    {5, "Weekly Planner, 8 x 11", PagePlanner8x11, Portrait},
+    {6, "Weekly Planner, 5 x 8", PagePlanner5x8, Landscape},
+    {7, "Sacred Tzolk'in", PageTzolkin, Portrait},
+    {8, "260 Kin Days", PageKinDays, Portrait},
+    {9, "Both Tzolk'in and Kin Days", PageTzolkinAndKinDays, Landscape},
+    {10, "Wavespell Chart", PageWavespell, Landscape},
+    {11, "Peace Symbol", PagePeaceSymbol, Portrait},
+    {12, "20 & 13 Day Cycles", PageCycles, Portrait},
+    {100, nullptr, PageAdvanced3x3, Portrait},
+    {101, nullptr, PageAdvanced5x3, Landscape},
 };
 
 const PageStyle* FindStyle(int style) {
@@ -53,6 +60,11 @@ PageRoutine FindPageRoutine(int style) {
 const char* PageStyleName(int style) {
   const PageStyle* s = FindStyle(style);
   return s != nullptr ? s->name : nullptr;
+}
+
+PageOrientation PageStyleOrientation(int style) {
+  const PageStyle* s = FindStyle(style);
+  return s != nullptr ? s->orientation : PageOrientation::Portrait;
 }
 
 int16_t DeviceExtent(Dc& dc, int which) {

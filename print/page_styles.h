@@ -13,6 +13,9 @@ using PageRoutine = int (*)(Dc& dc);
 PageRoutine FindPageRoutine(int style);
 // The print options list's text of a style 0..12, or nullptr.
 const char* PageStyleName(int style);
+// The orientation of the sheet a style's page fills by default; portrait
+// for a style without a page routine.
+PageOrientation PageStyleOrientation(int style);
 
 // The painter on the whole printable page, with printing colours. Returns 1.
 int PaintWholePage(Dc& dc, Painter painter);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/day_range.h"
+#include "print/page_styles.h"
 #include "shell/settings.h"
 
 namespace {
@@ -162,8 +163,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       else if (value == "a4" || value == "A4") line.a4 = true;
       else return Fail("--paper: expected letter or a4: " + value);
     } else if (name == "--landscape" && !hasValue) {
-      fileOption = true;
-      line.landscape = true;
+      line.orientation = PageOrientation::Landscape;
+    } else if (name == "--portrait" && !hasValue) {
+      line.orientation = PageOrientation::Portrait;
     } else if (name == "--dpi") {
       fileOption = true;
       if (!takeValue()) return needsValue("a resolution in dots per inch");
@@ -200,7 +202,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   const bool printing = line.mode == CommandLine::Mode::PrintTo || line.mode == CommandLine::Mode::Print;
   if (printOption && !printing) return Fail("page options need --print-to FILE or --print");
   if (fileOption && line.mode == CommandLine::Mode::Print)
-    return Fail("--paper, --landscape, --dpi and --margin are for --print-to; a printer uses its own "
+    return Fail("--paper, --dpi and --margin are for --print-to; a printer uses its own "
                 "paper and printable area");
   if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
   if (line.mode == CommandLine::Mode::PrintTo) {
@@ -230,12 +232,13 @@ void LoadSettingsOf(const CommandLine& line) {
   if (line.color) AppSettings.Color = *line.color ? 1 : 0;
 }
 
-PageOutputOptions PageOutputOf(const CommandLine& line) {
+PageOutputOptions PageOutputOf(const CommandLine& line, int style) {
   PageOutputOptions options;
   options.path = line.printTo;
   options.format = line.png ? PageOutputOptions::Format::Png : PageOutputOptions::Format::Pdf;
   options.a4 = line.a4;
-  options.landscape = line.landscape;
+  options.landscape =
+      line.orientation.value_or(PageStyleOrientation(style)) == PageOrientation::Landscape;
   options.dpi = line.dpi;
   options.marginInches = line.marginInches;
   return options;
@@ -245,7 +248,7 @@ const char* DesktopUsage() {
   return "Usage: zentrik [DATE]\n"
          "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
          "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
-         "               [--color | --black-and-white] [DATE]\n"
+         "               [--color | --black-and-white] [--landscape | --portrait] [DATE]\n"
          "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
          "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
          "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
@@ -282,10 +285,13 @@ const char* DesktopUsage() {
          "  --color            print in the Print Colors of the settings\n"
          "  --black-and-white  print without colour fills\n"
          "                     (default for both: Color of the settings)\n"
-         "  --paper letter|a4  --print-to only, as the three below (a printer prints\n"
+         "  --landscape        landscape pages\n"
+         "  --portrait         portrait pages (default for both: the sheet the style\n"
+         "                     fills, landscape for 6, 9, 10 and 101, portrait for\n"
+         "                     the others; a printer that allows only one keeps it)\n"
+         "  --paper letter|a4  --print-to only, as the two below (a printer prints\n"
          "                     on its own paper, inside its printable area):\n"
          "                     paper size (default letter)\n"
-         "  --landscape        landscape pages\n"
          "  --dpi N            device units per inch (default 300: a portrait letter\n"
          "                     page is 2550 x 3300)\n"
          "  --margin LENGTH    blank border left on every side of the sheet, as a\n"

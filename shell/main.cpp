@@ -26,7 +26,7 @@ namespace {
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettingsOf(line);
   PrintToFileRequest request;
-  request.output = PageOutputOf(line);
+  request.output = PageOutputOf(line, AppSettings.PrintPageStyle);
   request.style = AppSettings.PrintPageStyle;
   request.copies = AppSettings.Copies;
 
@@ -55,6 +55,7 @@ class CommandLinePrinting {
   ~CommandLinePrinting() {
     if (!started_) return;
     SetPrintJobHooks({});
+    PrintOrientation.reset();
     SetPrinterService(previousPrinters_);
   }
   CommandLinePrinting(const CommandLinePrinting&) = delete;
@@ -82,6 +83,7 @@ class CommandLinePrinting {
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
     previousPrinters_ = SetPrinterService(service);
     InitPrintDialogBlock();
+    PrintOrientation = line_.orientation;
     // No abort dialog: a job here is stopped by its printer or not at all.
     PrintJobHooks hooks;
     hooks.tell = [this](const std::string& message, const std::string& detail) {

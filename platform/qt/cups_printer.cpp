@@ -28,10 +28,13 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/app.h"
 #include "platform/output_file.h"
+#include "platform/page_output.h"
 #include "platform/printer.h"
 #include "platform/qt/pdf_document.h"
 #include "platform/qt/qt_dc.h"
@@ -106,11 +109,21 @@ int JobState(const std::string& destination, int jobId) {
 
 class CupsPrinterDc : public PrinterDc {
  public:
-  CupsPrinterDc(Sink sink, const QPageLayout& layout, int dpi)
-      : sink_(std::move(sink)), layout_(layout), dpi_(dpi) {
-    const QRect paint = layout_.paintRectPixels(dpi_);
-    width_ = paint.width();
-    height_ = paint.height();
+  // fixed: the layout's orientation was chosen in the print dialog or is
+  // the only one the destination allows.
+  CupsPrinterDc(Sink sink, const QPageLayout& layout, int dpi, bool fixed)
+      : sink_(std::move(sink)), layout_(layout), dpi_(dpi), orientationFixed_(fixed) {
+    Measure();
+  }
+
+  PageOrientation RequestOrientation(PageOrientation wanted) override {
+    if (!orientationFixed_ && state_ == State::Idle) {
+      layout_.setOrientation(wanted == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait);
+      Measure();
+    }
+    return layout_.orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                           : PageOrientation::Portrait;
   }
 
   ~CupsPrinterDc() override {
@@ -132,6 +145,10 @@ class CupsPrinterDc : public PrinterDc {
       cups_option_t* options = nullptr;
       int count =
           cupsAddOption("media", layout_.pageSize().key().toUtf8().constData(), 0, &options);
+      // The orientation the pages are drawn in (3 portrait, 4 landscape).
+      count = cupsAddOption("orientation-requested",
+                            layout_.orientation() == QPageLayout::Landscape ? "4" : "3", count,
+                            &options);
       jobId_ = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), name.c_str(), count, options);
       cupsFreeOptions(count, options);
       if (jobId_ == 0)
@@ -210,6 +227,14 @@ class CupsPrinterDc : public PrinterDc {
  private:
   enum class State { Idle, Started, Failed, Ended };
 
+  // The page's size in device units from the layout.
+  void Measure() {
+    const QRect paint = layout_.paintRectPixels(dpi_);
+    width_ = paint.width();
+    height_ = paint.height();
+    measure_.reset();
+  }
+
   int Fail(int result, std::string why) {
     error_ = std::move(why);
     lastResult_ = result;
@@ -261,6 +286,7 @@ class CupsPrinterDc : public PrinterDc {
   Sink sink_;
   QPageLayout layout_;
   int dpi_;
+  bool orientationFixed_ = false;
   int width_ = 0, height_ = 0;
   AbortProc abort_ = nullptr;
   State state_ = State::Idle;
@@ -324,8 +350,17 @@ class CupsPrinterService : public PrinterService {
                                        ": the print server cannot be reached";
       return nullptr;
     }
+    // A destination whose defaults name an orientation prints only in it.
+    std::optional<QPageLayout::Orientation> forced;
+    if (const char* o = cupsGetOption("orientation-requested", dest->num_options, dest->options)) {
+      const int value = std::atoi(o);
+      if (value == 3 || value == 6) forced = QPageLayout::Portrait;
+      if (value == 4 || value == 5) forced = QPageLayout::Landscape;
+    }
     cupsFreeDests(1, dest);
-    return Open(Sink{device, {}}, LayoutOf(QString::fromStdString(name)));
+    QPageLayout layout = LayoutOf(QString::fromStdString(name));
+    if (forced) layout.setOrientation(*forced);
+    return Open(Sink{device, {}}, layout, forced.has_value());
   }
 
   std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
@@ -339,6 +374,9 @@ class CupsPrinterService : public PrinterService {
     if (!state.lastDestination.empty())
       printer.setPrinterName(QString::fromStdString(state.lastDestination));
     printer.setCopyCount(std::max(1, state.copies));
+    printer.setPageOrientation(state.orientation == PageOrientation::Landscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Print"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -352,7 +390,7 @@ class CupsPrinterService : public PrinterService {
     layout.setMargins(layout.minimumMargins());
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
       state.lastDestination.clear();
-      return Open(Sink{{}, printer.outputFileName().toStdString()}, layout);
+      return Open(Sink{{}, printer.outputFileName().toStdString()}, layout, true);
     }
     const std::string name = printer.printerName().toStdString();
     if (name.empty()) {
@@ -360,7 +398,7 @@ class CupsPrinterService : public PrinterService {
       return nullptr;
     }
     state.lastDestination = name;
-    return Open(Sink{name, {}}, layout);
+    return Open(Sink{name, {}}, layout, true);
   }
 
   std::string LastError() const override { return error_; }
@@ -383,11 +421,24 @@ class CupsPrinterService : public PrinterService {
     return layout;
   }
 
-  std::unique_ptr<PrinterDc> Open(Sink sink, QPageLayout layout) {
+  std::unique_ptr<PrinterDc> Open(Sink sink, QPageLayout layout, bool orientationFixed = false) {
     if (!layout.isValid())
       layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    layout = WithDefaultMargins(layout);
     return std::make_unique<CupsPrinterDc>(std::move(sink), layout,
-                                           FittingDpi(layout, options_.dpi));
+                                           FittingDpi(layout, options_.dpi), orientationFixed);
+  }
+
+  // A destination that reaches the whole sheet (a PDF file, a printer that
+  // reports no margins) gets the printable area --print-to gives a file:
+  // the sheet less the default margin on every side.
+  static QPageLayout WithDefaultMargins(QPageLayout layout) {
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF m = layout.margins();
+    if (m.left() > 0 || m.top() > 0 || m.right() > 0 || m.bottom() > 0) return layout;
+    const double points = PageOutputOptions::DefaultMarginInches * 72;
+    layout.setMargins(QMarginsF(points, points, points, points));
+    return layout;
   }
 
   CupsPrinterOptions options_;
