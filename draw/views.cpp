@@ -195,8 +195,7 @@ int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, 
   }
 
   const int16_t lineHeight = ScaleH(view.lineHeight);
-  HGdiObj font = CreateArialBold(lineHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(lineHeight));
 
   const TextRoom room = MakeTextRoom(dc, forPrinter, day, x, width, lineHeight);
   // The two heading lines are a pair: one size for both.
@@ -212,9 +211,6 @@ int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, 
                      LinePortal);
   CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, DayLineText(day, LineGregorian));
   DrawDateGlyphs(dc, day.record, x, y, view.glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
   return 1;
 }
 
@@ -244,8 +240,7 @@ int PaintGalacticSignaturePageOf(const Day& day, Dc& dc, int forPrinter, int16_t
   const Color* table = SelectColorTable(forPrinter);
   FitDrawingFrame(width, height, ViewWidth, ViewHeight);
   const int16_t titleHeight = ScaleH(22);
-  HGdiObj font = CreateArialBold(titleHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(titleHeight));
 
   const TextRoom room = MakeTextRoom(dc, forPrinter, day, x, width, titleHeight);
   CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, DayLineText(day, LineNames));
@@ -253,9 +248,6 @@ int PaintGalacticSignaturePageOf(const Day& day, Dc& dc, int forPrinter, int16_t
   static constexpr ViewGlyphs Glyphs = {
       {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};
   DrawDateGlyphs(dc, day.record, x, y, Glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
   return 1;
 }
 

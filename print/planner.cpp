@@ -141,35 +141,34 @@ std::vector<FittedLine> FitWeekTitles(Dc& dc, const std::vector<const Day*>& day
                                       int16_t dh) {
   SetDayRowFrame(dw, dh);
   const int16_t titleHeight = ScaleH(7);
-  HGdiObj titleFont = CreateArialBold(titleHeight);
-  HGdiObj previousFont = dc.SelectObject(titleFont);
+  const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
   const int16_t room = int16_t(DayTextEnd(dc, 0, dw, titleHeight) - ScaleX(50));
   std::vector<std::string> texts;
   for (const Day* day : days) texts.push_back(day ? TitleText(*day) : std::string());
   std::vector<FittedLine> titles =
       FitSet(dc, texts, std::vector<int16_t>(texts.size(), room), titleHeight, TextFloor(dc, 1));
-  dc.SelectObject(previousFont);
-  DeleteObject(titleFont);
   return titles;
 }
 
 }  // namespace
 
-int PagePlanner8x11(Dc& dc) {
-  return PrintPlannerPage(dc, 800, 1050, [&dc](const PageArea& area) {
-    PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, area.width, area.height);
+int PagePlanner8x11Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 800, 1050, [&](const PageArea& area) {
+    PlannerWeekOf(first.date, dc, area.x, area.y, area.width, area.height);
   });
 }
 
-int PagePlanner5x8(Dc& dc) {
-  return PrintPlannerPage(dc, 1050, 800, [&dc](const PageArea& area) {
+int PagePlanner5x8Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 1050, 800, [&](const PageArea& area) {
     const int16_t half = int16_t(area.width / 2);
     // The second week starts on the row after the first one's last.
-    const GregorianDate second =
-        PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, half, area.height);
+    const GregorianDate second = PlannerWeekOf(first.date, dc, area.x, area.y, half, area.height);
     PlannerWeekOf(second, dc, int16_t(area.x + half), area.y, half, area.height);
   });
 }
+
+int PagePlanner8x11(Dc& dc) { return PagePlanner8x11Of(CurrentDay(), dc); }
+int PagePlanner5x8(Dc& dc) { return PagePlanner5x8Of(CurrentDay(), dc); }
 
 GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, int16_t w,
                             int16_t h) {
@@ -177,16 +176,13 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   const int16_t gridTop = int16_t(y + g.topMargin);
   const int16_t dayLeft = int16_t(x + g.leftMargin);
   const int16_t right = int16_t(x + w);
-  HGdiObj heavyPen = CreatePen(g.heavyPen, Black);
 
   PlannerHeaderOf(date, dc, x, y, w, g.rowHeight);
 
   // The week's days first: their titles stand as one set.
   std::vector<Day> days(7);
   std::vector<const Day*> rowDays(7, nullptr);
-  std::vector<GregorianDate> rowDates;
   for (int r = 0; r < 7; ++r) {
-    rowDates.push_back(date);
     if (!IsInsertedLeapDay(date)) {
       MakeDay(date, days[r]);
       rowDays[r] = &days[r];
@@ -211,7 +207,7 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
                    g.rowHeight, &titles[r]);
   }
 
-  HGdiObj previousPen = dc.SelectObject(heavyPen);
+  const SelectedObject heavyPen(dc, CreatePen(g.heavyPen, Black));
   for (int k = 0; k <= 7; ++k) {
     const int lineY = gridTop + k * g.rowHeight;
     dc.MoveTo(dayLeft, lineY);
@@ -222,8 +218,6 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   dc.LineTo(dayLeft, gridBottom);
   dc.MoveTo(right, gridTop);
   dc.LineTo(right, gridBottom);
-  dc.SelectObject(previousPen);
-  DeleteObject(heavyPen);
   return date;
 }
 
@@ -236,8 +230,7 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   DrawingFrame.referenceWidth = 320;
   DrawingFrame.referenceHeight = 64;
 
-  HGdiObj font = CreateArialBold(ScaleH(14));
-  HGdiObj previousFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(ScaleH(14)));
   const Color previousColor = dc.SetTextColor(Black);
 
   char heading[80];
@@ -246,8 +239,6 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
 
   dc.SetTextColor(previousColor);
-  dc.SelectObject(previousFont);
-  DeleteObject(font);
   return 1;
 }
 
@@ -262,30 +253,27 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
   const int16_t titleHeight = ScaleH(7);
   const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
 
-  HGdiObj titleFont = CreateArialBold(titleHeight);
-  HGdiObj previousFont = dc.SelectObject(titleFont);
   const Color previousColor = dc.SetTextColor(Black);
-
   // No planner text is smaller than a printed page allows; a line that
   // would need to be is wrapped instead, within its row.
   const int16_t floor = TextFloor(dc, 1);
-  // A wrapped title's second line fits above the body text at Y 19.
-  const FittedLine fittedTitle =
-      title ? *title
-            : FitLine(dc, TitleText(day), titleHeight,
-                      int16_t(DayTextEnd(dc, x, dw, titleHeight) - (x + ScaleX(50))), floor);
-  DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)), int16_t(y + ScaleY(5)),
-                 fittedTitle.height, titleHeight);
+  {
+    const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
+    // A wrapped title's second line fits above the body text at Y 19.
+    const FittedLine fittedTitle =
+        title ? *title
+              : FitLine(dc, TitleText(day), titleHeight,
+                        int16_t(DayTextEnd(dc, x, dw, titleHeight) - (x + ScaleX(50))), floor);
+    DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)),
+                   int16_t(y + ScaleY(5)), fittedTitle.height, titleHeight);
 
-  char label[64];
-  std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
-                day.date.day);
-  dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+    char label[64];
+    std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
+                  day.date.day);
+    dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+  }
 
-  dc.SelectObject(previousFont);
-  DeleteObject(titleFont);
-  HGdiObj bodyFont = CreateArialBold(bodyHeight);
-  dc.SelectObject(bodyFont);
+  const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));
 
   const int16_t bodyRoom = int16_t(DayTextEnd(dc, x, dw, bodyHeight) - textColumn);
   char note[PlannerNoteTextSize];
@@ -320,9 +308,6 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
                 table[m.color]);
   DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), m.guide,
                 table[m.color]);
-
-  dc.SelectObject(previousFont);
-  DeleteObject(bodyFont);
   return 1;
 }
 

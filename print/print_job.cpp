@@ -273,9 +273,11 @@ int StartPrintJob(int16_t pageStyle) {
 
 void FillPageStyleList(Hwnd dialog, int listId, int selection) {
   ListBoxResetContent(dialog, listId);
-  const int last = AppSettings.Extended != 0 ? 12 : 4;
-  for (int style = 0; style <= last; ++style)
-    ListBoxAddString(dialog, listId, PageStyleName(style));
+  for (const PageStyle& style : PageStyles()) {
+    const bool listed = style.listing == StyleListing::Basic ||
+                        (style.listing == StyleListing::Extended && AppSettings.Extended != 0);
+    if (listed) ListBoxAddString(dialog, listId, style.name);
+  }
   ListBoxSetCurSel(dialog, listId, selection);
 }
 

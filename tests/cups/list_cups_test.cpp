@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,10 @@ TEST_F(CupsList, AFailedJobIsOneLineOfItsDate) {
   EXPECT_EQ(r.err,
             "zentrik: 3/6/1996: Cannot Open Printer: there is no printer named Missing; no print "
             "dialog can be shown here\n");
-  r = Zentrik("3/6/1996\n", {"--style", "13"});
+  // A style without a page, as a settings file may name one.
+  std::filesystem::create_directories(config.Path() / "zentrik");
+  test_support::WriteFile(config.File("zentrik/zentrik.ini"), "[Printing]\r\nPrintFormat=13\r\n");
+  r = Zentrik("3/6/1996\n", {});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.err, "zentrik: 3/6/1996: Nothing to print: page style 13 has no page\n");
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -198,13 +199,24 @@ TEST_F(CupsPrint, ANamedQueueOrAMissingOne) {
   EXPECT_TRUE(NewJobs().empty());
 }
 
+// A settings file may name a style the program does not have: the job has
+// no page and nothing is printed. On the command line such a style is a
+// usage error, and no job is started at all.
 TEST_F(CupsPrint, NothingToPrintSendsNoJob) {
   MarkJobs();
-  auto r = Zentrik({"--print", "--style", "13", "7/26/1995"});
+  std::filesystem::create_directories(config.Path() / "zentrik");
+  test_support::WriteFile(config.File("zentrik/zentrik.ini"), "[Printing]\r\nPrintFormat=13\r\n");
+  auto r = Zentrik({"--print", "7/26/1995"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("Nothing to print"), std::string::npos) << r.err;
   EXPECT_TRUE(server->WaitUntilIdle());
   for (const CupsServer::Job& job : NewJobs()) EXPECT_NE(job.state, kCompleted);
+
+  MarkJobs();
+  r = Zentrik({"--print", "--style", "13", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.err.find("no page style 13"), std::string::npos) << r.err;
+  EXPECT_TRUE(NewJobs().empty());
 }
 
 TEST_F(CupsPrint, AStoppedPrinterQueuesTheJobAndARejectingOneRefusesIt) {
@@ -277,8 +289,9 @@ TEST_F(CupsPrint, TheCommandLineWritesWhatTheJobTold) {
       {{"--print", "7/26/1995"}, false, 0, ""},
       {{"--print", "--printer", "Missing", "7/26/1995"}, false, 1,
        "zentrik: Cannot Open Printer: there is no printer named Missing" + noDialog},
-      {{"--print", "--style", "13", "7/26/1995"}, false, 1,
-       "zentrik: Nothing to print: page style 13 has no page\n"},
+      {{"--print", "--style", "13", "7/26/1995"}, false, 2,
+       "zentrik: --style: no page style 13 (the styles are 0 to 12, 100 and 101)\n"
+       "Try 'zentrik --help'.\n"},
       {{"--print", "7/26/1995"}, true, 1,
        "zentrik: Cannot Open Printer: no default printer: the print server cannot be reached" +
            noDialog},
