@@ -28,7 +28,7 @@ namespace {
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettingsOf(line);
   PrintToFileRequest request;
-  request.output = PageOutputOf(line);
+  request.output = PageOutputOf(line, AppSettings.PrintPageStyle);
   request.style = AppSettings.PrintPageStyle;
   request.copies = AppSettings.Copies;
 
@@ -57,6 +57,7 @@ class CommandLinePrinting {
   ~CommandLinePrinting() {
     if (!started_) return;
     SetPrintJobHooks({});
+    PrintOrientation.reset();
     SetPrinterService(previousPrinters_);
   }
   CommandLinePrinting(const CommandLinePrinting&) = delete;
@@ -87,6 +88,7 @@ class CommandLinePrinting {
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
     previousPrinters_ = SetPrinterService(service);
     InitPrintDialogBlock();
+    PrintOrientation = line_.orientation;
     // No abort dialog: a job here is stopped by its printer or by a signal.
     EndSessionSignalFd();
     PrintJobHooks hooks;

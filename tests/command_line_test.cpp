@@ -38,7 +38,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(line.copies, 3);
   EXPECT_EQ(line.color, false);
   EXPECT_TRUE(line.a4);
-  EXPECT_TRUE(line.landscape);
+  EXPECT_EQ(line.orientation, PageOrientation::Landscape);
   EXPECT_EQ(line.dpi, 150);
   EXPECT_EQ(line.date, "7/26/1995");
 
