@@ -506,7 +506,8 @@ TEST(PrintToFile, APageTooLargeForTheMemoryIsOneMessage) {
   auto r = app.RunUnder("ulimit -v 400000",
                         {"--print-to", "old.png", "--dpi", "1200", "--style", "10"});
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.err, "zentrik: cannot write \"old.png\": a page of 10200 x 13200 pixels is too "
+  // Style 10 prints on a landscape sheet.
+  EXPECT_EQ(r.err, "zentrik: cannot write \"old.png\": a page of 13200 x 10200 pixels is too "
                    "large for the memory at hand; a lower resolution needs less\n");
   EXPECT_EQ(test_support::ReadFile(app.work.File("old.png")), "old");
 }
