@@ -83,8 +83,8 @@ static_assert(DaysBeforeMonth.days[6] == 181 && DaysBeforeMonth.days[12] == 365)
 
 // Days before month plus day - 1: 0 on 1 January, 364 on 31 December.
 // month 1..12 (below 1 counts no month before it, above 12 all twelve),
-// day >= 1 (a day past the month's end counts on); the sum
-// wraps as a signed 16-bit value.
+// day >= 1 (a day past the month's end counts on); the sum wraps as a
+// signed 16-bit value.
 constexpr int16_t DayOfYear(int16_t month, int16_t day) {
   const int before = month < 1 ? 0 : month > 12 ? 12 : month - 1;  // [0, 12]
   return int16_t(day - 1 + DaysBeforeMonth.days[before]);
@@ -174,7 +174,7 @@ constexpr MayanDate ComputeMayanDate(uint16_t year, int16_t month, int16_t day) 
   int m = dayOfYear + 1 - MoonYearStartDay;  // [-206, 158] for a real day
   if (m < 0) m += 365;                       // [0, 364] for a real day
   if (m < 0) m = (m % 365 + 365) % 365;      // a day before the year: 365 added until in it
-  const MoonDayFields moonDay = m < 365 ? MoonDays.of[m] : MoonDayOf(m);  // past 31 December
+  const MoonDayFields moonDay = m < 365 ? MoonDays.of[m] : MoonDayOf(m);  // m > 364: past the year
   r.weekDay = moonDay.weekDay;
   r.moonDay = moonDay.moonDay;
   r.moon = moonDay.moon;

@@ -49,6 +49,7 @@ constexpr void AppendEncoded(SlotPiece<Slot>& piece, unsigned char byte, TextEnc
     out[n++] = '\\';
     out[n++] = byte == '\n' ? 'n' : char(byte);
   } else if (encoding == TextEncoding::IcsText && byte == '\r') {
+    // dropped
   } else if (cp < 0x80) {
     out[n++] = char(cp);
   } else if (cp < 0x800) {
@@ -155,11 +156,12 @@ constexpr std::size_t LongestLines(const TextPieces& t) {
          (LongestNumber + t.blank.size + moon) +
          (LongestOf(t.weekdayNames) + t.commaBlank.size + LongestNumber + t.blank.size + moon);
 }
-// Room past the last byte a PieceWriter writes: one whole phrase slot.
-constexpr std::size_t PieceWriterSlack = PhraseSlot;
+// Room a PieceWriter needs past the last byte of its text: a name is
+// copied as its whole slot.
+constexpr std::size_t PieceWriterSlack = NameSlot;
 
 // Writes pieces into a buffer that has room for them and PieceWriterSlack
-// bytes more, one whole-slot copy a piece.
+// bytes more, one copy of a size known when compiled a piece.
 class PieceWriter {
  public:
   explicit PieceWriter(char* at) : at_(at) {}
@@ -167,15 +169,18 @@ class PieceWriter {
     std::memcpy(at_, piece.bytes, NameSlot);
     at_ += piece.size;
   }
-  // A phrase's length is a constant wherever the pieces are, so its copy is
-  // of the phrase alone.
+  // The pieces are constants, so a phrase's length is known where it is
+  // copied, and the copy is of the phrase alone.
   void Put(const PhrasePiece& piece) {
     std::memcpy(at_, piece.bytes, piece.size);
     at_ += piece.size;
   }
   void PutByte(char c) { *at_++ = c; }
+  // A literal, without its NUL, that every encoding writes as it stands:
+  // ASCII, with no character a TEXT value escapes (CR LF between content
+  // lines is the file's own).
   template <std::size_t N>
-  void PutAscii(const char (&text)[N]) {  // a literal of plain ASCII letters, without its NUL
+  void PutAscii(const char (&text)[N]) {
     std::memcpy(at_, text, N - 1);
     at_ += N - 1;
   }
