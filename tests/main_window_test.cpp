@@ -697,6 +697,48 @@ TEST(Session, OneInstancePerUserAndDisplayAndTheLockOutlivesNoCrash) {
   EXPECT_FALSE(fs::exists(runtime.File("elsewhere")));
 }
 
+TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
+  TempDir runtime;
+  EnvironmentGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
+  env.Set("DISPLAY", ":7");
+  EXPECT_FALSE(SendToRunningInstance("zentrik", "raise"));  // nobody listens
+  InstanceLock lock;
+  ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
+  // A socket left by a killed instance is replaced.
+  test_support::WriteFile(runtime.File("zentrik-_7.sock"), "stale");
+  const int fd = ListenForLaterStarts(lock);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(InstanceSocketPath(lock.path), runtime.File("zentrik-_7.sock"));
+  EXPECT_EQ(fs::status(runtime.File("zentrik-_7.sock")).permissions(), fs::perms(0600));
+  EXPECT_EQ(TakeLaterStartRequests(fd), std::vector<std::string>{});  // nothing waits
+
+  ASSERT_TRUE(SendToRunningInstance("zentrik", "raise 7/26/1995"));
+  ASSERT_TRUE(SendToRunningInstance("zentrik", "raise\nquit"));  // one line only
+  ASSERT_TRUE(SendToRunningInstance("zentrik", "raise " + std::string(1000, '1')));
+  const std::vector<std::string> got = TakeLaterStartRequests(fd);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], "raise 7/26/1995");
+  EXPECT_EQ(got[1], "raise");
+  EXPECT_EQ(got[2].size(), kMaxInstanceRequest - 1);
+  env.Set("DISPLAY", ":8");  // another display's instance is another one
+  EXPECT_FALSE(SendToRunningInstance("zentrik", "raise"));
+  env.Set("DISPLAY", ":7");
+  StopListening(fd, lock);
+  EXPECT_FALSE(fs::exists(runtime.File("zentrik-_7.sock")));
+  ReleaseSingleInstance(lock);
+
+  // A runtime folder whose path does not fit a socket's address: no socket,
+  // and the program runs on without one.
+  const fs::path deep = runtime.Path() / std::string(120, 'd');
+  fs::create_directories(deep);
+  env.Set("XDG_RUNTIME_DIR", deep.string());
+  ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
+  EXPECT_EQ(ListenForLaterStarts(lock), -1);
+  EXPECT_FALSE(SendToRunningInstance("zentrik", "raise"));
+  ReleaseSingleInstance(lock);
+}
+
 TEST_F(MainWindowTest, ASecondInstanceSaysSoAndEndsWithZero) {
   InstanceLock first;
   ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First);

@@ -8,7 +8,8 @@
 // modeless ones, every dialog item call, message boxes, the window icon at
 // every size from the icon painter, cursors, the beep, the session's end
 // (the desktop's logout request, and SIGTERM/SIGHUP through the session
-// pipe), launching the text editor.
+// pipe; it ends the message boxes and dialogs too), raising the window,
+// watching descriptors for the program.
 // Does not implement: more than one top-level window of a class, child
 // windows other than dialog items, list box notifications, menus other than
 // a menu bar of drop-down menus, keys other than those of the Key enum
@@ -46,7 +47,6 @@
 
 #include "engine/charset.h"
 #include "platform/app.h"
-#include "platform/launcher.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/qt/quiet_startup.h"
 #include "platform/session.h"
@@ -224,7 +224,17 @@ class QtWindowBackend : public WindowBackend {
     return r->kind == Record::Main ? r->enabled : r->widget->isEnabled();
   }
 
+  // The session's end: every message box and modal dialog ends (their loops
+  // return), and the main window gets EndSession and goes, so the program
+  // ends as a logout asks, whatever it had open. Boxes asked for after it
+  // return at once.
   void EndSession() {
+    sessionEnded_ = true;
+    for (const QPointer<QMessageBox>& box : boxes_)
+      if (box) box->done(QMessageBox::Ok);
+    for (auto& [handle, other] : records_)
+      if (other.kind == Record::Dialog && other.widget && other.modal)
+        static_cast<QDialog*>(other.widget.data())->done(-1);
     if (main_ == 0 || Find(main_) == nullptr) return;
     const Hwnd main = main_;
     SendMessage(main, Msg::EndSession, 1, 0);
@@ -658,6 +668,7 @@ class QtWindowBackend : public WindowBackend {
   }
 
   LParam DialogBox(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) override {
+    if (sessionEnded_) return -1;
     const Hwnd handle = BuildDialog(dialog, owner, procedure, true);
     if (handle == 0) return -1;
     QPointer<QDialog> qd = static_cast<QDialog*>(Find(handle)->widget.data());
@@ -826,8 +837,11 @@ class QtWindowBackend : public WindowBackend {
     QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
                     QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
     box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    if (sessionEnded_) return;
     ++modalDepth_;
+    boxes_.push_back(&box);
     box.exec();
+    std::erase_if(boxes_, [&box](const QPointer<QMessageBox>& b) { return b == &box || !b; });
     --modalDepth_;
   }
 
@@ -850,14 +864,29 @@ class QtWindowBackend : public WindowBackend {
 
   void MessageBeep() override { QApplication::beep(); }
 
-  // $VISUAL, the desktop's handler, $EDITOR: the first that starts.
-  bool OpenInTextEditor(const std::string& path) override {
-    return LaunchTextEditor(*launcher_, path);
+  void BringToFront(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return;
+    QWidget* w = r->widget;
+    if (w->isMinimized()) w->showNormal();
+    else w->show();
+    w->raise();
+    w->activateWindow();
+    if (r->kind == Record::Main)
+      if (ClientWidget* c = Client(window)) c->setFocus();
+  }
+
+  void WatchReadable(int fd, std::function<void()> onReadable) override {
+    std::erase_if(watches_, [fd](const auto& n) { return n->socket() == fd; });
+    if (!onReadable) return;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                     [callback = std::move(onReadable)] { callback(); });
+    watches_.push_back(std::move(notifier));
   }
 
  private:
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<ProgramLauncher> launcher_ = CreateSystemLauncher();
   std::map<std::string, IconPainter> icons_;
   std::map<std::string, WindowClass> classes_;
   std::map<Hwnd, Record> records_;
@@ -872,6 +901,9 @@ class QtWindowBackend : public WindowBackend {
   QTimer wakeTimer_;
   QElapsedTimer clock_;
   std::unique_ptr<QSocketNotifier> signalNotifier_;
+  std::vector<std::unique_ptr<QSocketNotifier>> watches_;  // WatchReadable
+  std::vector<QPointer<QMessageBox>> boxes_;                // message boxes open
+  bool sessionEnded_ = false;
   QImage scratch_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<QtDc> dc_;
