@@ -20,11 +20,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -969,22 +972,61 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void TemplateDialog::reject() { backend_.DialogCommand(handle, 2); }
 
+// Whether Qt's Wayland platform plugin is installed: a libqwayland-* in the
+// platforms folder of QT_PLUGIN_PATH's folders or of Qt's own plugin folder.
+// Needs no application object.
+bool WaylandPluginInstalled() {
+  QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  for (const QString& folder : folders)
+    if (!QDir(folder + QLatin1String("/platforms"))
+             .entryList({QStringLiteral("libqwayland*")}, QDir::Files)
+             .isEmpty())
+      return true;
+  return false;
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// The platforms to try, in order, for a display session: Wayland where the
+// session has a compositor and Qt has the plugin for it, X11, and the
+// off-screen platform last, so that a display that cannot be reached is "no
+// display" instead of the end of the process. Without the plugin in a
+// Wayland session, standard error says what to install.
+QByteArray SessionPlatforms(bool waylandWanted) {
+  if (!waylandWanted) return "xcb;offscreen";
+  if (WaylandPluginInstalled()) return "wayland;xcb;offscreen";
+  std::fprintf(stderr,
+               "zentrik: Qt's Wayland platform plugin is not installed (the Debian package "
+               "qt6-wayland)%s\n",
+               Set("DISPLAY") ? "; using X11 instead" : "; the window cannot open without it");
+  return "xcb;offscreen";
+}
+
 }  // namespace
 
 std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
   const char* asked = std::getenv("QT_QPA_PLATFORM");
-  const bool chosen = asked != nullptr && asked[0] != '\0';
+  bool chosen = asked != nullptr && asked[0] != '\0';
   // Without a display only a platform asked for by name can run (the
   // off-screen one, for tests).
   if ((!DisplayAvailable() && !chosen) || QCoreApplication::instance() != nullptr) return nullptr;
-  // A display that cannot be reached falls back to the off-screen platform
-  // instead of ending the process; that is "no display" then.
-  if (!chosen) qputenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
+  // Wayland asked for by name with no plugin for it would end the process
+  // inside Qt: the session's own choice is made instead.
+  const QByteArray askedName = chosen ? QByteArray(asked).split(';').front() : QByteArray();
+  const bool waylandAsked = askedName.startsWith("wayland") && !WaylandPluginInstalled();
+  if (waylandAsked) chosen = false;
+  const QByteArray previous = chosen ? QByteArray() : qgetenv("QT_QPA_PLATFORM");
+  if (!chosen) qputenv("QT_QPA_PLATFORM", SessionPlatforms(waylandAsked || Set("WAYLAND_DISPLAY")));
   const QtArguments qt = ProgramNameOnly(argc, argv);
   BeginQuietStartUp();
   auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
   EndQuietStartUp();
-  if (!chosen) qunsetenv("QT_QPA_PLATFORM");
+  if (!chosen && previous.isEmpty()) qunsetenv("QT_QPA_PLATFORM");
+  else if (!chosen) qputenv("QT_QPA_PLATFORM", previous);
   if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
   app->setApplicationName(QStringLiteral("zentrik"));
   app->setDesktopFileName(QStringLiteral("zentrik"));
