@@ -1,14 +1,12 @@
 // Page output files over Qt: QPdfWriter for PDF (pdf_document.h), QImage and
-// QImageWriter for PNG, both writing through OutputFile
+// libpng for PNG (png_encoder.h), both writing through OutputFile
 // (platform/output_file.h), so a target is either its old file or a whole
 // new one. Implements OpenPageOutput; no printer output (that is the print
 // job's).
 #include "platform/page_output.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <sys/resource.h>
@@ -16,15 +14,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
+#include <limits>
 
 #include "platform/output_file.h"
+#include "platform/page_set.h"
 #include "platform/qt/pdf_document.h"
+#include "platform/qt/png_encoder.h"
 #include "platform/qt/qt_dc.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The resolutions accepted: a letter page at the highest stays within the
 // signed 16-bit device coordinates of the painters.
@@ -124,9 +123,7 @@ class PdfOutput : public PageOutput {
 
 // "dir/out.png" with page 2 of several: "dir/out-2.png".
 std::string NumberedName(const std::string& path, int page) {
-  const fs::path p(path);
-  const std::string numbered = p.stem().string() + "-" + std::to_string(page) + p.extension().string();
-  return (p.parent_path() / numbered).string();
+  return PageFileName(path, page, std::numeric_limits<int>::max());
 }
 
 // Every page holds an open file until Finish: lets the process hold as many
@@ -161,6 +158,17 @@ class PngOutput : public PageOutput {
     if (painter_.isActive()) painter_.end();
     const QSize size = PagePixels(options_);
     image_ = QImage(size, QImage::Format_RGB32);
+    if (image_.isNull()) {
+      // No memory for the page (ulimit -v, a small machine): said once, and
+      // the painters draw on a pixel, where nothing fails, until the job
+      // sees the page fail at EndPage.
+      if (error_.empty())
+        error_ = "cannot write " + Quoted(options_.path) + ": a page of " +
+                 std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                 " pixels is too large for the memory at hand; a lower resolution needs less";
+      image_ = QImage(1, 1, QImage::Format_RGB32);
+      tooLarge_ = true;
+    }
     image_.fill(Qt::white);
     const int dotsPerMeter = int(std::lround(options_.dpi / 0.0254));
     image_.setDotsPerMeterX(dotsPerMeter);
@@ -173,7 +181,7 @@ class PngOutput : public PageOutput {
   bool EndPage() override {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
-    if (image_.isNull()) return false;
+    if (image_.isNull() || tooLarge_) return false;
     ++pages_;
     const bool written = WritePage();
     image_ = QImage();
@@ -192,14 +200,8 @@ class PngOutput : public PageOutput {
       error = error_;
       return false;
     }
-    for (std::size_t i = 0; i < pages_files_.size(); ++i) {
-      if (!pages_files_[i].Commit(error)) {
-        pages_files_.clear();
-        return false;
-      }
-    }
-    pages_files_.clear();
-    return true;
+    // One unit: the only pages under the name once it returns.
+    return CommitPageSet(options_.path, pages_files_, error);
   }
 
   // One page keeps the name as given; several are numbered from 1.
@@ -217,20 +219,17 @@ class PngOutput : public PageOutput {
     OutputFile file;
     if (!file.Open(name, error_)) return false;
     // Encoded in memory first (a page compresses to a few hundred kilobytes),
-    // so that the image library never meets a failed write, which it reports
-    // on its own and recovers from badly; the file's own failure is reported
-    // below from the system's cause.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image_)) {
-      error_ = "cannot write " + Quoted(name) + ": " + writer.errorString().toStdString();
+    // so that the encoder never meets a failed write; the file's own failure
+    // is reported below from the system's cause.
+    std::vector<char> encoded;
+    std::string why;
+    if (!EncodePng(image_, kPagePngEncoding, encoded, why)) {
+      error_ = "cannot write " + Quoted(name) + ": " + why;
       return false;
     }
     // Flushed to the disk now: a full disk stops the job at this page, and
     // Finish only links the pages into place.
-    file.Write(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    file.Write(encoded.data(), encoded.size());
     if (!file.Prepare(error_)) return false;
     pages_files_.push_back(std::move(file));
     return true;
@@ -242,6 +241,7 @@ class PngOutput : public PageOutput {
   std::unique_ptr<QtDc> dc_;
   std::vector<OutputFile> pages_files_;  // written pages, in order, not yet in place
   int pages_ = 0;                        // pages ended
+  bool tooLarge_ = false;                // a page found no memory
   std::string error_;
 };
 

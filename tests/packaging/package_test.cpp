@@ -80,9 +80,10 @@ TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesN
   // X11 platform that the window opens on.
   EXPECT_NE(depends.find("fonts-liberation"), std::string::npos) << depends;
   EXPECT_NE(depends.find("qt6-qpa-plugins"), std::string::npos) << depends;
-  // What loads the bash completion, the native Wayland window, the
+  // What loads the bash completion, the CUPS client that withdraws a killed
+  // program's job and lists the queues, the native Wayland window, the
   // desktop's opener for Shift+Delete.
-  EXPECT_EQ(Field("Recommends"), "bash-completion, qt6-wayland, xdg-utils");
+  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client, qt6-wayland, xdg-utils");
 }
 
 TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {
