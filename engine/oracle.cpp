@@ -164,6 +164,8 @@ const char* KinMark() { return KinMarkOf(CurrentMayan); }
 
 int StepDateForward() {
   GregorianDate& d = CurrentDate;
+  // The last day a 16-bit year can hold: a step past it would wrap the year.
+  if (d.year == INT16_MAX && d.month == 12 && d.day >= 31) return 1;
   d.day = int16_t(d.day + 1);
   if (d.day > MonthLengthTable[d.month - 1]) {
     d.day = 1;
@@ -178,6 +180,8 @@ int StepDateForward() {
 
 int StepDateBack() {
   GregorianDate& d = CurrentDate;
+  // 1 January of the year 1 is the first day: there is no year 0.
+  if (d.year <= 1 && d.month == 1 && d.day <= 1) return 1;
   d.day = int16_t(d.day - 1);
   if (d.day < 1) {
     d.month = int16_t(d.month - 1);

@@ -80,7 +80,9 @@ class KeepCurrentDate {
  private:
   GregorianDate saved_;
 };
-// One day forward / back with 28-day Februaries. Return 1.
+// One day forward / back with 28-day Februaries. The date stays within
+// 1/1/1 .. 12/31/32767 (the years a 16-bit year holds): a step past either
+// end leaves it where it is. Return 1.
 int StepDateForward();
 int StepDateBack();
 // The text export of the current date (shell/text_export.h writes it): the

@@ -96,8 +96,12 @@ void LoadSettings() {
 }
 
 void SaveSettings(const std::string& file) {
+  // Each value as the next start will read it: a count the print options
+  // dialog took in outside the file's range (no copies, from text that is
+  // no number) is written as the reader would clamp it, so the program
+  // never writes a file it then warns about.
   for (const NumberKey& k : kNumberKeys)
-    if (k.saved) WriteSetting(file, k.section, k.key, AppSettings.*k.field);
+    if (k.saved) WriteSetting(file, k.section, k.key, std::clamp(int(AppSettings.*k.field), k.low, k.high));
 }
 
 void SaveSettings() { SaveSettings(SettingsFilePath()); }

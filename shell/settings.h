@@ -19,7 +19,8 @@ constexpr int kMinCopies = 1, kMaxCopies = 999;
 std::vector<std::string> LoadSettings(const std::string& file);
 // The same, with the warnings written to standard error.
 void LoadSettings();
-// Writes PaintSelect, PrintFormat, Copies and Color. Failures are ignored.
+// Writes PaintSelect, PrintFormat, Copies and Color, each held to the range
+// LoadSettings reads it in (Copies 0 is written as 1). Failures are ignored.
 void SaveSettings(const std::string& file);
 void SaveSettings();
 
