@@ -10,6 +10,7 @@
 #   ./build.sh bench          the benchmarks
 #   ./build.sh fuzz [SECONDS] every fuzz target for SECONDS each (default 60), in build-fuzz/
 #   ./build.sh package        the Debian package, built with Debian's hardening flags, in build-package/
+#   ./build.sh gallery        a small PNG picture of every page style in docs/gallery/
 #   ./build.sh build          just build
 #   ./build.sh --help         this list
 # Run it as root, or as a user who may use sudo (needed only to install).
@@ -18,18 +19,56 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(
+# The Debian packages each command needs on top of a minimal Debian 12. A
+# command installs the union of its sets (commands_packages below), so that
+# running the program never brings in the tools of the test suite.
+#   building and running the programs: every command
+BUILD_PACKAGES=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins libqt6printsupport6
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6printsupport6 libcups2-dev libpng-dev
   fonts-liberation fonts-dejavu-core fontconfig
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  poppler-utils hyperfine util-linux
-  qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream groff man-db
-  xvfb xauth x11-utils xdotool imagemagick python3
-  python3-icalendar time
-  libcups2-dev cups-daemon cups-client
 )
+#   the test suite: GoogleTest, a private X server and its tools, a CUPS
+#   server, PDF and image readers, the checkers of what is installed and of
+#   the package, the distribution's iCalendar library, a Markdown renderer,
+#   JSON readers and a notification daemon for the console's script output,
+#   the accessibility bus and its Python reader, a private D-Bus session, xclip
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev python3 python3-icalendar
+  xvfb x11-utils xdotool imagemagick poppler-utils cups-daemon cups-client
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
+  desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
+  python3-jsonschema jq libnotify-bin dunst
+)
+#   the fuzz targets: clang's libFuzzer and sanitizers
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+#   the benchmarks: Google Benchmark, hyperfine, GNU time, the window's X
+#   server and the print job's CUPS server
+BENCH_PACKAGES=(libbenchmark-dev hyperfine time xvfb python3 cups-daemon)
+#   the Debian package: dpkg-buildflags, dpkg-shlibdeps and file for CPack
+PACKAGE_PACKAGES=(dpkg-dev file)
+#   the gallery of page styles
+GALLERY_PACKAGES=(python3)
+
+# command_packages COMMAND: the packages COMMAND needs, one per line. `test`
+# runs the asan suite and ends with a short run of each fuzz target, so it
+# needs clang too.
+command_packages() {
+  local sets=(BUILD_PACKAGES)
+  case "$1" in
+    test) sets+=(TEST_PACKAGES FUZZ_PACKAGES) ;;
+    asan) sets+=(TEST_PACKAGES) ;;
+    bench) sets+=(BENCH_PACKAGES) ;;
+    fuzz) sets+=(FUZZ_PACKAGES) ;;
+    package) sets+=(PACKAGE_PACKAGES) ;;
+    gallery) sets+=(GALLERY_PACKAGES) ;;
+  esac
+  local set all
+  for set in "${sets[@]}"; do
+    all="$set[@]"
+    printf '%s\n' "${!all}"
+  done | awk '!seen[$0]++'
+}
 
 usage() {
   cat <<'USAGE'
@@ -44,30 +83,37 @@ usage: ./build.sh COMMAND
   fuzz [SECONDS]  build the fuzz targets with clang (build-fuzz/) and run each for
                   SECONDS (default 60)
   package         the Debian package, built with Debian's hardening flags (build-package/)
+  gallery         a small PNG picture of every page style in docs/gallery/
   build           just build
   --help          show this help
-Missing Debian packages are installed first (as root, or through sudo).
+Missing Debian packages are installed first (as root, or through sudo):
+building and running need only the compiler, CMake, Qt, CUPS's library and
+fonts; test, asan, bench, fuzz and package add the tools of their own.
 USAGE
 }
 
 command=${1:-run}
 [ $# -gt 0 ] && shift
 case "$command" in
-  run | test | asan | bench | fuzz | package | build) ;;
+  run | test | asan | bench | fuzz | package | gallery | build) ;;
   -h | --help | help) usage; exit 0 ;;
   *) echo "build.sh: unknown command: $command" >&2; usage >&2; exit 2 ;;
 esac
 
+# install_missing COMMAND: installs the packages COMMAND needs that are
+# missing, as root or through sudo; without either, names them and exits 1.
 install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+  local missing=() p
+  while read -r p; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
+  done < <(command_packages "$1")
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "build.sh: these Debian packages are missing; run as root, or install: ${missing[*]}" >&2
+    if ! may_sudo; then
+      echo "build.sh: these Debian packages are missing: ${missing[*]}." \
+           "Install them as root (apt-get install ${missing[*]}), or run build.sh" \
+           "as root or as a user who may use sudo." >&2
       exit 1
     fi
     sudo=(sudo)
@@ -78,9 +124,23 @@ install_missing() {
   "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# may_sudo: true when sudo runs commands as root for this user: at once, or
+# after the password asked on the terminal. Without a terminal a password
+# cannot be asked, and sudo's own refusal would be all the user saw.
+may_sudo() {
+  command -v sudo >/dev/null 2>&1 || return 1
+  sudo -n true 2>/dev/null && return 0
+  { : </dev/tty; } 2>/dev/null || return 1
+  sudo -v
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# build DIR TARGET [cmake options...]: configure once, then build incrementally.
+# build DIR TARGET [cmake options...]: configures DIR once with the options,
+# then builds TARGET incrementally. A new DIR leaves the tests and the
+# benchmarks out unless an option turns them on, as their packages may be
+# missing; an option -DZENTRIK_...=VALUE also holds on a DIR configured
+# before (test turns the tests on in the build/ that run made).
 build() {
   local dir=$1 target=$2; shift 2
   # A build folder copied or moved with its clone still names the old place;
@@ -91,7 +151,18 @@ build() {
     rm -rf "$dir"
   fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >&2
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF "$@" >&2
+  else
+    local option changed=()
+    for option in "$@"; do
+      case "$option" in
+        -DZENTRIK_*=*)
+          local name=${option%%=*} value=${option#*=}
+          grep -qx "${name#-D}:BOOL=$value" "$dir/CMakeCache.txt" || changed+=("$option")
+          ;;
+      esac
+    done
+    [ ${#changed[@]} -eq 0 ] || cmake -S . -B "$dir" "${changed[@]}" >&2
   fi
   cmake --build "$dir" -j"$jobs" --target "$target" >&2
 }
@@ -104,25 +175,25 @@ run_tests() {
 # asan: the test suite built with AddressSanitizer and UBSan, in build-asan/.
 # A leak, a memory error or undefined behaviour fails the test it is found in.
 asan() {
-  build build-asan all -DZENTRIK_SANITIZE=ON -DZENTRIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  build build-asan all -DZENTRIK_SANITIZE=ON -DZENTRIK_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests build-asan
 }
 
 # fuzz SECONDS: builds the fuzz targets with clang and runs each that long.
 fuzz() {
-  build build-fuzz zentrik_fuzz_targets -DZENTRIK_FUZZ=ON -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF \
+  build build-fuzz zentrik_fuzz_targets -DZENTRIK_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fuzz/run.sh build-fuzz "$1"
 }
 
-install_missing
+install_missing "$command"
 case "$command" in
   build) build build all ;;
   run) build build zentrik && ./build/zentrik "$@" ;;
-  test) build build all && run_tests build && asan && fuzz 3 ;;
+  test) build build all -DZENTRIK_TESTS=ON && run_tests build && asan && fuzz 3 ;;
   asan) asan ;;
-  bench) build build all && bench/run.sh build ;;
+  bench) build build all -DZENTRIK_BENCH=ON && bench/run.sh build ;;
   fuzz)
     seconds=${1:-60}
     case "$seconds" in '' | *[!0-9]*) echo "build.sh: fuzz: SECONDS must be a whole number: $seconds" >&2; exit 2 ;; esac
@@ -131,11 +202,12 @@ case "$command" in
   package)
     # The compiler and linker flags every Debian package is built with.
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    build build-package all -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF \
+    build build-package all \
       -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
       -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
     rm -f build-package/package/*.deb
     cpack --config build-package/CPackConfig.cmake -B build-package/package >&2
     ls build-package/package/*.deb
     ;;
+  gallery) build build zentrik && python3 docs/make_gallery.py build/zentrik docs ;;
 esac

@@ -25,6 +25,18 @@ static void BM_BuildOracleText(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildOracleText);
 
+// A day as a value, as the multi-day pages make one per cell.
+static void BM_MakeDay(benchmark::State& state) {
+  GregorianDate date = {7, 26, 1995};
+  Day day;
+  for (auto _ : state) {
+    MakeDay(date, day);
+    benchmark::DoNotOptimize(day);
+    date = DayAfter(date);
+  }
+}
+BENCHMARK(BM_MakeDay);
+
 // One day of the iCalendar export: compose, convert, escape, fold.
 static void BM_IcsEvent(benchmark::State& state) {
   const IcsStamp stamp = IcsStampOf(0);

@@ -66,7 +66,7 @@ class TimedWindows : public HeadlessWindowBackend {
     last = now;
     if (++pumps == cancelAt) {
       cancelled = now;
-      PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
+      PostMessage(AbortDialogWindow(), Msg::Command, IdCancel, 0);
     }
     return HeadlessWindowBackend::PumpPendingMessages();
   }
@@ -86,8 +86,10 @@ struct InProcessJob {
     previousWindows = SetWindowBackend(&windows);
     previousPrinters = SetPrinterService(cups.get());
     InitPrintDialogBlock();
+    SetPrintJobHooks(WindowPrintJobHooks());
   }
   ~InProcessJob() {
+    SetPrintJobHooks({});
     SetPrinterService(previousPrinters);
     SetWindowBackend(previousWindows);
   }

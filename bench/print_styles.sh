@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times `zentrik --print-to` of every page style into a PDF (hyperfine) and
-# prints each PDF's size.
+# Times `zentrik --print-to` of every page style into a PDF (hyperfine),
+# beside the bare Qt program that writes a one-line PDF page (bare_qt_page
+# pdf; hyperfine's table gives each style's ratio to it), and prints each
+# PDF's size.
 # Usage: bench/print_styles.sh [BUILD_DIR] [STYLES...]
 set -euo pipefail
 build=${1:-build}
@@ -11,8 +13,8 @@ zentrik="$build/zentrik"
 [ -x "$zentrik" ] || { echo "no $zentrik: build first" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-export XDG_CONFIG_HOME="$out/config" DISPLAY= WAYLAND_DISPLAY=
-commands=()
+export XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out" DISPLAY= WAYLAND_DISPLAY=
+commands=("$build/bench/bare_qt_page pdf $out/bare.pdf")
 for s in "${styles[@]}"; do
   commands+=("$zentrik --print-to $out/style$s.pdf --style $s 7/26/1995")
 done

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every benchmark: the Google Benchmark cases, the console edition's
-# start-up against /bin/date, the page styles printed to PDF, list-file
+# start-up against /bin/date, the page styles printed to PDF and PNG beside
+# the bare Qt page writer, list-file
 # batches into one PDF, the desktop window on a private X server (start-up,
-# idle, key to frame), the iCalendar export of 100 years, and a print job
+# idle, key to frame), the iCalendar export of 100 years, the console's JSON
+# Lines and templates against date and the report, and a print job
 # handed to a CUPS server of the benchmark's own.
 # Usage: bench/run.sh [BUILD_DIR]
 set -euo pipefail
@@ -15,7 +17,9 @@ quiet "$build/bench/zentrik_bench" --benchmark_min_time=0.2
 quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"
+"$here/png_pages.sh" "$build"
 "$here/list_batch.sh" "$build"
 "$here/window.sh" "$build"
 "$here/ics_export.sh" "$build"
+"$here/day_output.sh" "$build"
 "$here/print_job.sh" "$build"

@@ -3,8 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/oracle.h"
 #include "platform/gdi.h"
 
+// The panel of the day's moon; PaintMoonPage draws CurrentDay()'s.
+int PaintMoonPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                    int16_t height);
 int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height);
 int PaintTzolkinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height);
 int PaintKinDaysChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height);

@@ -1,4 +1,4 @@
-// The thirteen-moon title panel: the calendar's title, then the current
+// The thirteen-moon title panel: the calendar's title, then the day's
 // moon's name and totem, "Moon" and the year the 13-moon year began. Text
 // only, in the context's current colours, in the 320 x 381 date-view space.
 #include <cstdio>
@@ -20,25 +20,24 @@ const char* const HeadingLines[3] = {"Zentrik", "Calendar", "----"};
 
 }  // namespace
 
-int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
+int PaintMoonPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                    int16_t height) {
   (void)forPrinter;  // the panel draws no colour
   FitDrawingFrame(width, height, 320, 381);
 
-  HGdiObj headingFont = CreateArialBold(ScaleH(HeadingHeight));
-  HGdiObj oldFont = dc.SelectObject(headingFont);
   int16_t top = y + ScaleY(FirstTop);
-  for (int line = 0; line < 3; ++line) {
-    if (line > 0) top = top + ScaleH(HeadingHeight);
-    TextOutCentred(dc, x, top, HeadingLines[line]);
+  {
+    const SelectedObject headingFont(dc, CreateArialBold(ScaleH(HeadingHeight)));
+    for (int line = 0; line < 3; ++line) {
+      if (line > 0) top = top + ScaleH(HeadingHeight);
+      TextOutCentred(dc, x, top, HeadingLines[line]);
+    }
   }
-  dc.SelectObject(oldFont);
-  DeleteObject(headingFont);
 
-  HGdiObj moonFont = CreateArialBold(ScaleH(MoonHeight));
-  oldFont = dc.SelectObject(moonFont);
-  const int moon = CurrentMayan.moon;
+  const SelectedObject moonFont(dc, CreateArialBold(ScaleH(MoonHeight)));
+  const int moon = day.record.moon;
   char year[16];
-  std::snprintf(year, sizeof year, "%d", CurrentMayan.moonYear);
+  std::snprintf(year, sizeof year, "%d", day.record.moonYear);
   const char* const moonLines[4] = {moon < FreeDay ? ToneNames[moon] : "Free Day",
                                     MoonTotems[moon], "Moon", year};
   top = top + ScaleH(HeadingHeight) + ScaleH(MoonBlockGap);
@@ -46,7 +45,9 @@ int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
     if (line > 0) top = top + ScaleH(MoonHeight);
     TextOutCentred(dc, x, top, moonLines[line]);
   }
-  dc.SelectObject(oldFont);
-  DeleteObject(moonFont);
   return 1;
+}
+
+int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
+  return PaintMoonPageOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "console/day_output.h"
+#include "console/options.h"
 #include "engine/charset.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
@@ -16,16 +18,43 @@
 namespace {
 constexpr const char* kUsage =
     "Usage: zentrik-console [DATE]\n"
+    "       zentrik-console --json [--days N | --to DATE] [DATE]\n"
+    "       zentrik-console --format TEMPLATE [--days N | --to DATE] [DATE]\n"
     "Print the Zentrik calendar report of DATE, or of today when DATE is missing.\n"
     "\n"
     "DATE is month, day and year, each followed by one separator of any kind:\n"
     "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
     "missing or zero keeps today's; a two-digit year is read as 19xx.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "For scripts, status bars and prompts, --json and --format print the day's\n"
+    "fields instead of the report. The fields, which are the JSON keys, are date,\n"
+    "kin, seal, seal_number, tone, tone_number, color, cell, wavespell,\n"
+    "wavespell_seal_number, guide, guide_seal_number, castle, castle_number,\n"
+    "harmonic, harmonic_tone_number, portal, core, moon, moon_number, moon_day,\n"
+    "weekday, free_day, moon_year and oracle; the JSON Schema\n"
+    "zentrik-day.schema.json (installed with the documentation) describes each.\n"
+    "On the free day moon_number, moon_day and weekday are null.\n"
     "\n"
-    "Example: zentrik-console 7/26/1995\n";
+    "  --json             print the day as one JSON object on one line (UTF-8)\n"
+    "  --format TEMPLATE  print TEMPLATE with each {field} filled in, then a line\n"
+    "                     end: \\n is a line end, \\t a tab, {{ and }} are braces;\n"
+    "                     names in the report's character set, null as nothing,\n"
+    "                     the oracle one sentence a line. An unknown field is an\n"
+    "                     error (exit status 2)\n"
+    "  --days N           with --json or --format: N days from DATE on, one line\n"
+    "                     (JSON Lines) or one template each, as they are made\n"
+    "  --to DATE          the days from DATE up to and including this DATE instead\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "  --                 end of the options: what follows is the DATE\n"
+    "\n"
+    "An argument that starts with -- and is no option is refused (exit status 2);\n"
+    "any other argument is read as a date, and only the first one counts.\n"
+    "\n"
+    "Examples: zentrik-console 7/26/1995\n"
+    "          zentrik-console --json 7/26/1995\n"
+    "          zentrik-console --json --days 365 1/1/2027\n"
+    "          zentrik-console --format 'Kin {kin} {seal} {tone}'\n";
 
 void Put(std::FILE* out, bool utf8, const char* text) {
   if (utf8) {
@@ -90,16 +119,25 @@ int FinishStandardOutput(const char* program, const char* what) {
 int RunConsoleEdition(int argc, char** argv) {
   constexpr const char* kProgram = "zentrik-console";
   errno = 0;
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return FinishStandardOutput(kProgram, "the help");
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("zentrik-console " ZENTRIK_VERSION "\n", stdout);
-    return FinishStandardOutput(kProgram, "the version");
+  const ConsoleOptions options = ParseConsoleOptions(argc, argv);
+  switch (options.mode) {
+    case ConsoleOptions::Mode::Help:
+      std::fputs(kUsage, stdout);
+      return FinishStandardOutput(kProgram, "the help");
+    case ConsoleOptions::Mode::Version:
+      std::fputs("zentrik-console " ZENTRIK_VERSION "\n", stdout);
+      return FinishStandardOutput(kProgram, "the version");
+    case ConsoleOptions::Mode::Error:
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, options.error.c_str(), kProgram);
+      return 2;
+    case ConsoleOptions::Mode::Json:
+    case ConsoleOptions::Mode::Format:
+      return RunDayOutput(options, kProgram);
+    case ConsoleOptions::Mode::Report:
+      break;
   }
   CurrentDate = LocalToday();
-  if (argc > 1) ParseDateArgument(argv[1]);
+  if (options.date) ParseDateArgument(options.date->c_str());
   PrintConsoleReport(stdout, ConsoleWantsUtf8());
   return FinishStandardOutput(kProgram, "the report");
 }

@@ -15,7 +15,8 @@ bool ConsoleWantsUtf8();
 // error as program ("PROGRAM: cannot write WHAT: CAUSE") and returns 1; else 0.
 int FinishStandardOutput(const char* program, const char* what);
 
-// The whole console edition: today's local date, or the date in argv[1]
-// (--help and --version answered as a Linux command does). Returns the exit
+// The whole console edition: the report of today, or of the first argument
+// that is no option; --json and --format for scripts (console/day_output.h);
+// --help and --version answered as a Linux command does. Returns the exit
 // status.
 int RunConsoleEdition(int argc, char** argv);

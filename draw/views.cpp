@@ -1,5 +1,5 @@
-// The Normal and Advanced views of the current date, on the 320 x 381
-// reference page, for the window and for printed pages.
+// The Normal and Advanced views and the full-size pages of a day, on their
+// reference pages, for the window and for printed pages.
 #include "draw/views.h"
 
 #include <algorithm>
@@ -27,11 +27,11 @@ struct ViewGlyphs {
   GlyphBox tone, seal, guide;
 };
 
-// The tone, seal and guide glyphs of the current date, the seal and guide
-// in the colour table's entry for the date's colour (the guide always shares
-// the seal's colour).
-void DrawDateGlyphs(Dc& dc, int16_t x, int16_t y, const ViewGlyphs& g, const Color* table) {
-  const MayanDate& m = CurrentMayan;
+// The tone, seal and guide glyphs of the record, the seal and guide in the
+// colour table's entry for the record's colour (the guide always shares the
+// seal's colour).
+void DrawDateGlyphs(Dc& dc, const MayanDate& m, int16_t x, int16_t y, const ViewGlyphs& g,
+                    const Color* table) {
   DrawToneGlyph(dc, int16_t(x + ScaleX(g.tone.x)), int16_t(y + ScaleY(g.tone.y)), ScaleW(g.tone.w),
                 ScaleH(g.tone.h), m.tone);
   DrawSealGlyph(dc, int16_t(x + ScaleX(g.seal.x)), int16_t(y + ScaleY(g.seal.y)), ScaleW(g.seal.w),
@@ -42,15 +42,16 @@ void DrawDateGlyphs(Dc& dc, int16_t x, int16_t y, const ViewGlyphs& g, const Col
 
 // The window's glyph-only picture: the seal glyph alone in a square of the
 // smaller side less 10, at the device point (5, 5) whatever the target.
-void DrawGlyphOnly(Dc& dc, int16_t width, int16_t height) {
+void DrawGlyphOnly(Dc& dc, const MayanDate& m, int16_t width, int16_t height) {
   int16_t size = int16_t(std::min(width, height) - 10);
-  DrawSealGlyph(dc, 5, 5, size, size, CurrentMayan.seal, SealColors[CurrentMayan.seal % 4]);
+  DrawSealGlyph(dc, 5, 5, size, size, m.seal, SealColors[m.seal % 4]);
 }
 
 // Where a view's text may go: the target's width less a margin of 2
 // reference units on each side, so that no line touches a cell's frame; a
 // centred line has the same room on both sides of the frame's middle.
 struct TextRoom {
+  const Day& day;     // what is drawn
   int16_t x, width;   // the painter's target
   int16_t height;     // the view font's cell height
   int16_t floor;      // TextFloor
@@ -70,18 +71,18 @@ int CentredLine(Dc& dc, const TextRoom& room, int16_t top, int16_t step, const s
 // moves the ones after it down.
 void CentredOracleLines(Dc& dc, const TextRoom& room, int16_t top, int16_t step, int from, int to) {
   for (int line = from; line <= to; ++line)
-    top = int16_t(top + step * CentredLine(dc, room, top, step, OracleLineText(line)));
+    top = int16_t(top + step * CentredLine(dc, room, top, step, DayLineText(room.day, line)));
 }
 
 // "Kin : %d%s": the kin number and its mark.
-void FormatKinLabel(char* text, std::size_t size) {
-  std::snprintf(text, size, "Kin : %d%s", CurrentMayan.kin + 1, KinMark());
+void FormatKinLabel(char* text, std::size_t size, const MayanDate& m) {
+  std::snprintf(text, size, "Kin : %d%s", m.kin + 1, KinMarkOf(m));
 }
 
 // The Normal view's middle: the kin label right of the seal glyph.
 void DrawKinLabel(Dc& dc, const TextRoom& room, int16_t y) {
   char kinLabel[OracleLineBuffer];
-  FormatKinLabel(kinLabel, sizeof kinLabel);
+  FormatKinLabel(kinLabel, sizeof kinLabel, room.day.record);
   DrawFittedLine(dc, FitLine(dc, kinLabel, room.height, room.RightOf(215), room.floor),
                  TextAlign::Left, int16_t(room.x + ScaleX(215)), int16_t(y + ScaleY(105)),
                  room.height, room.height);
@@ -94,7 +95,7 @@ void DrawKinLabel(Dc& dc, const TextRoom& room, int16_t y) {
 // a line: the column has two spare lines above the sentences. A line of the
 // first three that would reach the guide glyph's top moves right of the glyph.
 void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
-  const MayanDate& m = CurrentMayan;
+  const MayanDate& m = room.day.record;
   const int16_t x = room.x;
   const int16_t lineHeight = room.height;
   char text[OracleLineBuffer];
@@ -106,7 +107,7 @@ void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
   std::snprintf(text, sizeof text, "Harmonic : %s", ToneNames[m.harmonicTone]);
   labels.emplace_back(text);
   labels.emplace_back(CellNames[m.cell]);
-  FormatKinLabel(text, sizeof text);
+  FormatKinLabel(text, sizeof text, m);
   labels.emplace_back(text);
   std::snprintf(text, sizeof text, "Number: %d", m.tone + 1);
   labels.emplace_back(text);
@@ -148,69 +149,83 @@ constexpr DateView AdvancedView = {
     16, LineMoonWeekday, LineNames, DrawCycleLabels, 230,
     {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}}};
 
-int PaintDateView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height,
-                  const DateView& view) {
+int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+                  int16_t height, const DateView& view) {
   const Color* table = SelectColorTable(forPrinter);
   FitDrawingFrame(width, height, ViewWidth, ViewHeight);
   if (GlyphOnlyView && forPrinter == 0) {
-    DrawGlyphOnly(dc, width, height);
+    DrawGlyphOnly(dc, day.record, width, height);
     return 1;
   }
 
   const int16_t lineHeight = ScaleH(view.lineHeight);
-  HGdiObj font = CreateArialBold(lineHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(lineHeight));
 
-  const TextRoom room{x, width, lineHeight, TextFloor(dc, forPrinter)};
-  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, OracleLineText(view.firstLine));
-  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, OracleLineText(view.secondLine));
+  const TextRoom room{day, x, width, lineHeight, TextFloor(dc, forPrinter)};
+  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, DayLineText(day, view.firstLine));
+  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, DayLineText(day, view.secondLine));
   view.middle(dc, room, y);
   CentredOracleLines(dc, room, int16_t(y + ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
                      LinePortal);
-  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, OracleLineText(LineGregorian));
-  DrawDateGlyphs(dc, x, y, view.glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
+  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, DayLineText(day, LineGregorian));
+  DrawDateGlyphs(dc, day.record, x, y, view.glyphs, table);
   return 1;
 }
 
 }  // namespace
 
+int PaintNormalViewOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
+                      int16_t width, int16_t height) {
+  return PaintDateView(day, dc, forPrinter, x, y, width, height, NormalView);
+}
+
+int PaintAdvancedViewOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
+                        int16_t width, int16_t height) {
+  return PaintDateView(day, dc, forPrinter, x, y, width, height, AdvancedView);
+}
+
+int PaintFullSizeGlyphPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
+                             int16_t width, int16_t height) {
+  const Color* table = SelectColorTable(forPrinter);
+  FitDrawingFrame(width, height, 320, 320);
+  DrawSealGlyph(dc, int16_t(x + ScaleX(5)), int16_t(y + ScaleY(5)), ScaleW(310), ScaleH(310),
+                day.record.seal, table[day.record.color]);
+  return 1;
+}
+
+int PaintGalacticSignaturePageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
+                                 int16_t width, int16_t height) {
+  const Color* table = SelectColorTable(forPrinter);
+  FitDrawingFrame(width, height, ViewWidth, ViewHeight);
+  const int16_t titleHeight = ScaleH(22);
+  const SelectedObject font(dc, CreateArialBold(titleHeight));
+
+  const TextRoom room{day, x, width, titleHeight, TextFloor(dc, forPrinter)};
+  CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, DayLineText(day, LineNames));
+  // The seal and guide glyphs end on the same line, reference y 340.
+  static constexpr ViewGlyphs Glyphs = {
+      {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};
+  DrawDateGlyphs(dc, day.record, x, y, Glyphs, table);
+  return 1;
+}
+
+// The painters of the painter shape draw the program's day.
+
 int PaintNormalView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
-  return PaintDateView(dc, forPrinter, x, y, width, height, NormalView);
+  return PaintNormalViewOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }
 
 int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
                       int16_t height) {
-  return PaintDateView(dc, forPrinter, x, y, width, height, AdvancedView);
+  return PaintAdvancedViewOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }
 
 int PaintFullSizeGlyphPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
                            int16_t height) {
-  const Color* table = SelectColorTable(forPrinter);
-  FitDrawingFrame(width, height, 320, 320);
-  DrawSealGlyph(dc, int16_t(x + ScaleX(5)), int16_t(y + ScaleY(5)), ScaleW(310), ScaleH(310),
-                CurrentMayan.seal, table[CurrentMayan.color]);
-  return 1;
+  return PaintFullSizeGlyphPageOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }
 
 int PaintGalacticSignaturePage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
                                int16_t height) {
-  const Color* table = SelectColorTable(forPrinter);
-  FitDrawingFrame(width, height, ViewWidth, ViewHeight);
-  const int16_t titleHeight = ScaleH(22);
-  HGdiObj font = CreateArialBold(titleHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
-
-  const TextRoom room{x, width, titleHeight, TextFloor(dc, forPrinter)};
-  CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, OracleLineText(LineNames));
-  // The seal and guide glyphs end on the same line, reference y 340.
-  static constexpr ViewGlyphs Glyphs = {
-      {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};
-  DrawDateGlyphs(dc, x, y, Glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
-  return 1;
+  return PaintGalacticSignaturePageOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }

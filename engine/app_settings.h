@@ -13,7 +13,7 @@ inline constexpr Color DefaultPrintColors[5] = {0x0000FF, 0xFFFFFF, 0xFF0000, 0x
 struct Settings {
   int16_t ViewMode = 1;        // 1 Normal, 2 Advanced, 3 thirteen-moon page; other values Normal
   int16_t Animate = 0;         // non-zero: the start-up animation plays
-  int16_t PrintPageStyle = 0;  // page style: 0..12, 100, 101
+  int16_t PrintPageStyle = 0;  // a style of the page-style table (print/); others print nothing
   int16_t Copies = 1;          // copies printed
   int16_t Color = 1;           // non-zero: printed pages use PrintColors, else black and white
   int16_t Extended = 0;        // non-zero: File > Print opens the print options dialog

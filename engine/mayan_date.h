@@ -1,5 +1,7 @@
 // The calendar record: one Gregorian date turned into its 260-day count
-// position and its 13-moon date. Pure integer arithmetic, no I/O.
+// position and its 13-moon date. Pure integer arithmetic, no I/O, no state:
+// every function here is constexpr, and engine/mayan_date.cpp checks known
+// dates at compile time.
 #pragma once
 #include <cstdint>
 
@@ -21,17 +23,31 @@ struct MayanDate {
   int16_t moonDay;       // 0..27; 0 on the free day
   int16_t moon;          // 0..13; 13 is the free day (25 July)
   int16_t moonYear;      // Gregorian year of the latest 26 July on or before the date
+
+  friend constexpr bool operator==(const MayanDate&, const MayanDate&) = default;
+};
+
+struct GregorianDate {
+  int16_t month;  // 1..12
+  int16_t day;    // 1..31 (may exceed the month's length when set from a list file)
+  int16_t year;   // four digits in practice
+
+  friend constexpr bool operator==(const GregorianDate&, const GregorianDate&) = default;
 };
 
 // Month lengths January..December; February always has 28 days.
-extern const uint16_t MonthLengthTable[12];
+inline constexpr uint16_t MonthLengthTable[12] = {31, 28, 31, 30, 31, 30,
+                                                  31, 31, 30, 31, 30, 31};
 // The Gregorian rule, which the count itself ignores: every fourth year, but
 // not centuries other than every fourth (1900 and 2100 no, 2000 yes).
 constexpr bool IsLeapYear(int32_t year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 // The 52 portal kins, 0-based, ascending; symmetric (k in it iff 259 - k is).
-extern const uint16_t GapKinTable[52];
+inline constexpr uint16_t GapKinTable[52] = {
+    0,   19,  21,  38,  42,  49,  50,  57,  63,  68,  71,  76,  84,  87,  92,  95,  105, 106,
+    107, 108, 109, 110, 111, 112, 113, 114, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154,
+    164, 167, 172, 175, 183, 188, 191, 196, 202, 209, 210, 217, 221, 238, 240, 259};
 
 constexpr int16_t EpochYear = 1995;        // 1 January 1995 has day count 0
 constexpr int16_t EpochKin = 147;          // kin of 1 January 1995
@@ -39,19 +55,116 @@ constexpr int16_t EpochSeal = 7;           // 147 mod 20
 constexpr int16_t EpochTone = 4;           // 147 mod 13
 constexpr int16_t MoonYearStartDay = 207;  // 1-based day of the year of 26 July
 
-// Fills record for the date and returns 1. year is read as unsigned 16-bit
-// (below 100 means 1900 + year); month must be 1..12 and day at least 1; a day
-// past the month's end runs on into the next month.
-int ComputeMayanDate(MayanDate& record, uint16_t year, int16_t month, int16_t day);
+// The day count of a year 100..65535 is in [-689675, 23192679]: it needs the
+// 32 bits it gets, and no more.
+static_assert(int64_t(65535 - EpochYear) * 365 + 364 <= INT32_MAX);
+static_assert(int64_t(100 - EpochYear) * 365 >= INT32_MIN);
 
 // 1 when the 0-based kin is in GapKinTable, else 0.
-int IsPortalKin(int kin);
+constexpr int IsPortalKin(int kin) {
+  for (uint16_t gap : GapKinTable)
+    if (gap == kin) return 1;
+  return 0;
+}
 
 // Days before month plus day - 1: 0 on 1 January, 364 on 31 December.
-int16_t DayOfYear(int16_t month, int16_t day);
-// The non-negative remainder of count by 260, 0..259.
-int16_t Mod260(int32_t count);
+// month 1..12, day >= 1 (a day past the month's end counts on).
+constexpr int16_t DayOfYear(int16_t month, int16_t day) {
+  int16_t days = int16_t(day - 1);                                   // [0, 32766]
+  for (int m = 0; m < month - 1 && m < 12; ++m) days = int16_t(days + MonthLengthTable[m]);
+  return days;
+}
+
+// The non-negative remainder of count by 260, 0..259: the exact remainder,
+// equal to adding or subtracting 260 until the count is in range.
+constexpr int16_t Mod260(int32_t count) {
+  const int32_t r = count % 260;  // [-259, 259]
+  return int16_t(r < 0 ? r + 260 : r);
+}
+
 // (seal - tone) mod 20, 0..19.
-int16_t ComputeWaveSeal(int16_t seal, int16_t tone);
+constexpr int16_t ComputeWaveSeal(int16_t seal, int16_t tone) {
+  int v = seal - tone;  // [-12, 19] for a record's seal and tone
+  while (v < 0) v += 20;
+  return int16_t(v % 20);
+}
+
 // (waveSeal + 13 * tone) mod 20, 0..19.
-int16_t ComputeGuide(int16_t waveSeal, int16_t tone);
+constexpr int16_t ComputeGuide(int16_t waveSeal, int16_t tone) {
+  int v = waveSeal + 13 * tone;  // [0, 175]
+  while (v < 0) v += 20;
+  return int16_t(v % 20);
+}
+
+// The record of the date. year is read as unsigned 16-bit (below 100 means
+// 1900 + year); month must be 1..12 and day at least 1; a day past the
+// month's end runs on into the next month (30 February is 2 March).
+constexpr MayanDate ComputeMayanDate(uint16_t year, int16_t month, int16_t day) {
+  const uint16_t y = year < 100 ? uint16_t(year + 1900) : year;  // [100, 65535]
+  const int16_t dayOfYear = DayOfYear(month, day);                 // [0, 364] for a real day
+
+  const int32_t n = (int32_t(y) - EpochYear) * 365 + dayOfYear;  // day count, 0 on 1 Jan 1995
+  const unsigned d = unsigned(Mod260(n));                          // [0, 259]
+
+  MayanDate r{};
+  r.seal = int16_t((d + EpochSeal) % 20);
+  r.tone = int16_t((d + EpochTone) % 13);
+  r.kin = int16_t((d + EpochKin) % 260);
+
+  r.color = int16_t(r.seal & 3);
+  r.cell = int16_t(r.seal / 4);
+  r.harmonicTone = int16_t(((r.kin & 0xFFFC) + 3) % 13);
+  r.waveSeal = ComputeWaveSeal(r.seal, r.tone);
+  r.guide = ComputeGuide(r.waveSeal, r.tone);
+  r.portal = int16_t(IsPortalKin(r.kin));
+  r.core = int16_t(r.kin >= 120 && r.kin <= 139);
+  r.castle = int16_t(r.kin / 52);
+
+  // Day of the 13-moon year: 0 on 26 July, 364 on 25 July (the free day).
+  int m = dayOfYear + 1 - MoonYearStartDay;  // [-206, 158] for a real day
+  while (m < 0) m += 365;                    // [0, 364]
+  r.moon = int16_t(m / 28);                  // [0, 13]
+  r.moonDay = int16_t(m % 28);               // [0, 27]
+  r.weekDay = int16_t(m % 7);                // [0, 6]
+
+  const bool beforeNewYear = month < 7 || (month == 7 && day < 26);
+  r.moonYear = int16_t(beforeNewYear ? y - 1 : y);
+  return r;
+}
+constexpr MayanDate ComputeMayanDate(const GregorianDate& date) {
+  return ComputeMayanDate(uint16_t(date.year), date.month, date.day);
+}
+
+// Fills record with ComputeMayanDate(year, month, day) and returns 1.
+inline int ComputeMayanDate(MayanDate& record, uint16_t year, int16_t month, int16_t day) {
+  record = ComputeMayanDate(year, month, day);
+  return 1;
+}
+
+// The next and the previous day with 28-day Februaries: stepping never
+// visits a 29 February. month 1..12; a day past the month's end (from a list
+// file) steps to the 1st of the next month.
+constexpr GregorianDate DayAfter(GregorianDate d) {
+  d.day = int16_t(d.day + 1);
+  if (d.day > MonthLengthTable[d.month - 1]) {
+    d.day = 1;
+    d.month = int16_t(d.month + 1);
+    if (d.month > 12) {
+      d.month = 1;
+      d.year = int16_t(d.year + 1);
+    }
+  }
+  return d;
+}
+constexpr GregorianDate DayBefore(GregorianDate d) {
+  d.day = int16_t(d.day - 1);
+  if (d.day < 1) {
+    d.month = int16_t(d.month - 1);
+    if (d.month < 1) {
+      d.month = 12;
+      d.year = int16_t(d.year - 1);
+    }
+    d.day = int16_t(MonthLengthTable[d.month - 1]);
+  }
+  return d;
+}

@@ -8,9 +8,15 @@
 #include "engine/names.h"
 
 GregorianDate CurrentDate = {1, 1, 1995};
-MayanDate CurrentMayan = {};
-char OracleText[OracleTextSize] = {};
-uint16_t OracleWriteIndex = 0;
+
+namespace {
+Day ProgramDay = {};
+}  // namespace
+
+const Day& CurrentDay() { return ProgramDay; }
+MayanDate& CurrentMayan = ProgramDay.record;
+char (&OracleText)[OracleTextSize] = ProgramDay.text.bytes;
+uint16_t& OracleWriteIndex = ProgramDay.text.size;
 
 namespace {
 constexpr int kFreeDayMoon = 13;
@@ -122,10 +128,14 @@ std::size_t ComposeOracleText(const MayanDate& r, const GregorianDate& date, cha
   return at;
 }
 
+void MakeDay(GregorianDate date, Day& day) {
+  day.date = date;
+  day.record = ComputeMayanDate(date);
+  day.text.size = uint16_t(ComposeOracleText(day.record, date, day.text.bytes, OracleTextSize));
+}
+
 int BuildOracleText() {
-  ComputeMayanDate(CurrentMayan, uint16_t(CurrentDate.year), CurrentDate.month, CurrentDate.day);
-  OracleWriteIndex = uint16_t(ComposeOracleText(CurrentMayan, CurrentDate, OracleText,
-                                                OracleTextSize));
+  MakeDay(CurrentDate, ProgramDay);
   return 1;
 }
 
@@ -142,6 +152,16 @@ int CopyOracleLine(const char* text, std::size_t textSize, char* destination, st
   }
   destination[i] = '\0';
   return 1;
+}
+
+int CopyDayLine(const Day& day, char* destination, std::size_t size, int n) {
+  return CopyOracleLine(day.text.bytes, day.text.size, destination, size, n);
+}
+
+std::string DayLineText(const Day& day, int n) {
+  char line[OracleLineBuffer];
+  CopyDayLine(day, line, sizeof line, n);
+  return line;
 }
 
 int GetOracleLine(char* destination, std::size_t size, int n) {
@@ -163,52 +183,40 @@ const char* KinMarkOf(const MayanDate& record) {
 const char* KinMark() { return KinMarkOf(CurrentMayan); }
 
 int StepDateForward() {
-  GregorianDate& d = CurrentDate;
+  const GregorianDate& d = CurrentDate;
   // The last day a 16-bit year can hold: a step past it would wrap the year.
   if (d.year == INT16_MAX && d.month == 12 && d.day >= 31) return 1;
-  d.day = int16_t(d.day + 1);
-  if (d.day > MonthLengthTable[d.month - 1]) {
-    d.day = 1;
-    d.month = int16_t(d.month + 1);
-    if (d.month > 12) {
-      d.month = 1;
-      d.year = int16_t(d.year + 1);
-    }
-  }
+  CurrentDate = DayAfter(CurrentDate);
   return 1;
 }
 
 int StepDateBack() {
-  GregorianDate& d = CurrentDate;
+  const GregorianDate& d = CurrentDate;
   // 1 January of the year 1 is the first day: there is no year 0.
   if (d.year <= 1 && d.month == 1 && d.day <= 1) return 1;
-  d.day = int16_t(d.day - 1);
-  if (d.day < 1) {
-    d.month = int16_t(d.month - 1);
-    if (d.month < 1) {
-      d.month = 12;
-      d.year = int16_t(d.year - 1);
-    }
-    d.day = int16_t(MonthLengthTable[d.month - 1]);
-  }
+  CurrentDate = DayBefore(CurrentDate);
   return 1;
 }
 
-std::string TextExportName() {
+std::string TextExportName(const GregorianDate& date) {
   char name[32];
   // The year's last two digits, never negative, so the name keeps its shape.
-  int yy = ((CurrentDate.year % 100) + 100) % 100;
-  std::snprintf(name, sizeof name, "zk%02d%02d%02d.txt", yy, CurrentDate.month, CurrentDate.day);
+  int yy = ((date.year % 100) + 100) % 100;
+  std::snprintf(name, sizeof name, "zk%02d%02d%02d.txt", yy, date.month, date.day);
   return name;
 }
 
-std::string TextExportContents() {
+std::string TextExportContents(const Day& day) {
   std::string text;
   char line[OracleLineBuffer];
   for (int n = 0; n <= LineGregorian; ++n) {
-    GetOracleLine(line, OracleLineBuffer, n);
+    CopyDayLine(day, line, OracleLineBuffer, n);
     text += line;
     text += "\r\n";
   }
   return text;
 }
+
+std::string TextExportName() { return TextExportName(CurrentDate); }
+
+std::string TextExportContents() { return TextExportContents(CurrentDay()); }

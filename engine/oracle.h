@@ -1,5 +1,6 @@
-// The program's current date, its calendar record and the eleven text lines
-// that describe it; day stepping; the text export file.
+// A day's eleven text lines, composed from its record and date by pure
+// functions; the day as a value (Day, MakeDay); the program's current date
+// and day over them; day stepping; the text export.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,23 +8,34 @@
 
 #include "engine/mayan_date.h"
 
-struct GregorianDate {
-  int16_t month;  // 1..12
-  int16_t day;    // 1..31 (may exceed the month's length when set from a list file)
-  int16_t year;   // four digits in practice
+constexpr std::size_t OracleTextSize = 1000;
+
+// The eleven lines that describe one day, stored one after the other, each
+// ended by NUL. A whole text is at most about 330 bytes.
+struct OracleLines {
+  char bytes[OracleTextSize];
+  uint16_t size;  // bytes stored so far: the next write position
+};
+
+// One day to show or print: its date, its record and its text, made
+// together by MakeDay so that they always agree. Painters and page routines
+// take a Day; the ones of the painter shape draw the program's day.
+struct Day {
+  GregorianDate date;
+  MayanDate record;
+  OracleLines text;
 };
 
 // The date the program shows. Every change that is to be shown or printed is
 // followed by BuildOracleText.
 extern GregorianDate CurrentDate;
-// The program's one record, of CurrentDate as it stood at the last rebuild.
-extern MayanDate CurrentMayan;
-
-constexpr std::size_t OracleTextSize = 1000;
-// Lines stored one after the other, each ended by NUL.
-extern char OracleText[OracleTextSize];
-// Bytes stored so far: the next write position.
-extern uint16_t OracleWriteIndex;
+// The program's day: CurrentDate as it stood at the last BuildOracleText,
+// its record and its text. CurrentMayan, OracleText and OracleWriteIndex are
+// its parts under the names the rest of the program knows.
+const Day& CurrentDay();
+extern MayanDate& CurrentMayan;
+extern char (&OracleText)[OracleTextSize];
+extern uint16_t& OracleWriteIndex;
 
 // Line numbers of OracleText.
 enum OracleLine : int {
@@ -52,7 +64,21 @@ int CopyOracleLine(const char* text, std::size_t textSize, char* destination, st
 // " *" on a portal day, " C" on a core day, else " ".
 const char* KinMarkOf(const MayanDate& record);
 
-// Recomputes CurrentMayan from CurrentDate and refills OracleText. Returns 1.
+// The pure core of a day: fills day with date, its record and its text.
+// Touches no global and allocates nothing.
+void MakeDay(GregorianDate date, Day& day);
+inline Day MakeDay(GregorianDate date) {
+  Day day;
+  MakeDay(date, day);
+  return day;
+}
+// Line n of the day's text (CopyOracleLine's rules; a line past the text's
+// end is empty), into destination or as a string.
+int CopyDayLine(const Day& day, char* destination, std::size_t size, int n);
+std::string DayLineText(const Day& day, int n);
+
+// Makes CurrentDate the program's day: recomputes CurrentMayan and refills
+// OracleText. Returns 1.
 int BuildOracleText();
 // Appends text and a NUL at OracleWriteIndex; never writes past the buffer
 // (a line that does not fit is cut). Returns 1.
@@ -64,29 +90,16 @@ int GetOracleLine(char* destination, std::size_t size, int n);
 std::string OracleLineText(int n);
 // " *" on a portal day, " C" on a core day, else " ", for CurrentMayan.
 const char* KinMark();
-// Keeps CurrentDate while a multi-day page steps through days: when it goes
-// out of scope the date is put back and OracleText rebuilt, so printing
-// never changes the program's date.
-class KeepCurrentDate {
- public:
-  KeepCurrentDate() : saved_(CurrentDate) {}
-  ~KeepCurrentDate() {
-    CurrentDate = saved_;
-    BuildOracleText();
-  }
-  KeepCurrentDate(const KeepCurrentDate&) = delete;
-  KeepCurrentDate& operator=(const KeepCurrentDate&) = delete;
-
- private:
-  GregorianDate saved_;
-};
-// One day forward / back with 28-day Februaries. The date stays within
-// 1/1/1 .. 12/31/32767 (the years a 16-bit year holds): a step past either
-// end leaves it where it is. Return 1.
+// CurrentDate one day forward / back (DayAfter, DayBefore). The date stays
+// within 1/1/1 .. 12/31/32767 (the years a 16-bit year holds): a step past
+// either end leaves it where it is. Return 1.
 int StepDateForward();
 int StepDateBack();
-// The text export of the current date (shell/text_export.h writes it): the
-// name zkYYMMDD.txt (the year's last two digits) and lines 0..8 of
-// OracleText in code page 1252, each ended by CR LF.
+// The text export of a day (shell/text_export.h writes it): the name
+// zkYYMMDD.txt (the year's last two digits) and lines 0..8 of its text in
+// code page 1252, each ended by CR LF. Without an argument: of CurrentDate
+// and OracleText.
+std::string TextExportName(const GregorianDate& date);
+std::string TextExportContents(const Day& day);
 std::string TextExportName();
 std::string TextExportContents();

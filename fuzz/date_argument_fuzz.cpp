@@ -1,5 +1,5 @@
-// The console argument: ParseDateArgument against the reading rules of
-// date_rules.h. The input is the argument (cut at its first NUL, as an
+// The console argument: ParseDateArgument and the pure reading under it,
+// ReadTypedDate, against the reading rules of date_rules.h. The input is the argument (cut at its first NUL, as an
 // argument is).
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CurrentDate = kToday;
   ParseDateArgument(text.c_str());
   size_t position = 0;
-  if (!date_rules::Same(CurrentDate, date_rules::ReadDate(text, position, kToday))) std::abort();
+  const GregorianDate expected = date_rules::ReadDate(text, position, kToday);
+  if (!date_rules::Same(CurrentDate, expected)) std::abort();
+  const DateReading reading = ReadTypedDate(text.c_str(), 0, kToday);
+  if (!date_rules::Same(reading.date, expected) || size_t(reading.end) != position) std::abort();
   if (CurrentDate.month < 1 || CurrentDate.month > 12 || CurrentDate.day < 1 ||
       CurrentDate.day > 31 || CurrentDate.year < 100)
     std::abort();

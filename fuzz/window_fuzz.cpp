@@ -196,16 +196,16 @@ class WindowRun {
   // One page of a job has ended: the user may stop the job there, with any
   // of the abort dialog's commands, or the session may end.
   void OnNewFrame(int page) {
-    if (AbortDialogWindow == 0) Fault("a page was printed with no abort dialog");
+    if (AbortDialogWindow() == 0) Fault("a page was printed with no abort dialog");
     if (IsWindowEnabled(main_)) Fault("the main window is enabled while a job prints");
     if (page >= kMaxPagesPerJob) {
-      PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
+      PostMessage(AbortDialogWindow(), Msg::Command, IdCancel, 0);
       cancelled_ = true;
       return;
     }
     switch (data_.ConsumeIntegralInRange(0, 5)) {
       case 1: case 2:
-        PostMessage(AbortDialogWindow, Msg::Command,
+        PostMessage(AbortDialogWindow(), Msg::Command,
                     data_.PickValueInArray<int>({IdCancel, IdOk, 2, 0, 40002}), 0);
         cancelled_ = true;
         break;
@@ -387,7 +387,7 @@ class WindowRun {
     if (!IsWindow(main_)) Fault(what + ": the window went and the loop goes on");
     if (ModalDepth() != 0) Fault(what + ": a modal dialog is left open");
     if (!IsWindowEnabled(main_)) Fault(what + ": the main window is left disabled");
-    if (AbortDialogWindow != 0 || hw_.FindDialog("MayanAbortDlgSpanish") != nullptr)
+    if (AbortDialogWindow() != 0 || hw_.FindDialog("MayanAbortDlgSpanish") != nullptr)
       Fault(what + ": the abort dialog is left");
     if (printers_.openContexts != 0) Fault(what + ": a printer context is left open");
     if (!hw_.unanswered.empty()) Fault(what + ": a dialog was left unanswered");

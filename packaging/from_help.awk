@@ -7,8 +7,12 @@
 #                                 a bash completion function for NAME
 #
 # The help text is read in this shape:
-#   Usage: NAME ...           one or more synopsis lines, the later ones indented
-#   text                      paragraphs, separated by empty lines
+#   Usage: NAME ...           the synopsis: one form a line, each later form
+#          NAME ...           indented and opening with NAME; an indented line
+#              ...            that does not open with NAME goes on with its form
+#   summary                   a line right below the forms: what NAME does
+#   text                      paragraphs, separated by empty lines; an indented
+#     example                 line inside one is kept as it stands (an example)
 #     --option ARG  text      an option: two spaces, its name and argument, two
 #                   text      or more spaces, its description; deeper lines go on
 #                     table   with it, lines indented past the description are
@@ -17,6 +21,14 @@
 #
 # Template lines @TH@, @SYNOPSIS@, @DESCRIPTION@, @OPTIONS@ and @EXAMPLES@ are
 # replaced by the generated parts; every other line is copied as it stands.
+# The summary is left out of DESCRIPTION: the template's own first paragraph
+# says it at more length.
+#
+# The completion offers for an option's argument: the words of ARG when it
+# lists them with "|" (letter|a4); the numbers that open the entries of the
+# option's table; file names when ARG is FILE, DIR or PATH or the
+# description calls it "file ARG"; the queues of the CUPS server
+# (lpstat -e) when the description calls it "queue ARG"; else nothing.
 
 function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
 
@@ -56,33 +68,20 @@ function roff_term(term,    n, parts, i, out, p) {
 }
 
 # The numbers that open the entries of option i's table, in increasing order.
-# An entry is a number and a word; the entries stand in columns, found where
-# a number opens a row or follows two spaces. A number in such a column that
-# opens an entry's name is an entry too ("Glyph Only 10 Wavespell").
-function table_numbers(i,    r, row, p, col, n, values, c, seen, list, count, k, t) {
-  split("", col)
+# An entry is a number and a name; it opens a row or stands after two spaces
+# (the columns' numbers are right-aligned, so they need not start in one
+# column), and one space parts the number from the name.
+function table_numbers(i,    r, row, rest, n, seen, list, count, k, p, t, values) {
+  count = 0
   for (r = 1; r <= nrows[i]; ++r) {
     row = rows[i, r]
     if (row ~ /^\001/) continue
-    row = " " row
-    for (p = 2; p <= length(row); ++p)
-      if (substr(row, p, 1) ~ /[0-9]/ && substr(row, p - 1, 1) == " " &&
-          (p == 2 || substr(row, p - 2, 1) == " "))
-        col[p] = 1
-  }
-  values = ""
-  for (r = 1; r <= nrows[i]; ++r) {
-    row = rows[i, r]
-    if (row ~ /^\001/) continue
-    row = " " row " "
-    for (p in col) {
-      c = p + 0
-      if (substr(row, c - 1, 1) != " " || substr(row, c, 1) !~ /[0-9]/) continue
-      n = substr(row, c)
-      match(n, /^[0-9]+/)
-      if (substr(n, RLENGTH + 1, 2) !~ /^ [A-Za-z0-9]/) continue
-      n = substr(n, 1, RLENGTH)
+    rest = "  " row
+    while (match(rest, /  +[0-9]+ [^ ]/)) {
+      n = substr(rest, RSTART, RLENGTH - 2)
+      gsub(/ /, "", n)
       if (!(n in seen)) { seen[n] = 1; list[++count] = n + 0 }
+      rest = substr(rest, RSTART + RLENGTH - 1)
     }
   }
   for (k = 2; k <= count; ++k)
@@ -92,6 +91,8 @@ function table_numbers(i,    r, row, p, col, n, values, c, seen, list, count, k,
   return values
 }
 
+# A paragraph is its text and its kept lines in their order, "\n" between
+# them; a kept line is marked with a leading \001.
 function flush_paragraph() {
   if (para != "") { paras[++nparas] = para; para = "" }
 }
@@ -105,8 +106,17 @@ FNR == NR {
     usage[++nusage] = trim(substr(line, 8))
     next
   }
-  if (state == "usage" && line ~ /^ +[^ ]/) { usage[++nusage] = trim(line); next }
-  if (state == "usage") state = "text"
+  if (state == "usage" && line ~ /^ +[^ ]/) {
+    if (substr(trim(line), 1, length(program) + 1) == program " " || trim(line) == program)
+      usage[++nusage] = trim(line)
+    else
+      usage[nusage] = usage[nusage] " " trim(line)
+    next
+  }
+  if (state == "usage") {
+    state = "text"
+    if (line != "") { summary = trim(line); state = "summary"; next }
+  }
 
   if (line ~ /^Examples?: /) {
     flush_paragraph()
@@ -146,8 +156,13 @@ FNR == NR {
     next
   }
   if (line == "") { flush_paragraph(); if (state != "usage") state = "text"; next }
+  if (state == "summary") { summary = summary " " trim(line); next }
   state = "text"
-  para = (para == "" ? "" : para " ") trim(line)
+  if (para != "" && line ~ /^ /) {
+    para = para "\n\001" line
+  } else {
+    para = (para == "" || para ~ /\n\001[^\n]*$/ ? para (para == "" ? "" : "\n") : para " ") trim(line)
+  }
   next
 }
 
@@ -156,29 +171,62 @@ mode == "man" && /^@TH@$/ {
   printf ".TH %s 1 \"%s\" \"%s %s\" \"User Commands\"\n", toupper(program), date, program, version
   next
 }
+# A word of the synopsis for roff: options in bold, arguments in italics.
+function synopsis_word(w) {
+  if (w ~ /^\[?-/) {
+    gsub(/-/, "\\-", w)
+    sub(/^\[?\\-[-A-Za-z0-9\\]*/, "\\fB&\\fR", w)
+    sub(/\\fB\[/, "[\\fB", w)
+  } else if (w ~ /[A-Z]/) {
+    sub(/[A-Z][A-Z]*/, "\\fI&\\fR", w)
+  }
+  return w
+}
+
+# Each form of the synopsis hangs below its first argument (.SY; one .YS
+# after the last, so that no empty line parts the forms). A line of it ends
+# only outside the innermost brackets: "[--printer NAME]" and "[--color |
+# --black-and-white]" are never parted.
 mode == "man" && /^@SYNOPSIS@$/ {
   for (i = 1; i <= nusage; ++i) {
     u = usage[i]
     sub("^" program " ?", "", u)
-    n = split(u, uw, " ")
-    out = "\\fB" program "\\fR"
-    for (k = 1; k <= n; ++k) {
-      w = uw[k]
-      if (w ~ /^\[?-/) {
-        gsub(/-/, "\\-", w)
-        sub(/^\[?\\-[-A-Za-z0-9\\]*/, "\\fB&\\fR", w)
-        sub(/\\fB\[/, "[\\fB", w)
-      } else if (w ~ /[A-Z]/) {
-        sub(/[A-Z][A-Z]*/, "\\fI&\\fR", w)
-      }
-      out = out " " w
+    marked = ""
+    while (match(u, /\[[^][]*\]/)) {
+      group = substr(u, RSTART, RLENGTH)
+      gsub(/ /, "\002", group)
+      marked = marked substr(u, 1, RSTART - 1) group
+      u = substr(u, RSTART + RLENGTH)
     }
-    print (i > 1 ? ".br\n" : "") out
+    marked = marked u
+    n = split(marked, uw, " ")
+    out = ""
+    for (k = 1; k <= n; ++k) {
+      m = split(uw[k], parts, "\002")
+      w = ""
+      for (p = 1; p <= m; ++p) w = w (p > 1 ? "\\ " : "") synopsis_word(parts[p])
+      out = out (k > 1 ? " " : "") w
+    }
+    print ".SY " program
+    if (out != "") print out
   }
+  print ".YS"
   next
 }
 mode == "man" && /^@DESCRIPTION@$/ {
-  for (i = 1; i <= nparas; ++i) print (i > 1 ? ".PP\n" : "") roff(paras[i])
+  for (i = 1; i <= nparas; ++i) {
+    if (i > 1) print ".PP"
+    n = split(paras[i], lines, "\n")
+    inkept = 0
+    for (k = 1; k <= n; ++k) {
+      kept = substr(lines[k], 1, 1) == "\001"
+      if (kept && !inkept) print ".nf"
+      if (!kept && inkept) print ".fi"
+      inkept = kept
+      print roff(kept ? substr(lines[k], 2) : lines[k])
+    }
+    if (inkept) print ".fi"
+  }
   next
 }
 mode == "man" && /^@OPTIONS@$/ {
@@ -229,8 +277,7 @@ END {
       else arg = p
     }
     if (arg == "") continue
-    # The values an argument may take: words listed with "|", the numbers
-    # that open the entries of the option's table, files, or anything.
+    # The values an argument may take (see the top of this file).
     values = ""
     if (arg ~ /\|/) {
       values = arg
@@ -238,16 +285,22 @@ END {
     } else {
       values = table_numbers(i)
     }
+    # "file LIST", "queue NAME": the word before the argument says what it is.
+    said = " " text[i] " "
+    named = arg ~ /^[A-Z]+$/ ? " " arg "[ ,.;:)]" : "^$"
     if (values != "")
       action = "COMPREPLY=($(compgen -W \"" values "\" -- \"$cur\"))"
-    else if (arg ~ /FILE|DIR|PATH/)
+    else if (arg ~ /FILE|DIR|PATH/ || said ~ (" file" named))
       action = "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\"))"
+    else if (said ~ (" queue" named))
+      action = "COMPREPLY=($(compgen -W \"$(lpstat -e 2>/dev/null)\" -- \"$cur\"))"
     else
       action = "COMPREPLY=()"
     cases = cases "    " names ")\n      " action "\n      return\n      ;;\n"
   }
   print "# bash completion for " program ": its options and their values, made"
-  print "# from its --help when it was built. Needs nothing but bash."
+  print "# from its --help when it was built. Needs bash; printer names come"
+  print "# from lpstat (the CUPS client) when it is there."
   print fn "() {"
   print "  local cur=${COMP_WORDS[COMP_CWORD]} prev="
   print "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}"

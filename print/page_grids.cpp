@@ -1,7 +1,7 @@
 // The multi-day pages: a grid of cells, each framed and holding the picture
-// of one day, the days following each other row by row from CurrentDate.
-// CurrentDate, its record and OracleText move while a page is drawn and are
-// put back before the routine returns.
+// of one day, the days following each other row by row from the program's
+// day (or the first day given). The days are values made one after the
+// other; the program's date, record and text are only read.
 #include "charts/charts.h"
 #include "draw/frame.h"
 #include "draw/views.h"
@@ -13,33 +13,32 @@ namespace {
 struct DayGrid {
   int16_t columns, rows;
   bool moonPanelFirst;  // the first cell holds the unframed thirteen-moon panel
-  Painter dayPainter;
+  DayPainter dayPainter;
 };
 
 // Style 2: 4 x 4 on a page strictly taller than wide, else 5 x 3.
 DayGrid NextTwoWeeksGrid(int16_t width, int16_t height) {
-  if (height > width) return {4, 4, true, PaintNormalView};
-  return {5, 3, true, PaintNormalView};
+  if (height > width) return {4, 4, true, PaintNormalViewOf};
+  return {5, 3, true, PaintNormalViewOf};
 }
 
-int PrintDayGrid(Dc& dc, const DayGrid& grid) {
+int PrintDayGrid(Dc& dc, const DayGrid& grid, const Day& first) {
   const int16_t cellWidth = DeviceExtent(dc, 1) / grid.columns;
   const int16_t cellHeight = DeviceExtent(dc, 2) / grid.rows;
-  const KeepCurrentDate keep;
+  Day day = first;
 
   for (int16_t row = 0; row < grid.rows; ++row) {
     for (int16_t column = 0; column < grid.columns; ++column) {
       const int16_t left = column * cellWidth;
       const int16_t top = row * cellHeight;
       if (grid.moonPanelFirst && row == 0 && column == 0) {
-        PaintMoonPage(dc, 1, left, top, cellWidth, cellHeight);
+        PaintMoonPageOf(day, dc, 1, left, top, cellWidth, cellHeight);
         continue;
       }
       // The frame in the context's current pen and brush.
       dc.Rectangle(left, top, (column + 1) * cellWidth, (row + 1) * cellHeight);
-      grid.dayPainter(dc, 1, left, top, cellWidth, cellHeight);
-      StepDateForward();
-      BuildOracleText();
+      grid.dayPainter(day, dc, 1, left, top, cellWidth, cellHeight);
+      MakeDay(DayAfter(day.date), day);
     }
   }
   return 1;
@@ -47,10 +46,18 @@ int PrintDayGrid(Dc& dc, const DayGrid& grid) {
 
 }  // namespace
 
-int PageNextTwoWeeks(Dc& dc) {
-  return PrintDayGrid(dc, NextTwoWeeksGrid(DeviceExtent(dc, 1), DeviceExtent(dc, 2)));
+int PageNextTwoWeeksOf(const Day& first, Dc& dc) {
+  return PrintDayGrid(dc, NextTwoWeeksGrid(DeviceExtent(dc, 1), DeviceExtent(dc, 2)), first);
 }
 
-int PageAdvanced3x3(Dc& dc) { return PrintDayGrid(dc, {3, 3, false, PaintAdvancedView}); }
+int PageAdvanced3x3Of(const Day& first, Dc& dc) {
+  return PrintDayGrid(dc, {3, 3, false, PaintAdvancedViewOf}, first);
+}
 
-int PageAdvanced5x3(Dc& dc) { return PrintDayGrid(dc, {5, 3, false, PaintAdvancedView}); }
+int PageAdvanced5x3Of(const Day& first, Dc& dc) {
+  return PrintDayGrid(dc, {5, 3, false, PaintAdvancedViewOf}, first);
+}
+
+int PageNextTwoWeeks(Dc& dc) { return PageNextTwoWeeksOf(CurrentDay(), dc); }
+int PageAdvanced3x3(Dc& dc) { return PageAdvanced3x3Of(CurrentDay(), dc); }
+int PageAdvanced5x3(Dc& dc) { return PageAdvanced5x3Of(CurrentDay(), dc); }

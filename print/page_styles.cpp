@@ -8,37 +8,65 @@
 
 namespace {
 
-struct PageStyle {
-  int style;
-  const char* name;  // the print options list's item; nullptr: no item
-  PageRoutine routine;
-};
+using enum StyleListing;
 
-constexpr PageStyle PageStyles[] = {
-    {0, "Normal", PageNormal},
-    {1, "Advanced", PageAdvanced},
-    {2, "Next 2 Weeks", PageNextTwoWeeks},
-    {3, "Full Size Glyph Only", PageGlyphOnly},
-    {4, "Full Size Galactic Signature", PageGalacticSignature},
-    {5, "Weekly Planner, 8 x 11", PagePlanner8x11},
-    {6, "Weekly Planner, 5 x 8", PagePlanner5x8},
-    {7, "Sacred Tzolk'in", PageTzolkin},
-    {8, "260 Kin Days", PageKinDays},
-    {9, "Both Tzolk'in and Kin Days", PageTzolkinAndKinDays},
-    {10, "Wavespell Chart", PageWavespell},
-    {11, "Peace Symbol", PagePeaceSymbol},
-    {12, "20 & 13 Day Cycles", PageCycles},
-    {100, nullptr, PageAdvanced3x3},
-    {101, nullptr, PageAdvanced5x3},
+constexpr PageStyle kPageStyles[] = {
+    {0, "Normal", Basic, PageNormal},
+    {1, "Advanced", Basic, PageAdvanced},
+    {2, "Next 2 Weeks", Basic, PageNextTwoWeeks},
+    {3, "Full Size Glyph Only", Basic, PageGlyphOnly},
+    {4, "Full Size Galactic Signature", Basic, PageGalacticSignature},
+    {5, "Weekly Planner, 8 x 11", Extended, PagePlanner8x11},
+    {6, "Weekly Planner, 5 x 8", Extended, PagePlanner5x8},
+    {7, "Sacred Tzolk'in", Extended, PageTzolkin},
+    {8, "260 Kin Days", Extended, PageKinDays},
+    {9, "Both Tzolk'in and Kin Days", Extended, PageTzolkinAndKinDays},
+    {10, "Wavespell Chart", Extended, PageWavespell},
+    {11, "Peace Symbol", Extended, PagePeaceSymbol},
+    {12, "20 & 13 Day Cycles", Extended, PageCycles},
+    {100, "Advanced, 3 x 3 days", Unlisted, PageAdvanced3x3},
+    {101, "Advanced, 5 x 3 days", Unlisted, PageAdvanced5x3},
 };
 
 const PageStyle* FindStyle(int style) {
-  for (const PageStyle& s : PageStyles)
+  for (const PageStyle& s : kPageStyles)
     if (s.style == style) return &s;
   return nullptr;
 }
 
+// A page that draws no date is the same page for every day.
+template <PageRoutine page>
+int AnyDay(const Day&, Dc& dc) {
+  return page(dc);
+}
+
+// The day-taking form of each style's routine, the styles of kPageStyles.
+struct DayPageStyle {
+  int style;
+  DayPageRoutine routine;
+};
+
+constexpr DayPageStyle kDayPageStyles[] = {
+    {0, PageNormalOf},
+    {1, PageAdvancedOf},
+    {2, PageNextTwoWeeksOf},
+    {3, PageGlyphOnlyOf},
+    {4, PageGalacticSignatureOf},
+    {5, PagePlanner8x11Of},
+    {6, PagePlanner5x8Of},
+    {7, AnyDay<PageTzolkin>},
+    {8, AnyDay<PageKinDays>},
+    {9, AnyDay<PageTzolkinAndKinDays>},
+    {10, AnyDay<PageWavespell>},
+    {11, AnyDay<PagePeaceSymbol>},
+    {12, AnyDay<PageCycles>},
+    {100, PageAdvanced3x3Of},
+    {101, PageAdvanced5x3Of},
+};
+
 }  // namespace
+
+std::span<const PageStyle> PageStyles() { return kPageStyles; }
 
 int PaintWholePage(Dc& dc, Painter painter) {
   painter(dc, 1, 0, 0, DeviceExtent(dc, 1), DeviceExtent(dc, 2));
@@ -50,9 +78,20 @@ PageRoutine FindPageRoutine(int style) {
   return s != nullptr ? s->routine : nullptr;
 }
 
+DayPageRoutine FindDayPageRoutine(int style) {
+  for (const DayPageStyle& s : kDayPageStyles)
+    if (s.style == style) return s.routine;
+  return nullptr;
+}
+
+int PaintWholePageOf(const Day& day, Dc& dc, DayPainter painter) {
+  painter(day, dc, 1, 0, 0, DeviceExtent(dc, 1), DeviceExtent(dc, 2));
+  return 1;
+}
+
 const char* PageStyleName(int style) {
   const PageStyle* s = FindStyle(style);
-  return s != nullptr ? s->name : nullptr;
+  return s != nullptr && s->listing != StyleListing::Unlisted ? s->name : nullptr;
 }
 
 int16_t DeviceExtent(Dc& dc, int which) {
@@ -70,8 +109,19 @@ PageArea FitPageArea(int16_t pageWidth, int16_t pageHeight, int16_t ratioWidth,
   return {box.offsetX, box.offsetY, box.width, box.height};
 }
 
-int PageNormal(Dc& dc) { return PaintWholePage(dc, PaintNormalView); }
-int PageAdvanced(Dc& dc) { return PaintWholePage(dc, PaintAdvancedView); }
-int PageGlyphOnly(Dc& dc) { return PaintWholePage(dc, PaintFullSizeGlyphPage); }
-int PageGalacticSignature(Dc& dc) { return PaintWholePage(dc, PaintGalacticSignaturePage); }
+int PageNormalOf(const Day& day, Dc& dc) { return PaintWholePageOf(day, dc, PaintNormalViewOf); }
+int PageAdvancedOf(const Day& day, Dc& dc) {
+  return PaintWholePageOf(day, dc, PaintAdvancedViewOf);
+}
+int PageGlyphOnlyOf(const Day& day, Dc& dc) {
+  return PaintWholePageOf(day, dc, PaintFullSizeGlyphPageOf);
+}
+int PageGalacticSignatureOf(const Day& day, Dc& dc) {
+  return PaintWholePageOf(day, dc, PaintGalacticSignaturePageOf);
+}
+
+int PageNormal(Dc& dc) { return PageNormalOf(CurrentDay(), dc); }
+int PageAdvanced(Dc& dc) { return PageAdvancedOf(CurrentDay(), dc); }
+int PageGlyphOnly(Dc& dc) { return PageGlyphOnlyOf(CurrentDay(), dc); }
+int PageGalacticSignature(Dc& dc) { return PageGalacticSignatureOf(CurrentDay(), dc); }
 int PagePeaceSymbol(Dc& dc) { return PaintWholePage(dc, PaintPeaceSymbol); }

@@ -87,44 +87,61 @@ BodyLayout LayOutBody(const std::vector<FittedLine>& sentences, const FittedLine
   return layout;
 }
 
-// Draws one planner page: saves CurrentDate, lets draw fill the page's fitted
-// area, then puts the date back and rebuilds the text.
+// Draws one planner page: lets draw fill the page's fitted area.
 template <typename Draw>
 int PrintPlannerPage(Dc& dc, int16_t ratioWidth, int16_t ratioHeight, Draw draw) {
   const int16_t width = DeviceExtent(dc, 1);
   const int16_t height = DeviceExtent(dc, 2);
-  const KeepCurrentDate keep;
   draw(FitPageArea(width, height, ratioWidth, ratioHeight));
   return 1;
 }
 
+// 29 February gets its own row in the years that have one; day stepping
+// knows no 29 February, so the row is inserted here.
+constexpr bool IsInsertedLeapDay(const GregorianDate& d) {
+  return IsLeapYear(d.year) && d.month == 2 && d.day == 29;
+}
+// The date of the row after date's.
+constexpr GregorianDate NextRowDate(GregorianDate d) {
+  if (IsLeapYear(d.year) && d.month == 2 && d.day == 28) {
+    d.day = 29;  // a row of its own, left empty
+    return d;
+  }
+  return DayAfter(d);
+}
+static_assert(NextRowDate({2, 28, 1996}) == GregorianDate{2, 29, 1996});
+static_assert(NextRowDate({2, 29, 1996}) == GregorianDate{3, 1, 1996});
+static_assert(NextRowDate({2, 28, 1900}) == GregorianDate{3, 1, 1900});
+
 }  // namespace
 
-int PagePlanner8x11(Dc& dc) {
-  return PrintPlannerPage(dc, 800, 1050, [&dc](const PageArea& area) {
-    PlannerWeek(dc, 1, area.x, area.y, area.width, area.height);
+int PagePlanner8x11Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 800, 1050, [&](const PageArea& area) {
+    PlannerWeekOf(first.date, dc, area.x, area.y, area.width, area.height);
   });
 }
 
-int PagePlanner5x8(Dc& dc) {
-  return PrintPlannerPage(dc, 1050, 800, [&dc](const PageArea& area) {
+int PagePlanner5x8Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 1050, 800, [&](const PageArea& area) {
     const int16_t half = int16_t(area.width / 2);
-    // The second week starts where the first one left CurrentDate.
-    PlannerWeek(dc, 1, area.x, area.y, half, area.height);
-    PlannerWeek(dc, 1, int16_t(area.x + half), area.y, half, area.height);
+    // The second week starts on the row after the first one's last.
+    const GregorianDate second = PlannerWeekOf(first.date, dc, area.x, area.y, half, area.height);
+    PlannerWeekOf(second, dc, int16_t(area.x + half), area.y, half, area.height);
   });
 }
 
-int PlannerWeek(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t h) {
-  (void)forPrinter;  // planners are drawn on printer pages only
+int PagePlanner8x11(Dc& dc) { return PagePlanner8x11Of(CurrentDay(), dc); }
+int PagePlanner5x8(Dc& dc) { return PagePlanner5x8Of(CurrentDay(), dc); }
+
+GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, int16_t w,
+                            int16_t h) {
   const PlannerGeometry g = MeasurePlanner(x, w, h);
   const int16_t gridTop = int16_t(y + g.topMargin);
   const int16_t dayLeft = int16_t(x + g.leftMargin);
   const int16_t right = int16_t(x + w);
-  HGdiObj heavyPen = CreatePen(g.heavyPen, Black);
 
-  BuildOracleText();
-  PlannerHeader(dc, 1, x, y, w, g.rowHeight);
+  PlannerHeaderOf(date, dc, x, y, w, g.rowHeight);
+  Day day;
 
   for (int r = 0; r < 7; ++r) {
     const int top = gridTop + r * g.rowHeight;
@@ -136,22 +153,15 @@ int PlannerWeek(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t
     dc.MoveTo(g.rulingLeft, top);
     dc.LineTo(g.rulingLeft, top + g.rowHeight - 1);
 
-    BuildOracleText();
-    PlannerWeekdayIndex = int16_t((r + 1) % 7);
-    // 29 February gets its own row in the years that have one; day stepping
-    // knows no 29 February, so the row is inserted here.
-    const bool leap = IsLeapYear(CurrentDate.year);
-    if (!(leap && CurrentDate.month == 2 && CurrentDate.day == 29)) {
-      PlannerDay(dc, 1, dayLeft, int16_t(top), int16_t(w - g.leftMargin), g.rowHeight);
+    if (!IsInsertedLeapDay(date)) {
+      MakeDay(date, day);
+      PlannerDayOf(day, int16_t((r + 1) % 7), dc, dayLeft, int16_t(top),
+                   int16_t(w - g.leftMargin), g.rowHeight);
     }
-    if (leap && CurrentDate.month == 2 && CurrentDate.day == 28) {
-      CurrentDate.day = 29;  // a row of its own, left empty
-    } else {
-      StepDateForward();
-    }
+    date = NextRowDate(date);
   }
 
-  HGdiObj previousPen = dc.SelectObject(heavyPen);
+  const SelectedObject heavyPen(dc, CreatePen(g.heavyPen, Black));
   for (int k = 0; k <= 7; ++k) {
     const int lineY = gridTop + k * g.rowHeight;
     dc.MoveTo(dayLeft, lineY);
@@ -162,13 +172,11 @@ int PlannerWeek(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t
   dc.LineTo(dayLeft, gridBottom);
   dc.MoveTo(right, gridTop);
   dc.LineTo(right, gridBottom);
-  dc.SelectObject(previousPen);
-  DeleteObject(heavyPen);
-  return 1;
+  return date;
 }
 
-int PlannerHeader(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t rowHeight) {
-  (void)forPrinter;
+int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int16_t w,
+                    int16_t rowHeight) {
   // The heading frame: the planner's width over one row, 320 x 64 reference
   // units; the offsets stay as they were.
   DrawingFrame.deviceWidth = w;
@@ -176,23 +184,21 @@ int PlannerHeader(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16
   DrawingFrame.referenceWidth = 320;
   DrawingFrame.referenceHeight = 64;
 
-  HGdiObj font = CreateArialBold(ScaleH(14));
-  HGdiObj previousFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(ScaleH(14)));
   const Color previousColor = dc.SetTextColor(Black);
 
   char heading[80];
-  std::snprintf(heading, sizeof heading, "Semana del %d de %s %d", CurrentDate.day,
-                MonthNames[CurrentDate.month - 1], CurrentDate.year);
+  std::snprintf(heading, sizeof heading, "Semana del %d de %s %d", date.day,
+                MonthNames[date.month - 1], date.year);
   dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
 
   dc.SetTextColor(previousColor);
-  dc.SelectObject(previousFont);
-  DeleteObject(font);
   return 1;
 }
 
-int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t dh) {
-  (void)forPrinter;
+int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_t y, int16_t dw,
+                 int16_t dh) {
+  const MayanDate& m = day.record;
   // Printer colours whoever calls: the planners exist only on paper.
   const Color* table = SelectColorTable(1);
 
@@ -208,38 +214,35 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
   // that a narrow planner (two weeks on one page) keeps its rulings clear.
   const int16_t textEnd = int16_t(x + MulDiv(dw, 61, 100) - ScaleW(2));
 
-  HGdiObj titleFont = CreateArialBold(ScaleH(7));
-  HGdiObj previousFont = dc.SelectObject(titleFont);
   const Color previousColor = dc.SetTextColor(Black);
-
   // No planner text is smaller than a printed page allows; a line that
   // would need to be is wrapped instead, within its row.
   const int16_t floor = TextFloor(dc, 1);
-  const int16_t titleHeight = ScaleH(7);
-  const std::string title = OracleLineText(LineNames) + ", " + OracleLineText(LineMoonDay);
-  // A wrapped title's second line fits above the body text at Y 19.
-  const FittedLine fittedTitle =
-      FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
-  DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)), int16_t(y + ScaleY(5)),
-                 fittedTitle.height, titleHeight);
+  {
+    const int16_t titleHeight = ScaleH(7);
+    const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
+    const std::string title = DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
+    // A wrapped title's second line fits above the body text at Y 19.
+    const FittedLine fittedTitle =
+        FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
+    DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)),
+                   int16_t(y + ScaleY(5)), fittedTitle.height, titleHeight);
 
-  char label[64];
-  std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[PlannerWeekdayIndex],
-                CurrentDate.month, CurrentDate.day);
-  dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+    char label[64];
+    std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
+                  day.date.day);
+    dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+  }
 
-  dc.SelectObject(previousFont);
-  DeleteObject(titleFont);
   const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
-  HGdiObj bodyFont = CreateArialBold(bodyHeight);
-  dc.SelectObject(bodyFont);
+  const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));
 
   const int16_t bodyRoom = int16_t(textEnd - textColumn);
   char note[PlannerNoteTextSize];
-  FindPlannerNote(CurrentDate.year, CurrentDate.month, CurrentDate.day, note, sizeof note);
+  FindPlannerNote(day.date.year, day.date.month, day.date.day, note, sizeof note);
   std::vector<FittedLine> body;
   for (int k = 0; k < 6; ++k)
-    body.push_back(FitLine(dc, OracleLineText(LineSentence1 + k), bodyHeight, bodyRoom, floor));
+    body.push_back(FitLine(dc, DayLineText(day, LineSentence1 + k), bodyHeight, bodyRoom, floor));
   const FittedLine fittedNote = FitLine(dc, note, bodyHeight, bodyRoom, floor);
   const BodyLayout layout = LayOutBody(body, fittedNote, note[0] != '\0', bodyHeight,
                                        int16_t(y + ScaleY(19)), int16_t(y + dh - ScaleH(1)));
@@ -249,7 +252,7 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
                      layout.step, bodyHeight);
   }
   char kin[16];
-  std::snprintf(kin, sizeof kin, "Kin: %d", CurrentMayan.kin + 1);
+  std::snprintf(kin, sizeof kin, "Kin: %d", m.kin + 1);
   dc.TextOut(x + ScaleX(50), y + ScaleY(19), kin);
 
   if (AppSettings.Color) dc.SetTextColor(table[4]);
@@ -258,13 +261,29 @@ int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t
                    layout.step, bodyHeight);
   dc.SetTextColor(previousColor);
 
-  DrawToneGlyph(dc, x + ScaleX(9), y + ScaleY(5), ScaleW(32), ScaleH(11), CurrentMayan.tone);
-  DrawSealGlyph(dc, x + ScaleX(5), y + ScaleY(19), ScaleW(40), ScaleH(40), CurrentMayan.seal,
-                table[CurrentMayan.color]);
-  DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), CurrentMayan.guide,
-                table[CurrentMayan.color]);
-
-  dc.SelectObject(previousFont);
-  DeleteObject(bodyFont);
+  DrawToneGlyph(dc, x + ScaleX(9), y + ScaleY(5), ScaleW(32), ScaleH(11), m.tone);
+  DrawSealGlyph(dc, x + ScaleX(5), y + ScaleY(19), ScaleW(40), ScaleH(40), m.seal,
+                table[m.color]);
+  DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), m.guide,
+                table[m.color]);
   return 1;
+}
+
+// The planners of the painter shape, over the program's date and day.
+
+int PlannerWeek(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t h) {
+  (void)forPrinter;  // planners are drawn on printer pages only
+  BuildOracleText();  // the week starts at CurrentDate
+  CurrentDate = PlannerWeekOf(CurrentDate, dc, x, y, w, h);
+  return 1;
+}
+
+int PlannerHeader(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t rowHeight) {
+  (void)forPrinter;
+  return PlannerHeaderOf(CurrentDay().date, dc, x, y, w, rowHeight);
+}
+
+int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t dh) {
+  (void)forPrinter;
+  return PlannerDayOf(CurrentDay(), PlannerWeekdayIndex, dc, x, y, dw, dh);
 }

@@ -1,61 +1,111 @@
 #include "print/print_job.h"
 
+#include <utility>
+
 #include "engine/app_settings.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
 
-int16_t PrintAborted = 0;
-Hwnd AbortDialogWindow = 0;
 PrintDialogState PrintDialogBlock;
 
 namespace {
 
+PrintJobHooks jobHooks;
 PrintJobReport lastJob;
-bool jobRunning = false;  // one job at a time: the abort procedure's loop could start another
 
-// Everything a running job holds. Released on every way out, in this order:
-// the main window enabled (so it becomes active again), the abort dialog
-// destroyed, the printer context deleted (abandoning a job that did not
-// end), the normal cursor back.
-struct JobResources {
+// The running job: everything it holds and what it finds. StartPrintJob owns
+// it from its start to its end; runningJob points at it meanwhile, for the
+// abort procedure and the abort dialog (one job at a time: the abort
+// procedure's pump could start another). Released on every way out, in
+// this order: the means to stop it closed (the window enabled first, so it
+// becomes active again), the printer context deleted (abandoning a job
+// that did not end), busy no more; then its report becomes LastPrintJob().
+struct PrintJob {
+  PrintJobHooks hooks = jobHooks;  // a copy: the hooks may be replaced while the job runs
   std::unique_ptr<PrinterDc> printer;
-  Hwnd abortDialog = 0;
-  bool mainDisabled = false;
-  bool waitCursor = false;
+  bool aborted = false;            // stopped by its user, or no one can stop it any more
+  bool abortDialogUp = false;      // openAbortDialog succeeded and nothing closed it yet
+  bool busy = false;               // hooks.busy(true) was the last call
+  PrintJobReport report;
 
-  JobResources() { jobRunning = true; }
-  ~JobResources() {
-    Release();
-    jobRunning = false;
+  PrintJob();
+  ~PrintJob();
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  void SetBusy(bool on) {
+    if (busy == on) return;
+    busy = on;
+    if (hooks.busy) hooks.busy(on);
   }
-
-  void RestoreCursor() {
-    if (!waitCursor) return;
-    SetCursor(Cursor::Arrow);
-    waitCursor = false;
+  bool OpenAbortDialog() {
+    abortDialogUp = !hooks.openAbortDialog || hooks.openAbortDialog();
+    return abortDialogUp;
   }
-
+  void Tell(const std::string& message) {
+    report.message = message;
+    if (hooks.tell) hooks.tell(message, report.detail);
+  }
   void Release() {
-    if (mainDisabled) {
-      EnableWindow(MainWindow(), true);
-      mainDisabled = false;
+    if (abortDialogUp) {
+      abortDialogUp = false;
+      if (hooks.closeAbortDialog) hooks.closeAbortDialog();
     }
-    if (abortDialog != 0) {
-      DestroyWindow(abortDialog);
-      abortDialog = 0;
-    }
-    AbortDialogWindow = 0;
     printer.reset();
-    RestoreCursor();
+    SetBusy(false);
   }
 };
+PrintJob* runningJob = nullptr;
 
-void Tell(const std::string& message) {
-  lastJob.message = message;
-  ShowMessage(message);
+PrintJob::PrintJob() { runningJob = this; }
+PrintJob::~PrintJob() {
+  Release();
+  lastJob = std::move(report);
+  runningJob = nullptr;
 }
 
+// The window's side of its running job.
+struct WindowJob {
+  Hwnd abortDialog = 0;       // 0 when none is up
+  bool mainDisabled = false;  // the main window was disabled for the document
+};
+WindowJob windowJob;
+
 }  // namespace
+
+void SetPrintJobHooks(PrintJobHooks hooks) { jobHooks = std::move(hooks); }
+
+PrintJobHooks WindowPrintJobHooks() {
+  PrintJobHooks hooks;
+  hooks.busy = [](bool waiting) { SetCursor(waiting ? Cursor::Wait : Cursor::Arrow); };
+  hooks.openAbortDialog = [] {
+    windowJob = WindowJob{};
+    windowJob.abortDialog = CreateDialog(MayanAbortDlgSpanish, MainWindow(), ABORTDLG);
+    return windowJob.abortDialog != 0;
+  };
+  hooks.documentStarted = [] {
+    ShowWindow(windowJob.abortDialog);
+    EnableWindow(MainWindow(), false);
+    windowJob.mainDisabled = true;
+  };
+  hooks.spooling = [] {
+    // The abort dialog's own keys (Enter, Esc) reach it as commands through
+    // the pump, as every other window's messages do; the idle work does not
+    // run. The dialog gone with its owner (the session ended, the window was
+    // destroyed): no one can stop the job any more.
+    PumpPendingMessages();
+    return IsWindow(windowJob.abortDialog);
+  };
+  hooks.closeAbortDialog = [] {
+    if (windowJob.mainDisabled) EnableWindow(MainWindow(), true);
+    if (windowJob.abortDialog != 0) DestroyWindow(windowJob.abortDialog);
+    windowJob = WindowJob{};
+  };
+  hooks.tell = [](const std::string& message, const std::string&) { ShowMessage(message); };
+  return hooks;
+}
+
+Hwnd AbortDialogWindow() { return windowJob.abortDialog; }
 
 const PrintJobReport& LastPrintJob() { return lastJob; }
 
@@ -86,10 +136,10 @@ DefaultPrinter ReadDefaultPrinter(std::string& buffer) {
   return SplitPrinterEntry(buffer.data());
 }
 
-std::unique_ptr<PrinterDc> OpenPrinterDC() {
+std::unique_ptr<PrinterDc> OpenPrinterDC(std::string* why) {
   PrinterService* service = CurrentPrinterService();
   if (service == nullptr) {
-    lastJob.detail = "printing is not available";
+    if (why != nullptr) *why = "printing is not available";
     return nullptr;
   }
   std::string buffer;
@@ -100,25 +150,24 @@ std::unique_ptr<PrinterDc> OpenPrinterDC() {
     return dc;
   const std::string cannotOpen = service->LastError();
   std::unique_ptr<PrinterDc> dc = service->PrintDialog(PrintDialogBlock);
-  if (!dc) {
+  if (!dc && why != nullptr) {
     // The first reason the default printer did not open, then the dialog's.
-    std::string why = !noDefault.empty() ? noDefault : cannotOpen;
+    *why = !noDefault.empty() ? noDefault : cannotOpen;
     const std::string dialog = service->LastError();
-    if (!dialog.empty()) why += (why.empty() ? "" : "; ") + dialog;
-    lastJob.detail = why;
+    if (!dialog.empty()) *why += (why->empty() ? "" : "; ") + dialog;
   }
   return dc;
 }
 
 int ABORTPROC(PrinterDc*, int) {
-  if (AbortDialogWindow == 0) return 1;
-  // The abort dialog's own keys (Enter, Esc) reach it as commands through the
-  // pump, as every other window's messages do; the idle work does not run.
-  if (PrintAborted == 0) PumpPendingMessages();
-  // The dialog gone with its owner (the session ended, the window was
-  // destroyed): no one can stop the job any more, so it stops here.
-  if (!IsWindow(AbortDialogWindow)) PrintAborted = 1;
-  return PrintAborted == 0 ? 1 : 0;
+  PrintJob* job = runningJob;
+  if (job == nullptr || !job->abortDialogUp) return 1;
+  if (!job->aborted && job->hooks.spooling && !job->hooks.spooling()) job->aborted = true;
+  return job->aborted ? 0 : 1;
+}
+
+void StopPrintJob() {
+  if (runningJob != nullptr) runningJob->aborted = true;
 }
 
 LParam ABORTDLG(Hwnd dialog, Msg message, WParam, LParam) {
@@ -127,7 +176,7 @@ LParam ABORTDLG(Hwnd dialog, Msg message, WParam, LParam) {
       SetFocus(GetDlgItem(dialog, IdCancel));
       return 1;
     case Msg::Command:
-      PrintAborted = 1;
+      StopPrintJob();
       return 1;
     default:
       return 0;
@@ -135,40 +184,33 @@ LParam ABORTDLG(Hwnd dialog, Msg message, WParam, LParam) {
 }
 
 int StartPrintJob(int16_t pageStyle) {
-  if (jobRunning) return 0;
-  lastJob = PrintJobReport{};
-  JobResources job;
-  SetCursor(Cursor::Wait);
-  job.waitCursor = true;
+  if (runningJob != nullptr) return 0;
+  PrintJob job;
+  job.SetBusy(true);
 
-  job.printer = OpenPrinterDC();
+  job.printer = OpenPrinterDC(&job.report.detail);
   if (!job.printer) {
-    job.RestoreCursor();
-    Tell(kCannotOpenPrinter);
+    job.SetBusy(false);
+    job.Tell(kCannotOpenPrinter);
     return 0;
   }
-  lastJob.destination = job.printer->Destination();
+  job.report.destination = job.printer->Destination();
   job.printer->SetAbortProc(ABORTPROC);
-  PrintAborted = 0;
 
-  AbortDialogWindow = CreateDialog(MayanAbortDlgSpanish, MainWindow(), ABORTDLG);
-  job.abortDialog = AbortDialogWindow;
-  if (AbortDialogWindow == 0) {
-    job.RestoreCursor();
-    Tell(kNullAbortWindow);
+  if (!job.OpenAbortDialog()) {
+    job.SetBusy(false);
+    job.Tell(kNullAbortWindow);
     return 0;
   }
 
   if (job.printer->StartDoc(kPrintJobName) < 0) {
-    lastJob.detail = job.printer->Error();
-    Tell(kCannotStartJob);
+    job.report.detail = job.printer->Error();
+    job.Tell(kCannotStartJob);
     return 0;
   }
 
-  ShowWindow(AbortDialogWindow);
-  EnableWindow(MainWindow(), false);
-  job.mainDisabled = true;
-  job.RestoreCursor();
+  if (job.hooks.documentStarted) job.hooks.documentStarted();
+  job.SetBusy(false);
 
   // The status stays negative until a page routine runs: a job with no page
   // drawn (no copies, or a style without a page routine) is never ended, so
@@ -182,11 +224,11 @@ int StartPrintJob(int16_t pageStyle) {
       status = routine(job.printer->Page());
       drawn = true;
     }
-    if (status < 0 || PrintAborted != 0) break;
+    if (status < 0 || job.aborted) break;
     const int frame = job.printer->NewFrame();
     // A page the printer did not take (it went away, the job was cancelled
     // there): drawing more copies into the dead job would only waste time.
-    if (frame < 0 && PrintAborted == 0) {
+    if (frame < 0 && !job.aborted) {
       frameFailure = frame;
       break;
     }
@@ -197,38 +239,40 @@ int StartPrintJob(int16_t pageStyle) {
   auto failedBecause = [&](std::string why, const char* otherwise) {
     failure = why.empty() ? otherwise : std::move(why);
   };
-  if (PrintAborted != 0) {
-    lastJob.stopped = true;
+  if (job.aborted) {
+    job.report.stopped = true;
   } else if (frameFailure < 0) {
     failedBecause(job.printer->Error(), "the printer took no more pages");
   } else if (!drawn) {
-    lastJob.detail = routine == nullptr
-                         ? "page style " + std::to_string(pageStyle) + " has no page"
-                         : "the number of copies is " + std::to_string(AppSettings.Copies);
+    job.report.detail = routine == nullptr
+                            ? "page style " + std::to_string(pageStyle) + " has no page"
+                            : "the number of copies is " + std::to_string(AppSettings.Copies);
   } else if (status < 0) {
     failure = "a page could not be drawn";
   } else if (job.printer->EndDoc() < 0) {
     failedBecause(job.printer->Error(), "the printer did not take the job");
   } else {
-    lastJob.printed = true;
+    job.report.printed = true;
   }
 
   job.Release();
   if (!failure.empty()) {
-    lastJob.detail = failure;
-    Tell(std::string(kJobFailed) + " (" + failure + "); nothing was printed");
-  } else if (!drawn && PrintAborted == 0) {
-    Tell(kNothingToPrint);
+    job.report.detail = failure;
+    job.Tell(std::string(kJobFailed) + " (" + failure + "); nothing was printed");
+  } else if (!drawn && !job.aborted) {
+    job.Tell(kNothingToPrint);
   }
-  lastJob.result = 1;
+  job.report.result = 1;
   return 1;
 }
 
 void FillPageStyleList(Hwnd dialog, int listId, int selection) {
   ListBoxResetContent(dialog, listId);
-  const int last = AppSettings.Extended != 0 ? 12 : 4;
-  for (int style = 0; style <= last; ++style)
-    ListBoxAddString(dialog, listId, PageStyleName(style));
+  for (const PageStyle& style : PageStyles()) {
+    const bool listed = style.listing == StyleListing::Basic ||
+                        (style.listing == StyleListing::Extended && AppSettings.Extended != 0);
+    if (listed) ListBoxAddString(dialog, listId, style.name);
+  }
   ListBoxSetCurSel(dialog, listId, selection);
 }
 
@@ -264,8 +308,4 @@ LParam RunPrintOptionsDialog(Hwnd owner) {
   return DialogBox(MayanPrintOptions, owner, MAYANPRINTPROC);
 }
 
-void InitPrintDialogBlock() {
-  PrintDialogBlock = PrintDialogState{};
-  AbortDialogWindow = 0;
-  PrintAborted = 0;
-}
+void InitPrintDialogBlock() { PrintDialogBlock = PrintDialogState{}; }

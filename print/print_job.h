@@ -1,21 +1,64 @@
 // The print job: one request printed as one job on the user's printer, with
-// the abort dialog that stops it, the print options dialog, and the
-// printer's opening (the default destination, else the system print
-// dialog). Runs on the program's one thread, inside the command that asked.
+// the means to stop it, the print options dialog, and the printer's opening
+// (the default destination, else the system print dialog). Runs on the
+// program's one thread, inside the command that asked. What the job shows
+// its user goes through PrintJobHooks: the window's abort dialog and message
+// boxes, or the command line's standard error.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/printer.h"
 #include "platform/window.h"
 
+// What a job asks of the program around it: its dialogs and its messages.
+// Missing members do nothing; a job without openAbortDialog cannot be
+// stopped by its user and goes on until its printer stops it.
+struct PrintJobHooks {
+  // true while the job opens its printer and starts (the wait cursor); false
+  // once the pages print or the job has ended.
+  std::function<void(bool waiting)> busy;
+  // Puts up the means to stop the job (StopPrintJob), after the printer has
+  // opened and before the document starts. false when they cannot be put
+  // up: the job then says kNullAbortWindow and ends.
+  std::function<bool()> openAbortDialog;
+  // The document has started: the means to stop it show, and the rest of
+  // the program takes no input until closeAbortDialog.
+  std::function<void()> documentStarted;
+  // The job spools (the abort procedure, at each page's end and while the
+  // document is handed over): keeps the program alive and lets the user stop
+  // it. false when no one can stop the job any more (the abort dialog went
+  // with its owner): the job then stops as if stopped by its user.
+  std::function<bool()> spooling;
+  // The job's end, on every way out once openAbortDialog succeeded: the
+  // program takes input again, then the means to stop the job go.
+  std::function<void()> closeAbortDialog;
+  // A message of the job for its user; detail is the printer service's
+  // reason when it gave one (the message may already hold it).
+  std::function<void(const std::string& message, const std::string& detail)> tell;
+};
+// Replaces the hooks; the window and `zentrik --print` each set theirs. A
+// running job keeps the hooks it started with.
+void SetPrintJobHooks(PrintJobHooks hooks);
+
+// The window's hooks: the wait cursor, the modeless abort dialog
+// "MayanAbortDlgSpanish" over the main window (disabled from the start of
+// the document to its end), the abort procedure's pump, ShowMessage.
+PrintJobHooks WindowPrintJobHooks();
+// The abort dialog of the job the window's hooks run; 0 when none.
+Hwnd AbortDialogWindow();
+
 // Prints CurrentDate (BuildOracleText must have run) in the page style as
-// one job "Zentrik Calendar" with the settings' Copies, one page per copy.
-// The main window is disabled from the start of the document to its end;
-// failures are told with ShowMessage. Returns 1 when a job was started
-// (whether it then ran to its end or was stopped), 0 when none could be.
+// one job "Zentrik Calendar" with the settings' Copies, one page per copy,
+// through the hooks set with SetPrintJobHooks; failures are told with their
+// tell. Returns 1 when a job was started (whether it then ran to its end or
+// was stopped), 0 when none could be (or one is running).
 int StartPrintJob(int16_t pageStyle);
+// Stops the running job after its current page: no more pages, no end of
+// the document. Does nothing between jobs.
+void StopPrintJob();
 
 // The print options dialog "MayanPrintOptions", run modally over owner. Its
 // Print button stores the chosen style, colour choice and copies in the
@@ -23,8 +66,9 @@ int StartPrintJob(int16_t pageStyle);
 LParam RunPrintOptionsDialog(Hwnd owner);
 
 // The default destination, else the system print dialog's choice; nullptr
-// when neither gives a printer.
-std::unique_ptr<PrinterDc> OpenPrinterDC();
+// when neither gives a printer, and then why holds the printer service's
+// reasons (when why is given).
+std::unique_ptr<PrinterDc> OpenPrinterDC(std::string* why = nullptr);
 
 // The default-printer entry split in place: device, driver and port point
 // into buffer (driver and port nullptr when missing). At each comma the
@@ -39,11 +83,11 @@ DefaultPrinter SplitPrinterEntry(char* buffer);
 // The printer service's default entry, read into buffer and split.
 DefaultPrinter ReadDefaultPrinter(std::string& buffer);
 
-// The job's abort procedure: keeps the windows alive while the job spools;
-// returns 1 to go on, 0 once the user stopped the job.
+// The job's abort procedure: runs the hooks' spooling while the job spools;
+// returns 1 to go on, 0 once the job was stopped (1 between jobs).
 int ABORTPROC(PrinterDc* dc, int code);
 // The abort dialog's procedure: any command (Cancel, Enter, Esc, the close
-// box) stops the job.
+// box) stops the job (StopPrintJob).
 LParam ABORTDLG(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
 // The print options dialog's procedure: it ends with 1 after Print and 0
 // after Set or Cancel.
@@ -51,18 +95,16 @@ LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
 // Fills the page-style list: the five basic styles, and the eight extended
 // ones when Extended is on; selects selection (none when it is no index).
 void FillPageStyleList(Hwnd dialog, int listId, int selection);
-// The start-up state of printing: the print dialog's state reset, no abort
-// dialog. Called once after the main window exists.
+// The start-up state of printing: the print dialog's state reset. Called
+// once after the main window exists.
 void InitPrintDialogBlock();
 
-// Job state, one job at a time.
-extern int16_t PrintAborted;               // 1 once the user stopped the running job
-extern Hwnd AbortDialogWindow;             // the running job's abort dialog; 0 when none
-extern PrintDialogState PrintDialogBlock;  // what the print dialog keeps between dialogs
+// What the print dialog keeps between dialogs, from start-up to exit.
+extern PrintDialogState PrintDialogBlock;
 
 // The job's name, the document title at the printer.
 constexpr const char* kPrintJobName = "Zentrik Calendar";
-// Messages of the job (ShowMessage).
+// Messages of the job (the hooks' tell).
 constexpr const char* kCannotOpenPrinter = "Cannot Open Printer";
 constexpr const char* kNullAbortWindow = "NULL Abort window handle";
 constexpr const char* kCannotStartJob = "Unable to start print job";
@@ -73,8 +115,8 @@ constexpr const char* kJobFailed = "The print job failed";
 // A request with nothing to draw (no copies, or a style without a page).
 constexpr const char* kNothingToPrint = "Nothing to print";
 
-// What the last StartPrintJob found, for callers without a window (the
-// command line) to report: the printer's or job's own words.
+// What the last StartPrintJob that ran found, kept from its end until the
+// next one ends: the result, and the printer's or job's own words.
 struct PrintJobReport {
   int result = 0;           // StartPrintJob's result
   bool printed = false;     // the destination has the whole job

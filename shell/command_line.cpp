@@ -1,11 +1,15 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "engine/day_range.h"
+#include "print/page_styles.h"
 #include "shell/settings.h"
 
 namespace {
@@ -14,9 +18,6 @@ constexpr int kMinDpi = 50;
 // Page sizes are signed 16-bit device units, and a PNG page is held whole
 // in memory: 1200 dpi keeps an A4 page below 15000 units and 1 GB.
 constexpr int kMaxDpi = 1200;
-// The range's own end (30 December 9999) is checked when the first day is
-// known; this only keeps the count an int.
-constexpr long kMaxIcsDays = 2147483647L;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> ReadNumber(const std::string& text, long low, long high) {
@@ -49,26 +50,6 @@ std::optional<double> ReadMargin(const std::string& text) {
   return std::nullopt;
 }
 
-// The options whose value is any text but the empty one, kept as it stands.
-struct TextOption {
-  std::string_view name;
-  const char* what;  // the value, as "NAME needs WHAT" names it
-  void (*store)(CommandLine& line, const std::string& value);
-};
-constexpr TextOption kTextOptions[] = {
-    {"--list", "a list file", [](CommandLine& l, const std::string& v) { l.list = v; }},
-    {"--printer", "a printer name", [](CommandLine& l, const std::string& v) { l.printer = v; }},
-    {"--ics", "a file name, or - for standard output",
-     [](CommandLine& l, const std::string& v) { l.ics = v; }},
-    {"--to", "the last date of the range", [](CommandLine& l, const std::string& v) { l.to = v; }},
-};
-
-const TextOption* FindTextOption(std::string_view name) {
-  for (const TextOption& option : kTextOptions)
-    if (option.name == name) return &option;
-  return nullptr;
-}
-
 CommandLine Fail(std::string message) {
   CommandLine line;
   line.mode = CommandLine::Mode::Error;
@@ -76,153 +57,423 @@ CommandLine Fail(std::string message) {
   return line;
 }
 
+// The style numbers of the page-style table as a phrase: "0 to 12, 100 and
+// 101" (a run of three or more numbers is written as its ends).
+std::string StyleNumbers() {
+  std::vector<std::string> parts;
+  const std::span<const PageStyle> styles = PageStyles();
+  for (std::size_t k = 0; k < styles.size();) {
+    std::size_t end = k + 1;
+    while (end < styles.size() && styles[end].style == styles[end - 1].style + 1) ++end;
+    const std::string first = std::to_string(styles[k].style);
+    if (end - k >= 3) {
+      parts.push_back(first + " to " + std::to_string(styles[end - 1].style));
+    } else {
+      for (std::size_t n = k; n < end; ++n) parts.push_back(std::to_string(styles[n].style));
+    }
+    k = end;
+  }
+  std::string text;
+  for (std::size_t k = 0; k < parts.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+  return text;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+struct OptionReading {
   CommandLine line;
-  bool printOption = false;  // an option that only --print-to or --print can use
-  bool fileOption = false;   // an option that only --print-to can use
-  bool optionsEnded = false; // after "--" every argument is an operand
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-') {
-      if (!line.date) line.date = arg;
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "-h") {
-      line.mode = CommandLine::Mode::Help;
-      return line;
-    }
-    if (arg.rfind("--", 0) != 0) return Fail("unknown option: " + arg);
-    std::string name = arg, value;
-    bool hasValue = false;
-    if (auto eq = arg.find('='); eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      hasValue = true;
-    }
-    auto takeValue = [&]() -> bool {
-      if (hasValue) return true;
-      if (i + 1 >= argc) return false;
-      value = argv[++i];
-      return true;
-    };
-    auto needsValue = [&](const std::string& what) {
-      return Fail(name + " needs " + what);
-    };
+  bool pageOption = false;    // an option that only --print-to or --print can use
+  bool fileOption = false;    // an option that only --print-to can use
+  bool optionsEnded = false;  // after "--" every argument is an operand
+};
 
-    if (const TextOption* option = FindTextOption(name)) {
-      if (!takeValue() || value.empty()) return needsValue(option->what);
-      option->store(line, value);
-      continue;
+namespace {
+
+using Takes = CommandLineOption::Takes;
+using Scope = CommandLineOption::Scope;
+using Reading = OptionReading;
+using Mode = CommandLine::Mode;
+
+std::string ReadStyle(Reading& r, const std::string& v) {
+  r.line.style = ReadNumber(v, -32768, 32767);
+  if (!r.line.style) return "--style: not a page style number: " + v;
+  if (FindPageRoutine(*r.line.style) == nullptr)
+    return "--style: no page style " + v + " (the styles are " + StyleNumbers() + ")";
+  return {};
+}
+
+std::string ReadCopies(Reading& r, const std::string& v) {
+  r.line.copies = ReadNumber(v, kMinCopies, kMaxCopies);
+  if (r.line.copies) return {};
+  return "--copies: expected a number from " + std::to_string(kMinCopies) + " to " +
+         std::to_string(kMaxCopies) + ": " + v;
+}
+
+std::string ReadPaper(Reading& r, const std::string& v) {
+  if (v == "letter" || v == "Letter") r.line.a4 = false;
+  else if (v == "a4" || v == "A4") r.line.a4 = true;
+  else return "--paper: expected letter or a4: " + v;
+  return {};
+}
+
+std::string ReadDpi(Reading& r, const std::string& v) {
+  const std::optional<int> dpi = ReadNumber(v, kMinDpi, kMaxDpi);
+  if (!dpi)
+    return "--dpi: expected a number from " + std::to_string(kMinDpi) + " to " +
+           std::to_string(kMaxDpi) + ": " + v;
+  r.line.dpi = *dpi;
+  return {};
+}
+
+std::string ReadMarginOption(Reading& r, const std::string& v) {
+  const std::optional<double> margin = ReadMargin(v);
+  if (!margin)
+    return "--margin: expected none or a length of at most 2in (50.8mm, 144pt), "
+           "such as 0.25in, 6mm or 18pt: " + v;
+  r.line.marginInches = *margin;
+  return {};
+}
+
+std::string ReadDays(Reading& r, const std::string& v) {
+  r.line.days = ReadDayCount(v);
+  if (!r.line.days) return DayCountError(v);
+  return {};
+}
+
+// The table of page styles below --style's description: two columns, filled
+// down the first, then down the second; each number right-aligned in its
+// column, each name wrapped at a space when longer than kNameWidth.
+std::string StyleTable() {
+  constexpr std::size_t kIndent = 23, kNameWidth = 26, kGap = 2;
+  struct Line {
+    std::string number, text;  // number: empty on a name's later lines
+  };
+  struct Entry {
+    std::vector<Line> lines;
+  };
+  std::vector<Entry> entries;
+  std::size_t total = 0;
+  for (const PageStyle& style : PageStyles()) {
+    Entry entry;
+    std::string name = style.name, number = std::to_string(style.style);
+    while (name.size() > kNameWidth) {
+      const std::size_t cut = name.rfind(' ', kNameWidth);
+      if (cut == std::string::npos) break;
+      entry.lines.push_back({number, name.substr(0, cut)});
+      name = name.substr(cut + 1);
+      number.clear();
     }
-    if (name == "--help") {
-      line.mode = CommandLine::Mode::Help;
-      return line;
-    } else if (name == "--version") {
-      line.mode = CommandLine::Mode::Version;
-      return line;
-    } else if (name == "--print-to") {
-      if (!takeValue() || value.empty()) return needsValue("a file name ending in .pdf or .png");
-      if (line.mode == CommandLine::Mode::Print) return Fail("--print and --print-to exclude each other");
-      line.printTo = value;
-      line.mode = CommandLine::Mode::PrintTo;
-      continue;
-    } else if (name == "--print" && !hasValue) {
-      if (line.mode == CommandLine::Mode::PrintTo) return Fail("--print and --print-to exclude each other");
-      line.mode = CommandLine::Mode::Print;
-      continue;
-    } else if (name == "--days") {
-      if (!takeValue()) return needsValue("a number of days");
-      line.days = ReadNumber(value, 1, kMaxIcsDays);
-      if (!line.days) return Fail("--days: expected a number of days, 1 or more: " + value);
-      continue;
-    }
-    printOption = true;
-    if (name == "--style") {
-      if (!takeValue()) return needsValue("a page style number");
-      line.style = ReadNumber(value, -32768, 32767);
-      if (!line.style) return Fail("--style: not a page style number: " + value);
-    } else if (name == "--copies") {
-      if (!takeValue()) return needsValue("a number of copies");
-      line.copies = ReadNumber(value, kMinCopies, kMaxCopies);
-      if (!line.copies)
-        return Fail("--copies: expected a number from " + std::to_string(kMinCopies) + " to " + std::to_string(kMaxCopies) +
-                    ": " + value);
-    } else if (name == "--color" && !hasValue) {
-      line.color = true;
-    } else if (name == "--black-and-white" && !hasValue) {
-      line.color = false;
-    } else if (name == "--paper") {
-      fileOption = true;
-      if (!takeValue()) return needsValue("letter or a4");
-      if (value == "letter" || value == "Letter") line.a4 = false;
-      else if (value == "a4" || value == "A4") line.a4 = true;
-      else return Fail("--paper: expected letter or a4: " + value);
-    } else if (name == "--landscape" && !hasValue) {
-      fileOption = true;
-      line.landscape = true;
-    } else if (name == "--dpi") {
-      fileOption = true;
-      if (!takeValue()) return needsValue("a resolution in dots per inch");
-      auto dpi = ReadNumber(value, kMinDpi, kMaxDpi);
-      if (!dpi)
-        return Fail("--dpi: expected a number from " + std::to_string(kMinDpi) + " to " +
-                    std::to_string(kMaxDpi) + ": " + value);
-      line.dpi = *dpi;
-    } else if (name == "--margin") {
-      fileOption = true;
-      if (!takeValue()) return needsValue("a length such as 0.25in, 6mm or 18pt, or none");
-      auto margin = ReadMargin(value);
-      if (!margin)
-        return Fail("--margin: expected none or a length of at most 2in (50.8mm, 144pt), "
-                    "such as 0.25in, 6mm or 18pt: " + value);
-      line.marginInches = *margin;
-    } else {
-      return Fail("unknown option: " + arg);
-    }
+    entry.lines.push_back({number, name});
+    total += entry.lines.size();
+    entries.push_back(std::move(entry));
   }
+  // The first column takes whole entries up to half the lines.
+  const std::size_t rows = (total + 1) / 2;
+  std::vector<Line> columns[2];
+  for (const Entry& entry : entries) {
+    std::vector<Line>& column =
+        columns[0].size() + entry.lines.size() <= rows && columns[1].empty() ? columns[0] : columns[1];
+    column.insert(column.end(), entry.lines.begin(), entry.lines.end());
+  }
+  std::size_t numberWidth[2] = {0, 0}, textWidth = 0;
+  for (int c = 0; c < 2; ++c)
+    for (const Line& line : columns[c]) numberWidth[c] = std::max(numberWidth[c], line.number.size());
+  for (const Line& line : columns[0]) textWidth = std::max(textWidth, line.text.size());
+
+  std::string table;
+  const std::size_t height = std::max(columns[0].size(), columns[1].size());
+  for (std::size_t row = 0; row < height; ++row) {
+    std::string text(kIndent, ' ');
+    for (int c = 0; c < 2; ++c) {
+      if (row >= columns[c].size()) continue;
+      const Line& line = columns[c][row];
+      if (c == 1) text.resize(kIndent + numberWidth[0] + 1 + textWidth + kGap, ' ');
+      text += std::string(numberWidth[c] - line.number.size(), ' ') + line.number + ' ' + line.text;
+    }
+    table += text + '\n';
+  }
+  return table;
+}
+
+constexpr CommandLineOption kOptions[] = {
+    {"--print-to", nullptr, "FILE", "a file name ending in .pdf or .png", Takes::Text, Scope::Any,
+     "print the page into FILE instead of on a printer: a\n"
+     "vector PDF when FILE ends in .pdf (all pages in one\n"
+     "file), PNG images when it ends in .png (one page:\n"
+     "FILE itself; several pages: FILE-1.png, FILE-2.png, ...\n"
+     "with the number before the extension)",
+     [](Reading& r, const std::string& v) -> std::string {
+       if (r.line.mode == Mode::Print) return "--print and --print-to exclude each other";
+       r.line.printTo = v;
+       r.line.mode = Mode::PrintTo;
+       return {};
+     },
+     nullptr},
+    {"--print", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Any,
+     "print the page on a printer as one job \"Zentrik Calendar\"\n"
+     "(one page per copy), without a window and without a\n"
+     "dialog: on the default printer of CUPS, or on NAME.\n"
+     "Exits 0 once the printer's queue has the whole job, 1\n"
+     "when there is no printer or the job failed",
+     [](Reading& r, const std::string&) -> std::string {
+       if (r.line.mode == Mode::PrintTo) return "--print and --print-to exclude each other";
+       r.line.mode = Mode::Print;
+       return {};
+     },
+     nullptr},
+    {"--printer", nullptr, "NAME", "a printer name", Takes::Text, Scope::Any,
+     "with --print: the CUPS queue NAME (see lpstat -p)",
+     [](Reading& r, const std::string& v) -> std::string {
+       r.line.printer = v;
+       return {};
+     },
+     nullptr},
+    {"--style", nullptr, "N", "a page style number", Takes::Value, Scope::Page,
+     "page style (default: PrintFormat of the settings):", ReadStyle, StyleTable},
+    {"--copies", nullptr, "N", "a number of copies", Takes::Value, Scope::Page,
+     "pages printed, one per copy (default: Copies of the settings)", ReadCopies, nullptr},
+    {"--color", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page,
+     "print in the Print Colors of the settings",
+     [](Reading& r, const std::string&) -> std::string {
+       r.line.color = true;
+       return {};
+     },
+     nullptr},
+    {"--black-and-white", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page,
+     "print without colour fills\n"
+     "(default for both: Color of the settings)",
+     [](Reading& r, const std::string&) -> std::string {
+       r.line.color = false;
+       return {};
+     },
+     nullptr},
+    {"--paper", nullptr, "letter|a4", "letter or a4", Takes::Value, Scope::File,
+     "--print-to only, as the three below (a printer prints\n"
+     "on its own paper, inside its printable area):\n"
+     "paper size (default letter)",
+     ReadPaper, nullptr},
+    {"--landscape", nullptr, nullptr, nullptr, Takes::Nothing, Scope::File, "landscape pages",
+     [](Reading& r, const std::string&) -> std::string {
+       r.line.landscape = true;
+       return {};
+     },
+     nullptr},
+    {"--dpi", nullptr, "N", "a resolution in dots per inch", Takes::Value, Scope::File,
+     "device units per inch (default 300: a portrait letter\n"
+     "page is 2550 x 3300)",
+     ReadDpi, nullptr},
+    {"--margin", nullptr, "LENGTH", "a length such as 0.25in, 6mm or 18pt, or none", Takes::Value,
+     Scope::File,
+     "blank border left on every side of the sheet, as a\n"
+     "printer leaves one: a number with in, mm or pt (a bare\n"
+     "number is inches), at most 2in; none for the whole\n"
+     "sheet (default 0.25in)",
+     ReadMarginOption, nullptr},
+    {"--list", nullptr, "LIST", "a list file", Takes::Text, Scope::Any,
+     "print every date line of the list file LIST, one job\n"
+     "each (see below): with --print-to all the jobs' pages\n"
+     "go into the one FILE; else each job goes to the printer",
+     [](Reading& r, const std::string& v) -> std::string {
+       r.line.list = v;
+       return {};
+     },
+     nullptr},
+    {"--ics", nullptr, "FILE", "a file name, or - for standard output", Takes::Text, Scope::Any,
+     "write the days from DATE on into FILE as an iCalendar\n"
+     "file (RFC 5545), one all-day event per day: the kin,\n"
+     "seal, tone and colour as its title, the 13-moon date and\n"
+     "the oracle as its text; FILE - is standard output.\n"
+     "Each day's event keeps its identity, so importing an\n"
+     "overlapping range again updates the days instead of\n"
+     "doubling them. 29 February, which the count skips,\n"
+     "has the day of 1 March. No display is needed",
+     [](Reading& r, const std::string& v) -> std::string {
+       r.line.ics = v;
+       return {};
+     },
+     nullptr},
+    {"--days", nullptr, "N", DayCountNeeds, Takes::Value, Scope::Any,
+     "the number of days exported (default 260, a whole count)", ReadDays, nullptr},
+    {"--to", nullptr, "DATE", LastDayNeeds, Takes::Text, Scope::Any,
+     "export up to and including DATE instead",
+     [](Reading& r, const std::string& v) -> std::string {
+       r.line.to = v;
+       return {};
+     },
+     nullptr},
+    {"--help", "-h", nullptr, nullptr, Takes::Ends, Scope::Any, "show this help and exit",
+     [](Reading& r, const std::string&) -> std::string {
+       r.line.mode = Mode::Help;
+       return {};
+     },
+     nullptr},
+    {"--version", nullptr, nullptr, nullptr, Takes::Ends, Scope::Any, "show the version and exit",
+     [](Reading& r, const std::string&) -> std::string {
+       r.line.mode = Mode::Version;
+       return {};
+     },
+     nullptr},
+    {"--", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Any,
+     "end of the options: what follows is the DATE",
+     [](Reading& r, const std::string&) -> std::string {
+       r.optionsEnded = true;
+       return {};
+     },
+     nullptr},
+};
+
+// The option an argument names: a long name up to any "=", or an alias
+// as it stands.
+const CommandLineOption* FindOption(std::string_view name) {
+  for (const CommandLineOption& option : kOptions)
+    if (option.name == name || (option.alias != nullptr && option.alias == name)) return &option;
+  return nullptr;
+}
+
+bool EndsWithNoCase(std::string_view path, std::string_view ext) {
+  if (path.size() <= ext.size()) return false;
+  std::string_view tail = path.substr(path.size() - ext.size());
+  for (std::size_t k = 0; k < ext.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(tail[k])) != ext[k]) return false;
+  return true;
+}
+
+// The rules between options, once every argument is read; the mode that
+// follows from them.
+CommandLine Settle(Reading& r) {
+  CommandLine& line = r.line;
   if (!line.list.empty() && !line.ics.empty()) return Fail("--list and --ics exclude each other");
   if (!line.ics.empty()) {
-    if (line.mode == CommandLine::Mode::PrintTo)
-      return Fail("--ics and --print-to exclude each other");
-    if (line.mode == CommandLine::Mode::Print) return Fail("--ics and --print exclude each other");
-    if (printOption) return Fail("page options need --print-to FILE");
-    if (line.days && line.to) return Fail("--days and --to exclude each other");
-    line.mode = CommandLine::Mode::Ics;
+    if (line.mode == Mode::PrintTo) return Fail("--ics and --print-to exclude each other");
+    if (line.mode == Mode::Print) return Fail("--ics and --print exclude each other");
+    if (r.pageOption) return Fail("page options need --print-to FILE");
+    if (line.days && line.to) return Fail(DaysAndToExclude);
+    line.mode = Mode::Ics;
     return line;
   }
   if (line.days || line.to) return Fail("--days and --to need --ics FILE");
   // A list alone prints on the printer, as Ctrl+Delete does in the window.
-  if (!line.list.empty() && line.mode == CommandLine::Mode::Report) line.mode = CommandLine::Mode::Print;
-  const bool printing = line.mode == CommandLine::Mode::PrintTo || line.mode == CommandLine::Mode::Print;
-  if (printOption && !printing) return Fail("page options need --print-to FILE or --print");
-  if (fileOption && line.mode == CommandLine::Mode::Print)
+  if (!line.list.empty() && line.mode == Mode::Report) line.mode = Mode::Print;
+  const bool printing = line.mode == Mode::PrintTo || line.mode == Mode::Print;
+  if (r.pageOption && !printing) return Fail("page options need --print-to FILE or --print");
+  if (r.fileOption && line.mode == Mode::Print)
     return Fail("--paper, --landscape, --dpi and --margin are for --print-to; a printer uses its own "
                 "paper and printable area");
-  if (line.printer && line.mode != CommandLine::Mode::Print) return Fail("--printer needs --print");
-  if (line.mode == CommandLine::Mode::PrintTo) {
-    std::string_view path = line.printTo;
-    auto endsWith = [&](std::string_view ext) {
-      if (path.size() <= ext.size()) return false;
-      std::string_view tail = path.substr(path.size() - ext.size());
-      for (std::size_t k = 0; k < ext.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(tail[k])) != ext[k]) return false;
-      return true;
-    };
-    line.png = endsWith(".png");
-    if (!line.png && !endsWith(".pdf"))
+  if (line.printer && line.mode != Mode::Print) return Fail("--printer needs --print");
+  if (line.mode == Mode::PrintTo) {
+    line.png = EndsWithNoCase(line.printTo, ".png");
+    if (!line.png && !EndsWithNoCase(line.printTo, ".pdf"))
       return Fail("--print-to: the file name must end in .pdf or .png: " + line.printTo);
   }
   if (!line.list.empty()) {
     if (line.date) return Fail("--list takes no DATE: the list's lines give the dates");
-    line.mode = CommandLine::Mode::List;
+    line.mode = Mode::List;
   }
   return line;
+}
+
+// The text of --help before and after the options.
+constexpr const char* kUsageHead =
+    "Usage: zentrik [DATE]\n"
+    "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
+    "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
+    "               [--color | --black-and-white] [DATE]\n"
+    "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
+    "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
+    "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
+    "\n"
+    "DATE is month, day and year, each followed by one separator of any kind:\n"
+    "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
+    "missing or zero keeps today's; a two-digit year is read as 19xx.\n"
+    "\n"
+    "Without --print-to, --print, --list or --ics, zentrik opens its window on\n"
+    "the date where a display is available; where none is, it prints the\n"
+    "date's report in the terminal, as zentrik-console does.\n"
+    "\n";
+
+constexpr const char* kUsageTail =
+    "\n"
+    "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
+    "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
+    "changes them.\n"
+    "\n"
+    "A list file holds one entry per line. A line starting with \"+\" adds a note\n"
+    "for its date, printed on the weekly planners (styles 5 and 6); an empty\n"
+    "line does nothing; any other line (an optional \"=\" first) prints its date.\n"
+    "A note reaches the planners printed after it. For example:\n"
+    "  +7/26/1995 Dia 1\n"
+    "  =7/27/1995\n"
+    "  7/28/1995\n"
+    "In the window, Ctrl+Delete runs $XDG_CONFIG_HOME/zentrik/zentrik.lst\n"
+    "(~/.config/zentrik/zentrik.lst) and Shift+Delete opens it in an editor.\n"
+    "A list may be UTF-8 or code page 1252 text, at most 16 MiB. zentrik --list\n"
+    "prints a summary and exits with 0 when every job succeeded, else 1.\n"
+    "\n"
+    "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
+    "          zentrik --print-to week.png --style 5 3/6/1996\n"
+    "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
+    "          zentrik --list dates.lst --print-to dates.pdf --style 5\n"
+    "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
+    "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
+    "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";
+
+// One option in --help: two spaces, its names and argument, the description
+// from column kDescription on (from_help.awk reads this shape back).
+std::string OptionHelp(const CommandLineOption& option) {
+  constexpr std::size_t kDescription = 21;
+  std::string term = std::string("  ") + option.name;
+  if (option.alias != nullptr) term += std::string(", ") + option.alias;
+  if (option.arg != nullptr) term += std::string(" ") + option.arg;
+  term.resize(std::max(kDescription, term.size() + 2), ' ');
+  std::string text;
+  std::string_view help = option.help;
+  for (bool first = true; !help.empty() || first; first = false) {
+    const std::size_t end = std::min(help.find('\n'), help.size());
+    text += (first ? term : std::string(kDescription, ' ')).append(help.substr(0, end)) + '\n';
+    help.remove_prefix(std::min(end + 1, help.size()));
+  }
+  if (option.table != nullptr) text += option.table();
+  return text;
+}
+
+std::string BuildUsage() {
+  std::string text = kUsageHead;
+  for (const CommandLineOption& option : kOptions) text += OptionHelp(option);
+  return text + kUsageTail;
+}
+
+}  // namespace
+
+std::span<const CommandLineOption> CommandLineOptions() { return kOptions; }
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  Reading r;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (r.optionsEnded || arg.empty() || arg[0] != '-') {
+      if (!r.line.date) r.line.date = arg;
+      continue;
+    }
+    // Only a long option carries its value after "=".
+    const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, eq);
+    const CommandLineOption* option = FindOption(name);
+    if (option == nullptr || (eq != std::string::npos && option->takes == Takes::Nothing))
+      return Fail("unknown option: " + arg);
+    std::string value;
+    if (option->takes == Takes::Value || option->takes == Takes::Text) {
+      if (eq != std::string::npos) value = arg.substr(eq + 1);
+      else if (i + 1 < argc) value = argv[++i];
+      else return Fail(name + " needs " + option->needs);
+      if (value.empty() && option->takes == Takes::Text) return Fail(name + " needs " + option->needs);
+    }
+    r.pageOption = r.pageOption || option->scope != Scope::Any;
+    r.fileOption = r.fileOption || option->scope == Scope::File;
+    if (std::string error = option->read(r, value); !error.empty()) return Fail(error);
+    if (option->takes == Takes::Ends) return r.line;
+  }
+  return Settle(r);
 }
 
 void LoadSettingsOf(const CommandLine& line) {
@@ -244,94 +495,6 @@ PageOutputOptions PageOutputOf(const CommandLine& line) {
 }
 
 const char* DesktopUsage() {
-  return "Usage: zentrik [DATE]\n"
-         "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
-         "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
-         "               [--color | --black-and-white] [DATE]\n"
-         "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
-         "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
-         "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
-         "\n"
-         "DATE is month, day and year, each followed by one separator of any kind:\n"
-         "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
-         "missing or zero keeps today's; a two-digit year is read as 19xx.\n"
-         "\n"
-         "Without --print-to, --print, --list or --ics, zentrik opens its window on\n"
-         "the date where a display is available; where none is, it prints the\n"
-         "date's report in the terminal, as zentrik-console does.\n"
-         "\n"
-         "  --print-to FILE    print the page into FILE instead of on a printer: a\n"
-         "                     vector PDF when FILE ends in .pdf (all pages in one\n"
-         "                     file), PNG images when it ends in .png (one page:\n"
-         "                     FILE itself; several pages: FILE-1.png, FILE-2.png, ...\n"
-         "                     with the number before the extension)\n"
-         "  --print            print the page on a printer as one job \"Zentrik Calendar\"\n"
-         "                     (one page per copy), without a window and without a\n"
-         "                     dialog: on the default printer of CUPS, or on NAME.\n"
-         "                     Exits 0 once the printer's queue has the whole job, 1\n"
-         "                     when there is no printer or the job failed\n"
-         "  --printer NAME     with --print: the CUPS queue NAME (see lpstat -p)\n"
-         "  --style N          page style (default: PrintFormat of the settings):\n"
-         "                       0 Normal               7 Sacred Tzolk'in\n"
-         "                       1 Advanced             8 260 Kin Days\n"
-         "                       2 Next 2 Weeks         9 Both Tzolk'in and Kin Days\n"
-         "                       3 Full Size Glyph Only 10 Wavespell Chart\n"
-         "                       4 Full Size Galactic   11 Peace Symbol\n"
-         "                         Signature            12 20 & 13 Day Cycles\n"
-         "                       5 Weekly Planner, 8 x 11  100 Advanced, 3 x 3 days\n"
-         "                       6 Weekly Planner, 5 x 8   101 Advanced, 5 x 3 days\n"
-         "  --copies N         pages printed, one per copy (default: Copies of the settings)\n"
-         "  --color            print in the Print Colors of the settings\n"
-         "  --black-and-white  print without colour fills\n"
-         "                     (default for both: Color of the settings)\n"
-         "  --paper letter|a4  --print-to only, as the three below (a printer prints\n"
-         "                     on its own paper, inside its printable area):\n"
-         "                     paper size (default letter)\n"
-         "  --landscape        landscape pages\n"
-         "  --dpi N            device units per inch (default 300: a portrait letter\n"
-         "                     page is 2550 x 3300)\n"
-         "  --margin LENGTH    blank border left on every side of the sheet, as a\n"
-         "                     printer leaves one: a number with in, mm or pt (a bare\n"
-         "                     number is inches), at most 2in; none for the whole\n"
-         "                     sheet (default 0.25in)\n"
-         "  --list LIST        print every date line of the list file LIST, one job\n"
-         "                     each (see below): with --print-to all the jobs' pages\n"
-         "                     go into the one FILE; else each job goes to the printer\n"
-         "  --ics FILE         write the days from DATE on into FILE as an iCalendar\n"
-         "                     file (RFC 5545), one all-day event per day: the kin,\n"
-         "                     seal, tone and colour as its title, the 13-moon date and\n"
-         "                     the oracle as its text; FILE - is standard output.\n"
-         "                     Each day's event keeps its identity, so importing an\n"
-         "                     overlapping range again updates the days instead of\n"
-         "                     doubling them. 29 February, which the count skips,\n"
-         "                     has the day of 1 March. No display is needed\n"
-         "  --days N           the number of days exported (default 260, a whole count)\n"
-         "  --to DATE          export up to and including DATE instead\n"
-         "  --help, -h         show this help and exit\n"
-         "  --version          show the version and exit\n"
-         "  --                 end of the options: what follows is the DATE\n"
-         "\n"
-         "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
-         "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
-         "changes them.\n"
-         "\n"
-         "A list file holds one entry per line. A line starting with \"+\" adds a note\n"
-         "for its date, printed on the weekly planners (styles 5 and 6); an empty\n"
-         "line does nothing; any other line (an optional \"=\" first) prints its date.\n"
-         "A note reaches the planners printed after it. For example:\n"
-         "  +7/26/1995 Dia 1\n"
-         "  =7/27/1995\n"
-         "  7/28/1995\n"
-         "In the window, Ctrl+Delete runs $XDG_CONFIG_HOME/zentrik/zentrik.lst\n"
-         "(~/.config/zentrik/zentrik.lst) and Shift+Delete opens it in an editor.\n"
-         "A list may be UTF-8 or code page 1252 text, at most 16 MiB. zentrik --list\n"
-         "prints a summary and exits with 0 when every job succeeded, else 1.\n"
-         "\n"
-         "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
-         "          zentrik --print-to week.png --style 5 3/6/1996\n"
-         "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
-         "          zentrik --list dates.lst --print-to dates.pdf --style 5\n"
-         "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
-         "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
-         "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";
+  static const std::string text = BuildUsage();
+  return text.c_str();
 }

@@ -1,6 +1,7 @@
 // The desktop program's command line.
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/page_output.h"
@@ -26,6 +27,38 @@ struct CommandLine {
   std::optional<std::string> to;    // --to DATE, the last day exported
 };
 
+struct OptionReading;  // a reading of the command line under way (command_line.cpp)
+
+// One option of the desktop program: ParseCommandLine reads it and --help
+// describes it from the same row. A new option is one row of the table.
+struct CommandLineOption {
+  enum class Takes {
+    Nothing,   // a flag; "--flag=value" is an unknown option
+    Value,     // the next argument or the text after "="
+    Text,      // a value, and the empty text counts as missing
+    Ends,      // the reading ends here, whatever follows (--help, --version)
+  };
+  enum class Scope {
+    Any,
+    Page,  // only with --print-to or --print
+    File,  // only with --print-to
+  };
+  const char* name;   // "--style"
+  const char* alias;  // another spelling ("-h"), or nullptr
+  const char* arg;    // the value as --help names it ("N", "FILE"), or nullptr
+  const char* needs;  // the value as "NAME needs ..." names it when it is missing
+  Takes takes;
+  Scope scope;
+  const char* help;   // the description in --help: its lines, "\n" between them
+  // Stores the value; returns what was wrong with it, empty when nothing.
+  std::string (*read)(OptionReading& reading, const std::string& value);
+  // Lines --help shows below the description (the table of page styles).
+  std::string (*table)();
+};
+
+// Every option, in the order --help lists them.
+std::span<const CommandLineOption> CommandLineOptions();
+
 // Reads argv. Options take their value as the next argument or after "=".
 // "-h" is --help. Any other argument that starts with "-" and is no option is
 // an error ("unknown option"), except after "--", which ends the options.
@@ -41,5 +74,6 @@ void LoadSettingsOf(const CommandLine& line);
 // The page file of --print-to: its path, format, paper, dpi and margin.
 PageOutputOptions PageOutputOf(const CommandLine& line);
 
-// The text of --help.
+// The text of --help: the forms and paragraphs around the options, the
+// options' table, and the table of page styles in it.
 const char* DesktopUsage();

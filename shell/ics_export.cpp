@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/date_input.h"
+#include "engine/day_range.h"
 #include "engine/ics.h"
 #include "platform/output_file.h"
 
@@ -14,36 +15,6 @@ namespace {
 
 constexpr int32_t kDefaultDays = 260;            // one whole count
 constexpr std::size_t kChunkBytes = 64 * 1024;  // written out whenever the text reaches it
-
-std::string DateText(const GregorianDate& date) {
-  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
-         std::to_string(date.year);
-}
-
-// A typed date read by the rules of every date argument, from today.
-// CurrentDate is the parser's scratch and is put back.
-GregorianDate ReadDate(const std::string& text, const GregorianDate& today) {
-  const GregorianDate saved = CurrentDate;
-  CurrentDate = today;
-  ParseDateArgument(text.c_str());
-  const GregorianDate date = CurrentDate;
-  CurrentDate = saved;
-  return date;
-}
-
-bool CheckDay(const GregorianDate& date, const char* what, std::string& error) {
-  if (date.year < IcsFirstYear || date.year > IcsLastYear) {
-    error = std::string(what) + " " + DateText(date) + ": the year must be from " +
-            std::to_string(IcsFirstYear) + " to " + std::to_string(IcsLastYear);
-    return false;
-  }
-  if (!IsIcsDay(date)) {
-    error = std::string(what) + " " + DateText(date) + " is not a day of the calendar (" +
-            std::to_string(CivilMonthLength(date.year, date.month)) + " days in that month)";
-    return false;
-  }
-  return true;
-}
 
 // The moment every event was stamped: SOURCE_DATE_EPOCH when it holds a
 // whole number of seconds, else now.
@@ -61,36 +32,7 @@ int64_t StampMoment() {
 
 bool ResolveIcsRange(const CommandLine& line, const GregorianDate& today, IcsRange& range,
                      std::string& error) {
-  const GregorianDate first = line.date ? ReadDate(*line.date, today) : today;
-  if (!CheckDay(first, "the first day", error)) return false;
-  const int32_t firstNumber = CivilDayNumber(first);
-  // Every event ends on the next day, which must be a day too.
-  const int32_t lastPossible = CivilDayNumber({12, 30, IcsLastYear});
-  int64_t count = kDefaultDays;
-  if (line.to) {
-    const GregorianDate last = ReadDate(*line.to, today);
-    if (!CheckDay(last, "--to", error)) return false;
-    const int32_t lastNumber = CivilDayNumber(last);
-    if (lastNumber < firstNumber) {
-      error = "--to " + DateText(last) + " is before the first day " + DateText(first);
-      return false;
-    }
-    count = int64_t(lastNumber) - firstNumber + 1;
-  } else if (line.days) {
-    count = *line.days;
-  }
-  if (count < 1) {
-    error = "--days: expected a number of days, 1 or more";
-    return false;
-  }
-  if (firstNumber + count - 1 > lastPossible) {
-    error = "the range runs past 12/30/" + std::to_string(IcsLastYear) +
-            ", the last day that can be exported";
-    return false;
-  }
-  range.first = first;
-  range.count = int32_t(count);
-  return true;
+  return ResolveDayRange(line.date, line.days, line.to, today, kDefaultDays, range, error);
 }
 
 bool WriteIcsCalendar(const std::string& path, const IcsRange& range, int64_t stamp,

@@ -3,20 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/oracle.h"
+#include "engine/day_range.h"
 #include "shell/command_line.h"
 
-// The days to export: count consecutive Gregorian days from first on.
-struct IcsRange {
-  GregorianDate first;
-  int32_t count;
-};
+// The days to export.
+using IcsRange = DayRange;
 
 // The range the command line asks for: DATE (default today), then --days N
-// (default 260) or --to DATE. A missing or zero date part keeps today's, as
-// for every date argument. False with error filled when a date is not a day
-// of the Gregorian calendar, --to lies before the first day, or the range
-// runs past 30 December 9999.
+// (default 260) or --to DATE, read by ResolveDayRange's rules.
 bool ResolveIcsRange(const CommandLine& line, const GregorianDate& today, IcsRange& range,
                      std::string& error);
 

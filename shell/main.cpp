@@ -5,12 +5,12 @@
 // console edition does where none is.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "console/report.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/app.h"
-#include "platform/headless_window.h"
 #include "platform/printer.h"
 #include "platform/window_backend.h"
 #include "print/print_job.h"
@@ -49,31 +49,26 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
 // window: on the default printer of CUPS or on --printer's, and no dialog
 // opens. The printer service is opened at the first job; what the window
 // would have shown in a message box goes to standard error.
-class HeadlessPrinting {
+class CommandLinePrinting {
  public:
-  explicit HeadlessPrinting(const CommandLine& line) : line_(line) {}
-  ~HeadlessPrinting() {
+  explicit CommandLinePrinting(const CommandLine& line) : line_(line) {}
+  ~CommandLinePrinting() {
     if (!started_) return;
-    SetWindowBackend(previousWindows_);
+    SetPrintJobHooks({});
     SetPrinterService(previousPrinters_);
   }
-  HeadlessPrinting(const HeadlessPrinting&) = delete;
-  HeadlessPrinting& operator=(const HeadlessPrinting&) = delete;
+  CommandLinePrinting(const CommandLinePrinting&) = delete;
+  CommandLinePrinting& operator=(const CommandLinePrinting&) = delete;
 
-  // One job of CurrentDate (its text built) in style; each message it showed
-  // is written as "zentrik: PREFIXMESSAGE". True when the printer has the
+  // One job of CurrentDate (its text built) in style; each message it tells
+  // is written as "zentrik: PREFIXMESSAGE", with the printer's reason after
+  // it when the message does not hold it. True when the printer has the
   // whole job.
   bool Job(int16_t style, const std::string& prefix) {
     if (!started_) Start();
-    const std::size_t shown = noWindow_.messageBoxes.size();
+    prefix_ = prefix;
     StartPrintJob(style);
-    const PrintJobReport& job = LastPrintJob();
-    for (std::size_t i = shown; i < noWindow_.messageBoxes.size(); ++i) {
-      std::string text = noWindow_.messageBoxes[i];
-      if (!job.detail.empty() && text.find(job.detail) == std::string::npos) text += ": " + job.detail;
-      std::fprintf(stderr, "zentrik: %s%s\n", prefix.c_str(), text.c_str());
-    }
-    return job.printed;
+    return LastPrintJob().printed;
   }
 
  private:
@@ -86,17 +81,23 @@ class HeadlessPrinting {
     if (line_.printer)
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
     previousPrinters_ = SetPrinterService(service);
-    previousWindows_ = SetWindowBackend(&noWindow_);
     InitPrintDialogBlock();
+    // No abort dialog: a job here is stopped by its printer or not at all.
+    PrintJobHooks hooks;
+    hooks.tell = [this](const std::string& message, const std::string& detail) {
+      std::string text = message;
+      if (!detail.empty() && text.find(detail) == std::string::npos) text += ": " + detail;
+      std::fprintf(stderr, "zentrik: %s%s\n", prefix_.c_str(), text.c_str());
+    };
+    SetPrintJobHooks(std::move(hooks));
   }
 
   const CommandLine& line_;
   bool started_ = false;
+  std::string prefix_;
   std::unique_ptr<PrinterService> cups_;
   std::unique_ptr<NamedPrinterService> named_;
-  HeadlessWindowBackend noWindow_;
   PrinterService* previousPrinters_ = nullptr;
-  WindowBackend* previousWindows_ = nullptr;
 };
 
 // zentrik --print: one job, as File > Print starts it.
@@ -108,7 +109,7 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
   BuildOracleText();
 
   InitOffscreenGraphics(argc, argv);
-  HeadlessPrinting printing(line);
+  CommandLinePrinting printing(line);
   return printing.Job(AppSettings.PrintPageStyle, "") ? 0 : 1;
 }
 
@@ -117,7 +118,7 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
 // line's date.
 int ListCommand(const CommandLine& line, int& argc, char** argv) {
   if (!line.printTo.empty()) return RunListCommand(line, argc, argv, {});
-  HeadlessPrinting printing(line);
+  CommandLinePrinting printing(line);
   return RunListCommand(line, argc, argv, [&](int16_t style) {
     const std::string date = std::to_string(CurrentDate.month) + "/" +
                              std::to_string(CurrentDate.day) + "/" +

@@ -97,6 +97,7 @@ int InitStartupState() {
   BuildOracleText();
   LoadSettings();
   InitPrintDialogBlock();
+  SetPrintJobHooks(WindowPrintJobHooks());  // the window's print jobs: its dialogs and message boxes
   s.AnimationInsetX = s.AnimationInsetY = kInsetStart;
   s.AnimationClock = GetTickCount();
   s.frameOrigin = s.AnimationClock;

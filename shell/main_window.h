@@ -34,8 +34,9 @@ bool RegisterMainClass();
 // and shows it. Returns 1, or 0 when the window cannot be created.
 int CreateMainWindow();
 // CurrentDate (today, or startDate read as the command line reads it), the
-// wait cursor, the client rectangle, the text, the settings, the
-// animation's start. Returns 1.
+// wait cursor, the client rectangle, the text, the settings, printing (the
+// print dialog's state, the window's print-job hooks), the animation's
+// start. Returns 1.
 int InitStartupState();
 LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam);
 

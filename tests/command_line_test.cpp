@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
+#include <sstream>
 
+#include "print/page_styles.h"
 #include "shell/command_line.h"
 #include "support/test_support.h"
 
@@ -83,6 +87,10 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print-to", ".pdf"}, "must end in .pdf or .png"},
       {{"--print-to", "x.pdf", "--style", "two"}, "not a page style number"},
       {{"--print-to", "x.pdf", "--style", "99999"}, "not a page style number"},
+      {{"--print-to", "x.pdf", "--style", "13"}, "no page style 13 (the styles are 0 to 12, 100 and 101)"},
+      {{"--print", "--style=-1"}, "no page style -1"},
+      {{"--list", "dates.lst", "--style", "99"}, "no page style 99"},
+      {{"--print-to", "x.pdf", "--style", "102"}, "no page style 102"},
       {{"--print-to", "x.pdf", "--copies", "0"}, "from 1 to 999"},
       {{"--print-to", "x.pdf", "--copies", "-2"}, "from 1 to 999"},
       {{"--print-to", "x.pdf", "--paper", "legal"}, "letter or a4"},
@@ -117,6 +125,80 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
     EXPECT_EQ(line.mode, CommandLine::Mode::Error) << args[0];
     EXPECT_NE(line.error.find(reason), std::string::npos) << line.error;
   }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// --help is made from the option table and the page-style table: each row
+// stands in it, in the table's order, and nothing else opens an option line;
+// every option it lists is one the parser reads.
+TEST(CommandLine, HelpListsTheRowsOfTheOptionTable) {
+  std::vector<std::string> listed, rows;
+  for (const std::string& line : Lines(DesktopUsage())) {
+    if (line.rfind("  -", 0) != 0) continue;
+    const std::size_t end = line.find("  ", 2);
+    ASSERT_NE(end, std::string::npos) << line;
+    EXPECT_EQ(line.find_first_not_of(' ', end), 21u) << line;
+    listed.push_back(line.substr(2, end - 2));
+  }
+  for (const CommandLineOption& option : CommandLineOptions()) {
+    std::string term = option.name;
+    if (option.alias != nullptr) term += std::string(", ") + option.alias;
+    if (option.arg != nullptr) term += std::string(" ") + option.arg;
+    rows.push_back(term);
+
+    std::vector<const char*> args = {option.name};
+    if (option.arg != nullptr) args.push_back("1");
+    const CommandLine line = Parse(args);
+    EXPECT_EQ(line.error.find("unknown option"), std::string::npos) << option.name;
+  }
+  EXPECT_EQ(listed, rows);
+}
+
+// The table below --style: every style of the page-style table, numbered and
+// named, filled down the first column and then the second; each column's
+// numbers end in one column and its names start in one.
+TEST(CommandLine, HelpShowsThePageStylesInAlignedColumns) {
+  const std::vector<std::string> lines = Lines(DesktopUsage());
+  auto first = std::find_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("  --style N ", 0) == 0; });
+  ASSERT_NE(first, lines.end());
+  struct Entry {
+    std::string number, name;
+    std::size_t column;  // where the name starts
+  };
+  std::vector<Entry> entries;
+  std::set<std::size_t> nameColumns;
+  const std::regex segment(R"((\d+ )?(\S+(?: \S+)*))");  // text between runs of two spaces
+  for (auto row = first + 1; row != lines.end() && row->rfind("  --", 0) != 0; ++row) {
+    SCOPED_TRACE(*row);
+    EXPECT_LE(row->size(), 80u);
+    for (std::sregex_iterator m(row->begin(), row->end(), segment), end; m != end; ++m) {
+      const std::size_t column = std::size_t(m->position(2));
+      if ((*m)[1].matched) {
+        entries.push_back({(*m)[1].str().substr(0, (*m)[1].length() - 1), (*m)[2].str(), column});
+        nameColumns.insert(column);
+        continue;
+      }
+      // A name's later line, under its first.
+      auto owner = std::find_if(entries.rbegin(), entries.rend(),
+                                [&](const Entry& e) { return e.column == column; });
+      ASSERT_NE(owner, entries.rend()) << "text under no name";
+      owner->name.append(1, ' ').append((*m)[2].str());
+    }
+  }
+  EXPECT_EQ(nameColumns.size(), 2u) << "the names stand in two columns";
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.column < b.column; });
+  std::vector<std::pair<std::string, std::string>> shown, styles;
+  for (const Entry& e : entries) shown.push_back({e.number, e.name});
+  for (const PageStyle& style : PageStyles()) styles.push_back({std::to_string(style.style), style.name});
+  EXPECT_EQ(shown, styles);
 }
 
 // The real executable, with its settings in a directory of the test's own.
@@ -229,9 +311,18 @@ TEST(PrintToFile, FailuresLeaveNoPartialFileAndKeepAnOldOne) {
     EXPECT_EQ(test_support::ReadFile(app.work.File("old.pdf")), "old");
   }
 
-  auto bad = app.Run({"--print-to", "x.pdf", "--copies", "none"});
-  EXPECT_EQ(bad.exitStatus, 2);
-  EXPECT_NE(bad.err.find("Try 'zentrik --help'"), std::string::npos);
+  // A bad value, or a style the program does not have, is refused before
+  // anything is written.
+  const std::vector<std::string> refused[] = {{"--print-to", "x.pdf", "--copies", "none"},
+                                              {"--print-to", "x.pdf", "--style", "13"},
+                                              {"--list", "dates.lst", "--print-to", "x.pdf", "--style", "-1"}};
+  test_support::WriteFile(app.work.File("dates.lst"), "7/26/1995\n");
+  for (const std::vector<std::string>& args : refused) {
+    auto bad = app.Run(args);
+    EXPECT_EQ(bad.exitStatus, 2) << args[3];
+    EXPECT_NE(bad.err.find("Try 'zentrik --help'"), std::string::npos) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(app.work.File("x.pdf")));
+  }
 }
 
 TEST(PrintToFile, UnknownOptionsAndUnwritableOutputAreReported) {

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/oracle.h"
 #include "platform/headless_printer.h"
 #include "platform/headless_window.h"
+#include "platform/window_backend.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
@@ -52,7 +56,7 @@ class PrintJobTest : public ::testing::Test {
       HeadlessWindow* dialog = hw.FindDialog("MayanAbortDlgSpanish");
       atFrame.push_back({IsWindowEnabled(main), dialog != nullptr && dialog->visible,
                          dialog != nullptr ? dialog->owner : 0, hw.cursor});
-      if (page == cancelAtPage) PostMessage(AbortDialogWindow, Msg::Command, cancelWith, 0);
+      if (page == cancelAtPage) PostMessage(AbortDialogWindow(), Msg::Command, cancelWith, 0);
     };
   }
   void TearDown() override {
@@ -63,7 +67,7 @@ class PrintJobTest : public ::testing::Test {
   // The state every way out of a job must leave.
   void ExpectAllReleased() {
     EXPECT_TRUE(IsWindowEnabled(main));
-    EXPECT_EQ(AbortDialogWindow, 0u);
+    EXPECT_EQ(AbortDialogWindow(), 0u);
     EXPECT_EQ(hw.FindDialog("MayanAbortDlgSpanish"), nullptr);
     EXPECT_EQ(printers.openContexts, 0);
     EXPECT_EQ(hw.cursor, Cursor::Arrow);
@@ -150,7 +154,7 @@ TEST_F(PrintJobTest, TheWindowGoingDuringAJobStopsIt) {
   EXPECT_EQ(printers.events,
             (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
                                       "NEWFRAME", "NEWFRAME", "ABANDON", "CLOSE"}));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_EQ(printers.openContexts, 0);
 }
 
@@ -234,19 +238,34 @@ TEST_F(PrintJobTest, APrinterThatFailsMidJobStopsItAndSaysSo) {
 }
 
 TEST_F(PrintJobTest, TheAbortProcedureGoesOnUntilCancelled) {
-  AbortDialogWindow = 0;
-  PrintAborted = 0;
-  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);  // no dialog: nothing to wait for
-  AbortDialogWindow = CreateDialog(MayanAbortDlgSpanish, main, ABORTDLG);
-  ASSERT_NE(AbortDialogWindow, 0u);
-  EXPECT_EQ(GetFocus(), GetDlgItem(AbortDialogWindow, IdCancel));
-  EXPECT_EQ(GetWindowText(AbortDialogWindow), "Printing Zentrik Calendar");
-  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);
-  PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
-  EXPECT_EQ(ABORTPROC(nullptr, 0), 0);
-  EXPECT_EQ(PrintAborted, 1);
-  DestroyWindow(AbortDialogWindow);
-  AbortDialogWindow = 0;
+  EXPECT_EQ(ABORTPROC(nullptr, 0), 1);  // no job: nothing to wait for
+  // Inside the job, at the first page's end: the dialog as the user sees it,
+  // and the procedure's answers before and after the Cancel.
+  Hwnd dialog = 0, focus = 0, cancel = 0;
+  std::string title;
+  std::vector<int> answers;
+  AppSettings.Copies = 3;
+  printers.onNewFrame = [&](int page) {
+    if (page != 1) return;
+    dialog = AbortDialogWindow();
+    focus = GetFocus();
+    cancel = GetDlgItem(dialog, IdCancel);
+    title = GetWindowText(dialog);
+    answers.push_back(ABORTPROC(nullptr, 0));
+    PostMessage(dialog, Msg::Command, IdCancel, 0);
+    answers.push_back(ABORTPROC(nullptr, 0));
+  };
+  EXPECT_EQ(StartPrintJob(0), 1);
+  ASSERT_NE(dialog, 0u);
+  EXPECT_NE(cancel, 0u);
+  EXPECT_EQ(focus, cancel);
+  EXPECT_EQ(title, "Printing Zentrik Calendar");
+  EXPECT_EQ(answers, (std::vector<int>{1, 0}));
+  EXPECT_TRUE(LastPrintJob().stopped);
+  EXPECT_EQ(printers.events,
+            (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
+                                      "NEWFRAME", "ABANDON", "CLOSE"}));
+  ExpectAllReleased();
 }
 
 TEST_F(PrintJobTest, PrintCommandsPrintTheirStyles) {
@@ -335,6 +354,169 @@ TEST_F(PrintJobTest, PrintOptionsDialogReadsAndStoresTheSettings) {
   EXPECT_EQ(selection, -1);
   EXPECT_EQ(AppSettings.PrintPageStyle, -1);
   EXPECT_EQ(AppSettings.Copies, 0);
+}
+
+// The job on its hooks alone, with no window backend installed (a window
+// call would crash): each hook on one timeline with the printer's escapes.
+class PrintJobHooksTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    AppSettings = Settings{};
+    CurrentDate = {7, 26, 1995};
+    BuildOracleText();
+    printers.defaultEntry = "Office,CUPS,ipp://printhost/printers/Office";
+    printers.destinations = {"Office"};
+    std::vector<std::string>& events = printers.events;
+    hooks.busy = [&events](bool on) { events.push_back(on ? "busy" : "not busy"); };
+    hooks.openAbortDialog = [this, &events] {
+      events.push_back("open");
+      return dialogOpens;
+    };
+    hooks.documentStarted = [&events] { events.push_back("started"); };
+    hooks.spooling = [this, &events] {
+      events.push_back("spooling");
+      if (++spooled == stopAt) StopPrintJob();
+      return spooled != goneAt;
+    };
+    hooks.closeAbortDialog = [&events] { events.push_back("close"); };
+    hooks.tell = [&events](const std::string& message, const std::string& detail) {
+      events.push_back("tell " + message + " | " + detail);
+    };
+  }
+  void TearDown() override {
+    SetPrintJobHooks({});
+    SetWindowBackend(previousWindows);
+    AppSettings = Settings{};
+  }
+
+  WindowBackend* previousWindows = SetWindowBackend(nullptr);
+  ScopedHeadlessPrinters scopedPrinters;
+  HeadlessPrinterService& printers = scopedPrinters.service;
+  PrintJobHooks hooks;
+  bool dialogOpens = true;
+  int spooled = 0, stopAt = 0, goneAt = 0;
+};
+
+TEST_F(PrintJobHooksTest, EveryWayThroughAJobCallsItsHooksInOrder) {
+  using Events = std::vector<std::string>;
+  const Events opening = {"busy", "OPEN Office", "SETABORTPROC", "open",
+                          "STARTDOC Zentrik Calendar"};
+  const Events started = {"started", "not busy"};
+  auto join = [](std::initializer_list<Events> parts) {
+    Events all;
+    for (const Events& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(PrintJobHooksTest&)> arrange;
+    int16_t style;
+    int result;
+    Events events;
+    bool printed, stopped;
+  } cases[] = {
+      {"two copies", [](PrintJobHooksTest&) { AppSettings.Copies = 2; }, 0, 1,
+       join({opening, started,
+             {"NEWFRAME", "spooling", "NEWFRAME", "spooling", "ENDDOC", "close", "CLOSE"}}),
+       true, false},
+      {"no printer", [](PrintJobHooksTest& t) { t.printers.defaultEntry = ""; }, 0, 0,
+       {"busy", "DIALOG", "not busy",
+        "tell Cannot Open Printer | there is no printer named ; the print dialog was cancelled"},
+       false, false},
+      {"no abort dialog", [](PrintJobHooksTest& t) { t.dialogOpens = false; }, 0, 0,
+       {"busy", "OPEN Office", "SETABORTPROC", "open", "not busy",
+        "tell NULL Abort window handle | ", "CLOSE"},
+       false, false},
+      // The message shows while the job still holds everything, as it fails.
+      {"start refused", [](PrintJobHooksTest& t) { t.printers.failStartDoc = SpError; }, 0, 0,
+       join({opening,
+             {"tell Unable to start print job | the job could not be started", "close", "CLOSE",
+              "not busy"}}),
+       false, false},
+      {"nothing to draw", [](PrintJobHooksTest&) {}, 13, 1,
+       join({opening, started,
+             {"close", "ABANDON", "CLOSE", "tell Nothing to print | page style 13 has no page"}}),
+       false, false},
+      {"the printer goes", [](PrintJobHooksTest& t) {
+         AppSettings.Copies = 3;
+         t.printers.failNewFrameAt = 2;
+       }, 0, 1,
+       join({opening, started,
+             {"NEWFRAME", "spooling", "NEWFRAME", "close", "ABANDON", "CLOSE",
+              "tell The print job failed (the printer went away); nothing was printed | "
+              "the printer went away"}}),
+       false, false},
+      {"stopped by the user", [](PrintJobHooksTest& t) {
+         AppSettings.Copies = 3;
+         t.stopAt = 1;
+       }, 0, 1,
+       join({opening, started, {"NEWFRAME", "spooling", "close", "ABANDON", "CLOSE"}}), false,
+       true},
+      // Once no one can stop it, the job stops and asks no more.
+      {"the means to stop it gone", [](PrintJobHooksTest& t) {
+         AppSettings.Copies = 3;
+         t.goneAt = 2;
+       }, 0, 1,
+       join({opening, started,
+             {"NEWFRAME", "spooling", "NEWFRAME", "spooling", "close", "ABANDON", "CLOSE"}}),
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppSettings = Settings{};
+    printers.events.clear();
+    printers.defaultEntry = "Office,CUPS,ipp://printhost/printers/Office";
+    printers.failStartDoc = printers.failNewFrameAt = 0;
+    dialogOpens = true;
+    spooled = stopAt = goneAt = 0;
+    c.arrange(*this);
+    SetPrintJobHooks(hooks);
+    EXPECT_EQ(StartPrintJob(c.style), c.result);
+    EXPECT_EQ(printers.events, c.events);
+    EXPECT_EQ(LastPrintJob().result, c.result);
+    EXPECT_EQ(LastPrintJob().printed, c.printed);
+    EXPECT_EQ(LastPrintJob().stopped, c.stopped);
+    EXPECT_EQ(printers.openContexts, 0);
+    EXPECT_EQ(ABORTPROC(nullptr, 0), 1);  // between jobs nothing is stopped
+  }
+}
+
+// A job asks nothing it has no hook for: with none at all it prints to its
+// end, and a failure is kept in its report.
+TEST_F(PrintJobHooksTest, AJobWithoutHooksStillPrints) {
+  SetPrintJobHooks({});
+  AppSettings.Copies = 2;
+  EXPECT_EQ(StartPrintJob(1), 1);
+  EXPECT_TRUE(LastPrintJob().printed);
+  ASSERT_EQ(printers.jobs.size(), 1u);
+  EXPECT_EQ(printers.jobs[0]->pages.size(), 2u);
+
+  printers.failEndDoc = SpError;
+  EXPECT_EQ(StartPrintJob(1), 1);
+  EXPECT_FALSE(LastPrintJob().printed);
+  EXPECT_EQ(LastPrintJob().detail, "the job could not be handed over");
+  EXPECT_EQ(LastPrintJob().message,
+            "The print job failed (the job could not be handed over); nothing was printed");
+}
+
+// The hooks are the job's from its start: replacing them inside the job
+// changes the next job only, and a job cannot start inside another.
+TEST_F(PrintJobHooksTest, AJobKeepsItsHooksAndRunsAlone) {
+  int innerResult = -1;
+  hooks.documentStarted = [&] {
+    printers.events.push_back("started");
+    SetPrintJobHooks({});
+    innerResult = StartPrintJob(0);
+  };
+  SetPrintJobHooks(hooks);
+  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(innerResult, 0);
+  EXPECT_EQ(printers.events.back(), "CLOSE");
+  EXPECT_EQ(std::count(printers.events.begin(), printers.events.end(), "close"), 1);
+  EXPECT_EQ(std::count(printers.events.begin(), printers.events.end(), "OPEN Office"), 1);
+  printers.events.clear();
+  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(std::count(printers.events.begin(), printers.events.end(), "close"), 0);
 }
 
 TEST(DefaultPrinterEntry, SplitsDeviceDriverAndPort) {

@@ -1,14 +1,12 @@
 // Page output files over Qt: QPdfWriter for PDF (pdf_document.h), QImage and
-// QImageWriter for PNG, both writing through OutputFile
+// libpng for PNG (png_encoder.h), both writing through OutputFile
 // (platform/output_file.h), so a target is either its old file or a whole
 // new one. Implements OpenPageOutput; no printer output (that is the print
 // job's).
 #include "platform/page_output.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <sys/resource.h>
@@ -20,6 +18,7 @@
 
 #include "platform/output_file.h"
 #include "platform/qt/pdf_document.h"
+#include "platform/qt/png_encoder.h"
 #include "platform/qt/qt_dc.h"
 
 namespace {
@@ -217,20 +216,17 @@ class PngOutput : public PageOutput {
     OutputFile file;
     if (!file.Open(name, error_)) return false;
     // Encoded in memory first (a page compresses to a few hundred kilobytes),
-    // so that the image library never meets a failed write, which it reports
-    // on its own and recovers from badly; the file's own failure is reported
-    // below from the system's cause.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image_)) {
-      error_ = "cannot write " + Quoted(name) + ": " + writer.errorString().toStdString();
+    // so that the encoder never meets a failed write; the file's own failure
+    // is reported below from the system's cause.
+    std::vector<char> encoded;
+    std::string why;
+    if (!EncodePng(image_, kPagePngEncoding, encoded, why)) {
+      error_ = "cannot write " + Quoted(name) + ": " + why;
       return false;
     }
     // Flushed to the disk now: a full disk stops the job at this page, and
     // Finish only links the pages into place.
-    file.Write(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    file.Write(encoded.data(), encoded.size());
     if (!file.Prepare(error_)) return false;
     pages_files_.push_back(std::move(file));
     return true;

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
@@ -134,8 +135,9 @@ QtFont QtFontFor(const DeviceFont& font) {
 QtDc::QtDc(QPainter& painter, int width, int height, GPoint origin)
     : painter_(&painter), width_(width), height_(height), origin_(origin) {
   if (painter_->device() != nullptr) pixelRatio_ = painter_->device()->devicePixelRatioF();
-  painter_->save();  // the move to the origin lasts as long as this context
-  painter_->translate(origin.x, origin.y);
+  painter_->save();  // what the painter had comes back with this context's end
+  base_ = painter_->worldTransform();
+  PlaceShapes();
   painter_->setRenderHint(QPainter::Antialiasing, true);
   painter_->setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -201,8 +203,21 @@ void QtDc::BitmapSelected(GdiObject* bitmap) {
   bitmapImage_ = &surface->image;
   ownPainter_ = std::make_unique<QPainter>(bitmapImage_);
   painter_ = ownPainter_.get();
+  pen_.reset();
+  brush_.reset();
+  transform_.reset();
+  base_ = QTransform();
+  PlaceShapes();
   painter_->setRenderHint(QPainter::Antialiasing, true);
   painter_->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void QtDc::PlaceShapes() {
+  const QPaintEngine* engine = painter_->paintEngine();
+  const bool vector = engine != nullptr && engine->type() == QPaintEngine::Pdf;
+  offset_ = vector ? origin_ : GPoint{};
+  shapeTransform_ = base_;
+  if (!vector) shapeTransform_.translate(origin_.x, origin_.y);
 }
 
 void QtDc::UsePen(const DevicePen& pen) {
@@ -211,52 +226,104 @@ void QtDc::UsePen(const DevicePen& pen) {
   const bool thin = pen.width <= 1;
   QPen p(ToQColor(pen.color), pen.width, Qt::SolidLine, thin ? Qt::SquareCap : Qt::RoundCap,
          thin ? Qt::MiterJoin : Qt::RoundJoin);
+  if (pen_ && *pen_ == p) return;
   painter_->setPen(p);
+  pen_ = p;
+}
+
+void QtDc::UseNoPen() {
+  if (pen_ && pen_->style() == Qt::NoPen) return;
+  painter_->setPen(Qt::NoPen);
+  pen_ = QPen(Qt::NoPen);
+}
+
+void QtDc::UseBrush(Color color) {
+  const QColor c = ToQColor(color);
+  if (brush_ && brush_->style() == Qt::SolidPattern && brush_->color() == c) return;
+  brush_ = QBrush(c);
+  painter_->setBrush(*brush_);
+}
+
+void QtDc::UseNoBrush() {
+  if (brush_ && brush_->style() == Qt::NoBrush) return;
+  brush_ = QBrush(Qt::NoBrush);
+  painter_->setBrush(*brush_);
+}
+
+// Shapes are drawn under the painter's own transform, the origin added to
+// their coordinates, so that one transform serves every shape of a page;
+// text is drawn under a transform of its own.
+void QtDc::UseTransform(const QTransform& transform) {
+  if (transform_ && *transform_ == transform) return;
+  painter_->setWorldTransform(transform);
+  transform_ = transform;
+}
+
+void QtDc::Fill(const QRectF* rects, int count, Color color) {
+  UseShapeTransform();
+  UseNoPen();
+  UseBrush(color);
+  QRectF placed[4];
+  for (int i = 0; i < count && i < 4; ++i) placed[i] = On(rects[i]);
+  painter_->drawRects(placed, std::min(count, 4));
 }
 
 void QtDc::DeviceLine(int x1, int y1, int x2, int y2, const DevicePen& pen) {
   if (painter_ == nullptr) return;
+  UseShapeTransform();
   UsePen(pen);
   const double a = StrokeOffset(pen.width);
-  painter_->drawLine(QPointF(x1 + a, y1 + a), QPointF(x2 + a, y2 + a));
+  painter_->drawLine(At(x1 + a, y1 + a), At(x2 + a, y2 + a));
 }
 
 void QtDc::DeviceArc(const DeviceRect& r, double startDeg, double sweepDeg, int, int, int, int,
                      const DevicePen& pen) {
   if (painter_ == nullptr) return;
+  UseShapeTransform();
   UsePen(pen);
-  const QRectF rect = OutlineRect(r, pen.width);
+  UseNoBrush();
+  const QRectF rect = On(OutlineRect(r, pen.width));
   QPainterPath path;
   path.arcMoveTo(rect, startDeg);
   path.arcTo(rect, startDeg, sweepDeg);
-  painter_->strokePath(path, painter_->pen());
+  painter_->drawPath(path);
 }
 
 void QtDc::DeviceEllipse(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
   if (painter_ == nullptr) return;
+  UseShapeTransform();
   UsePen(pen);
-  painter_->setBrush(ToQColor(brush.color));
-  painter_->drawEllipse(OutlineRect(r, pen.width));
+  UseBrush(brush.color);
+  painter_->drawEllipse(On(OutlineRect(r, pen.width)));
 }
 
-// A thin outline is drawn as four one-unit bands on the edge pixels, which
-// stays exact at the corners (antialiased strokes leave them grey).
+// A thin outline is four one-unit bands on the edge pixels, filled rather
+// than stroked, which stays exact at the corners (antialiased strokes leave
+// them grey): one fill for the bands, one for the inside.
 void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
   if (painter_ == nullptr) return;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (pen.width <= 1) {
     if (w <= 0 || h <= 0) return;
-    const QColor edge = ToQColor(pen.color);
-    if (w > 2 && h > 2) painter_->fillRect(QRect(r.left + 1, r.top + 1, w - 2, h - 2), ToQColor(brush.color));
-    painter_->fillRect(QRect(r.left, r.top, w, 1), edge);
-    painter_->fillRect(QRect(r.left, r.bottom - 1, w, 1), edge);
-    painter_->fillRect(QRect(r.left, r.top, 1, h), edge);
-    painter_->fillRect(QRect(r.right - 1, r.top, 1, h), edge);
+    const bool hasInside = w > 2 && h > 2;
+    const QRectF whole(r.left, r.top, w, h);
+    if (!hasInside || brush.color == pen.color) {
+      Fill(&whole, 1, pen.color);
+      return;
+    }
+    const QRectF inside(r.left + 1, r.top + 1, w - 2, h - 2);
+    Fill(&inside, 1, brush.color);
+    const QRectF bands[] = {{double(r.left), double(r.top), double(w), 1},
+                            {double(r.left), double(r.bottom - 1), double(w), 1},
+                            {double(r.left), double(r.top + 1), 1, double(h - 2)},
+                            {double(r.right - 1), double(r.top + 1), 1, double(h - 2)}};
+    Fill(bands, 4, pen.color);
     return;
   }
+  UseShapeTransform();
   UsePen(pen);
-  painter_->setBrush(ToQColor(brush.color));
-  painter_->drawRect(OutlineRect(r, pen.width));
+  UseBrush(brush.color);
+  painter_->drawRect(On(OutlineRect(r, pen.width)));
 }
 
 // The corner sizes are the width and height of the ellipse that rounds each
@@ -264,15 +331,17 @@ void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const Devi
 void QtDc::DeviceRoundRect(const DeviceRect& r, int cornerWidth, int cornerHeight,
                            const DevicePen& pen, const DeviceBrush& brush) {
   if (painter_ == nullptr) return;
+  UseShapeTransform();
   UsePen(pen);
-  painter_->setBrush(ToQColor(brush.color));
-  painter_->drawRoundedRect(OutlineRect(r, pen.width), cornerWidth / 2.0, cornerHeight / 2.0,
+  UseBrush(brush.color);
+  painter_->drawRoundedRect(On(OutlineRect(r, pen.width)), cornerWidth / 2.0, cornerHeight / 2.0,
                             Qt::AbsoluteSize);
 }
 
 void QtDc::DevicePixel(int x, int y, Color color) {
   if (painter_ == nullptr) return;
-  painter_->fillRect(QRect(x, y, 1, 1), ToQColor(color));
+  const QRectF dot(x, y, 1, 1);
+  Fill(&dot, 1, color);
 }
 
 double QtDc::TextWidth(const QtFont& font, const QString& text) {
@@ -288,15 +357,18 @@ void QtDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& fon
   const QString s = Cp1252ToQString(text);
   if (opaque) {
     const int width = int(std::lround(TextWidth(f, s)));
-    painter_->fillRect(QRect(x, y, width, font.height), Qt::white);
+    const QRectF cell(x, y, width, font.height);
+    Fill(&cell, 1, 0xFFFFFF);
   }
-  painter_->save();
-  painter_->translate(x, y + f.ascent);
-  painter_->scale(f.scale, f.scale);
+  // The cell's corner moved to the baseline, then the font's scale.
+  QTransform transform = base_;
+  transform.translate(origin_.x, origin_.y);
+  transform.translate(x, y + f.ascent);
+  transform.scale(f.scale, f.scale);
+  UseTransform(transform);
   painter_->setFont(f.font);
-  painter_->setPen(ToQColor(color));
+  UsePen(DevicePen{1, color});
   painter_->drawText(QPointF(0, 0), s);
-  painter_->restore();
 }
 
 GSize QtDc::DeviceTextExtent(std::string_view text, const DeviceFont& font) {
@@ -310,12 +382,13 @@ void QtDc::DeviceBlit(int x, int y, int w, int h, Dc& source, int sx, int sy) {
   auto* qtSource = dynamic_cast<QtDc*>(&source);
   const QImage* image = qtSource != nullptr ? qtSource->Image() : nullptr;
   if (image == nullptr) return;
+  UseShapeTransform();
   painter_->save();
   painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
   // Source units to the image's pixels: its origin moves it, its pixel
   // ratio scales it.
   const qreal ratio = image->devicePixelRatioF();
-  painter_->drawImage(QRectF(x, y, w, h), *image,
+  painter_->drawImage(On(QRectF(x, y, w, h)), *image,
                       QRectF((sx + qtSource->origin_.x) * ratio, (sy + qtSource->origin_.y) * ratio,
                              w * ratio, h * ratio));
   painter_->restore();

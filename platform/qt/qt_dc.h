@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <optional>
 
 #include "platform/gdi.h"
 
@@ -21,8 +22,9 @@ class QtDc : public Dc {
  public:
   // Draws with painter, already begun on its device, onto a drawable of
   // width x height device units whose top-left corner is the device point
-  // origin (a printable area inside a sheet; the painter is moved there).
-  // Antialiasing is switched on.
+  // origin (a printable area inside a sheet). Antialiasing is switched on.
+  // The painter's pen, brush, font and transform are this context's until
+  // it is destroyed, which gives back what the painter had.
   QtDc(QPainter& painter, int width, int height, GPoint origin = {});
   ~QtDc() override;
 
@@ -56,7 +58,25 @@ class QtDc : public Dc {
  private:
   struct MemoryTag {};
   QtDc(MemoryTag, int width, int height, int dpiX, int dpiY, qreal pixelRatio);
+  // The painter's state, set only when it changes: a PDF page writes every
+  // change into its content.
   void UsePen(const DevicePen& pen);
+  void UseNoPen();
+  void UseBrush(Color color);
+  void UseNoBrush();
+  void UseTransform(const QTransform& transform);
+  void UseShapeTransform() { UseTransform(shapeTransform_); }
+  // Fills the union of count rectangles (device units) in color, unstroked,
+  // as one shape.
+  void Fill(const QRectF* rects, int count, Color color);
+  // A point or rectangle in device units on the painter's device.
+  QPointF At(double x, double y) const { return {x + offset_.x, y + offset_.y}; }
+  QRectF On(const QRectF& r) const { return r.translated(offset_.x, offset_.y); }
+  // Where shapes are placed: a PDF page writes every change of transform
+  // into its content, so there the origin is added to the coordinates and
+  // the painter's transform stays; on pixels the painter is moved to the
+  // origin (added coordinates round differently at curves' edges).
+  void PlaceShapes();
   // The painter's device, or for a memory context without a bitmap a 1 x 1
   // image of the same resolution.
   const QPaintDevice& MetricsDevice() const;
@@ -74,6 +94,13 @@ class QtDc : public Dc {
   // screen: 2); compatible bitmaps hold that many pixels per unit, so what
   // is composed off-screen stays as sharp as what is drawn directly.
   qreal pixelRatio_ = 1;
+  // What this context last gave the painter; unset until it gives it.
+  std::optional<QPen> pen_;
+  std::optional<QBrush> brush_;
+  std::optional<QTransform> transform_;
+  QTransform base_;            // the painter's transform when this context began
+  QTransform shapeTransform_;  // the transform shapes are drawn under
+  GPoint offset_{};            // what is added to shapes' coordinates
 };
 
 // The Qt font for a device font. Says once on standard error when "Arial" is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,22 @@ TEST_F(CupsList, AJobThatFailsIsToldAndTheListGoesOn) {
   EXPECT_NE(r.err.find("zentrik: 7/26/1995: Cannot Open Printer"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("zentrik: 7/27/1995: Cannot Open Printer"), std::string::npos) << r.err;
   EXPECT_EQ(Jobs().size(), before);
+}
+
+// Each failed job's message is one line, led by its line's date.
+TEST_F(CupsList, AFailedJobIsOneLineOfItsDate) {
+  auto r = Zentrik("3/6/1996\n", {"--print", "--printer", "Missing"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.out, "1 line: 0 notes, 1 print job, 1 failed\n");
+  EXPECT_EQ(r.err,
+            "zentrik: 3/6/1996: Cannot Open Printer: there is no printer named Missing; no print "
+            "dialog can be shown here\n");
+  // A style without a page, as a settings file may name one.
+  std::filesystem::create_directories(config.Path() / "zentrik");
+  test_support::WriteFile(config.File("zentrik/zentrik.ini"), "[Printing]\r\nPrintFormat=13\r\n");
+  r = Zentrik("3/6/1996\n", {});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "zentrik: 3/6/1996: Nothing to print: page style 13 has no page\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -198,13 +199,24 @@ TEST_F(CupsPrint, ANamedQueueOrAMissingOne) {
   EXPECT_TRUE(NewJobs().empty());
 }
 
+// A settings file may name a style the program does not have: the job has
+// no page and nothing is printed. On the command line such a style is a
+// usage error, and no job is started at all.
 TEST_F(CupsPrint, NothingToPrintSendsNoJob) {
   MarkJobs();
-  auto r = Zentrik({"--print", "--style", "13", "7/26/1995"});
+  std::filesystem::create_directories(config.Path() / "zentrik");
+  test_support::WriteFile(config.File("zentrik/zentrik.ini"), "[Printing]\r\nPrintFormat=13\r\n");
+  auto r = Zentrik({"--print", "7/26/1995"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("Nothing to print"), std::string::npos) << r.err;
   EXPECT_TRUE(server->WaitUntilIdle());
   for (const CupsServer::Job& job : NewJobs()) EXPECT_NE(job.state, kCompleted);
+
+  MarkJobs();
+  r = Zentrik({"--print", "--style", "13", "7/26/1995"});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.err.find("no page style 13"), std::string::npos) << r.err;
+  EXPECT_TRUE(NewJobs().empty());
 }
 
 TEST_F(CupsPrint, AStoppedPrinterQueuesTheJobAndARejectingOneRefusesIt) {
@@ -255,6 +267,47 @@ TEST_F(CupsPrint, AStoppedServerGivesAMessage) {
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("the print server cannot be reached"), std::string::npos) << r.err;
   UseCupsServer(server->Socket());
+}
+
+// What the command line writes is the job's message and the server's reason,
+// whole, once; its status says whether the printer has the job.
+TEST_F(CupsPrint, TheCommandLineWritesWhatTheJobTold) {
+  CupsServer gone;
+  std::string error;
+  ASSERT_TRUE(gone.Start(error)) << error;
+  ASSERT_TRUE(gone.AddQueue("Office", true, error)) << error;
+  const std::string goneSocket = gone.Socket();
+  gone.Stop();
+  UseCupsServer(server->Socket());
+  const std::string noDialog = "; no print dialog can be shown here\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool serverGone;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--print", "7/26/1995"}, false, 0, ""},
+      {{"--print", "--printer", "Missing", "7/26/1995"}, false, 1,
+       "zentrik: Cannot Open Printer: there is no printer named Missing" + noDialog},
+      {{"--print", "--style", "13", "7/26/1995"}, false, 2,
+       "zentrik: --style: no page style 13 (the styles are 0 to 12, 100 and 101)\n"
+       "Try 'zentrik --help'.\n"},
+      {{"--print", "7/26/1995"}, true, 1,
+       "zentrik: Cannot Open Printer: no default printer: the print server cannot be reached" +
+           noDialog},
+      {{"--print", "--printer", "Office", "7/26/1995"}, true, 1,
+       "zentrik: Cannot Open Printer: cannot open the printer Office: the print server cannot "
+       "be reached" + noDialog},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() - 2] + (c.serverGone ? ", server gone" : ""));
+    if (c.serverGone) UseCupsServer(goneSocket);
+    const auto r = Zentrik(c.args);
+    UseCupsServer(server->Socket());
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 // The headless window backend with a hook in the abort procedure's pump:
@@ -322,13 +375,13 @@ TEST_F(CupsJobInProcess, ThePrintableAreaIsThePrintersOwn) {
 TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
   AppSettings.Copies = 300;
   windows.onPump = [](int pump) {
-    if (pump == 3) PostMessage(AbortDialogWindow, Msg::Command, IdCancel, 0);
+    if (pump == 3) PostMessage(AbortDialogWindow(), Msg::Command, IdCancel, 0);
   };
   EXPECT_EQ(StartPrintJob(10), 1);
   EXPECT_TRUE(LastPrintJob().stopped);
   EXPECT_EQ(windows.pumps, 3);  // no page after the one the cancel came in
   EXPECT_TRUE(IsWindowEnabled(main));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_TRUE(windows.messageBoxes.empty());
   ASSERT_TRUE(server->WaitUntilIdle());
   std::vector<CupsServer::Job> jobs = NewJobs();
@@ -389,7 +442,7 @@ TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
       << windows.messageBoxes[0];
   EXPECT_EQ(windows.pumps, 2);  // no page after the server went
   EXPECT_TRUE(IsWindowEnabled(main));
-  EXPECT_EQ(AbortDialogWindow, 0u);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_FALSE(LastPrintJob().printed);
 }
 

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "tests/cups/cups_server.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -84,9 +86,40 @@ class Installed : public testing::Test {
     return Run("groff", {"-ww", "-man", "-Tutf8", "-P-cbou"}, page.out);
   }
 
+  // A manual page as man shows it, 80 columns wide.
+  static std::string ShowManual(const std::string& program) {
+    CommandResult man = Run("man", {"-l", Usr("share/man/man1/" + program + ".1.gz").string()});
+    EXPECT_EQ(man.exitStatus, 0) << man.err;
+    return man.out;
+  }
+
   static TempDir* dir_;
   static CommandResult install_;
 };
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines of a section of a rendered manual page, up to the next heading.
+std::vector<std::string> Section(const std::string& page, const std::string& heading) {
+  std::vector<std::string> lines = Lines(page), section;
+  auto at = std::find(lines.begin(), lines.end(), heading);
+  if (at == lines.end()) return section;
+  for (++at; at != lines.end() && (at->empty() || (*at)[0] == ' '); ++at) section.push_back(*at);
+  return section;
+}
+
+// Words of a text joined by single spaces.
+std::string Squeeze(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string w; in >> w;) out.append(out.empty() ? "" : " ").append(w);
+  return out;
+}
 
 TempDir* Installed::dir_ = nullptr;
 CommandResult Installed::install_;
@@ -267,14 +300,106 @@ TEST_F(Installed, ManualListsEveryOptionThatHelpLists) {
   }
 }
 
+// The forms of --help's usage (an indented line that does not open with the
+// program goes on with the form above it), and the summary line below them.
+struct Usage {
+  std::vector<std::string> forms;
+  std::string summary;
+};
+Usage ReadUsage(const std::string& program, const std::string& help) {
+  Usage usage;
+  std::vector<std::string> lines = Lines(help);
+  std::size_t k = 0;
+  for (; k < lines.size(); ++k) {
+    std::string line = Squeeze(k == 0 ? lines[k].substr(lines[k].find(':') + 1) : lines[k]);
+    if (k > 0 && lines[k].rfind(" ", 0) != 0) break;
+    if (line.rfind(program, 0) == 0) usage.forms.push_back(line);
+    else usage.forms.back().append(1, ' ').append(line);
+  }
+  if (k < lines.size()) usage.summary = lines[k];
+  return usage;
+}
+
+// The manual's SYNOPSIS holds the forms of --help and nothing else: each
+// form opens a line with the program's name, its later lines hang deeper.
+TEST_F(Installed, ManualSynopsisHoldsTheFormsOfHelp) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    const Usage usage = ReadUsage(program, Run(Usr(std::string("bin/") + program).string(), {"--help"}).out);
+    ASSERT_FALSE(usage.forms.empty());
+    std::vector<std::string> forms;
+    for (const std::string& line : Section(ShowManual(program), "SYNOPSIS")) {
+      if (line.empty()) continue;
+      const std::size_t indent = line.find_first_not_of(' ');
+      if (indent == 7) {
+        EXPECT_EQ(line.rfind(std::string(7, ' ') + program + " ", 0) == 0 ||
+                      line == std::string(7, ' ') + program,
+                  true)
+            << line;
+        forms.push_back(Squeeze(line));
+      } else {
+        EXPECT_GT(indent, 7u + std::strlen(program)) << "a later line of a form hangs below it: " << line;
+        ASSERT_FALSE(forms.empty());
+        forms.back().append(1, ' ').append(Squeeze(line));
+      }
+    }
+    EXPECT_EQ(forms, usage.forms);
+  }
+}
+
+// DESCRIPTION: the help's paragraphs after the template's own, without the
+// help's summary line (the template says it); the list file's example
+// lines each stand on a line of their own.
+TEST_F(Installed, ManualDescriptionKeepsTheExampleLinesAndDropsTheSummary) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    const Usage usage = ReadUsage(program, Run(Usr(std::string("bin/") + program).string(), {"--help"}).out);
+    ASSERT_FALSE(usage.summary.empty());
+    std::string description;
+    for (const std::string& line : Section(ShowManual(program), "DESCRIPTION")) description += line + "\n";
+    EXPECT_EQ(Squeeze(description).find(Squeeze(usage.summary)), std::string::npos) << description;
+  }
+  std::vector<std::string> description = Section(ShowManual("zentrik"), "DESCRIPTION");
+  for (const char* example : {"+7/26/1995 Dia 1", "=7/27/1995", "7/28/1995"}) {
+    auto alone = std::find_if(description.begin(), description.end(),
+                              [&](const std::string& line) { return Squeeze(line) == example; });
+    EXPECT_NE(alone, description.end()) << example;
+  }
+}
+
+// The table of page styles under --style, as man shows it: its names stand
+// in two columns, each starting in one place, and it fits in 80 columns.
+TEST_F(Installed, ManualStyleTableLinesUp) {
+  std::vector<std::string> options = Section(ShowManual("zentrik"), "OPTIONS");
+  auto style = std::find_if(options.begin(), options.end(),
+                            [](const std::string& l) { return Squeeze(l) == "--style N"; });
+  ASSERT_NE(style, options.end());
+  ASSERT_TRUE(style + 1 != options.end());
+  std::set<std::size_t> nameColumns;
+  std::set<std::string> numbers;
+  const std::regex entry(R"((^|  ) *([0-9]+) (\S))");
+  int rows = 0;
+  for (auto row = style + 2; row != options.end() && !row->empty(); ++row, ++rows) {
+    EXPECT_LE(row->size(), 80u) << *row;
+    for (std::sregex_iterator m(row->begin(), row->end(), entry), end; m != end; ++m) {
+      nameColumns.insert(std::size_t(m->position(3)));
+      numbers.insert((*m)[2]);
+    }
+  }
+  EXPECT_GE(rows, 8);
+  EXPECT_EQ(nameColumns.size(), 2u) << "columns of names";
+  EXPECT_EQ(numbers.size(), 15u);
+}
+
 // The words bash offers after typing `line` (the last word may be empty).
-std::string Complete(const fs::path& completion, const std::vector<std::string>& words) {
+std::string Complete(const fs::path& completion, const std::vector<std::string>& words,
+                     const std::string& workingDir = {}) {
   std::string script = "source '" + completion.string() + "'\nCOMP_WORDS=(";
   for (const std::string& w : words) script += "'" + w + "' ";
   script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
             "\n_zentrik\n((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\" | sort -n | tr '\\n' ' '\n"
             "exit 0\n";
-  CommandResult bash = RunCommand("bash", {"--norc", "--noprofile", "-c", script});
+  CommandResult bash = RunCommand("bash", {"--norc", "--noprofile", "-c", script}, workingDir);
   EXPECT_EQ(bash.exitStatus, 0) << bash.err;
   EXPECT_EQ(bash.err, "");
   return bash.out;
@@ -294,6 +419,30 @@ TEST_F(Installed, BashCompletionOffersTheOptionsOfHelpAndThePageStyles) {
   EXPECT_EQ(Complete(completion, {"zentrik", "--paper", ""}), "a4 letter ");
   EXPECT_EQ(Complete(completion, {"zentrik", "--la"}), "--landscape ");
   EXPECT_EQ(Complete(completion, {"zentrik", "--dpi", ""}), "");
+}
+
+// The arguments that name files complete file names; --printer completes
+// the queues of the CUPS server, here one the test starts.
+TEST_F(Installed, BashCompletionOffersFilesAndPrinterQueues) {
+  fs::path completion = Usr("share/bash-completion/completions/zentrik");
+  TempDir work;
+  for (const char* name : {"dates.lst", "page.pdf"}) test_support::WriteFile(work.File(name), "");
+  for (const char* option : {"--list", "--print-to", "--ics"}) {
+    EXPECT_EQ(Complete(completion, {"zentrik", option, ""}, work.Path().string()), "dates.lst page.pdf ")
+        << option;
+    EXPECT_EQ(Complete(completion, {"zentrik", option, "d"}, work.Path().string()), "dates.lst ") << option;
+  }
+
+  CupsServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(error) && server.AddQueue("Office", true, error) &&
+              server.AddQueue("Zentrik-PDF", false, error))
+      << error;
+  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", ""}), "Office Zentrik-PDF ");
+  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", "=", "Z"}), "Zentrik-PDF ");
+  server.Stop();
+  // No server to ask: nothing is offered, and nothing is said.
+  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", ""}), "");
 }
 
 }  // namespace

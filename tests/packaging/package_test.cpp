@@ -78,6 +78,8 @@ TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesN
   }
   // What no binary names: the fonts the pages are measured in.
   EXPECT_NE(depends.find("fonts-liberation"), std::string::npos) << depends;
+  // What loads the bash completion.
+  EXPECT_EQ(Field("Recommends"), "bash-completion");
 }
 
 TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# PNG page files: the page styles at 300 dpi against the bare Qt program
+# that writes one page (bare_qt_page png), paired runs (hyperfine), then the
+# encoder alone on those pages by filter and compression level.
+# Usage: bench/png_pages.sh [BUILD_DIR] [STYLES...]
+set -euo pipefail
+build=${1:-build}
+shift || true
+styles=("$@")
+[ ${#styles[@]} -gt 0 ] || styles=(2 9 10)
+zentrik="$build/zentrik"
+[ -x "$zentrik" ] || { echo "no $zentrik: build first" >&2; exit 1; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out" DISPLAY= WAYLAND_DISPLAY=
+commands=("$build/bench/bare_qt_page png $out/bare.png")
+for s in "${styles[@]}"; do
+  commands+=("$zentrik --print-to $out/style$s.png --style $s 7/26/1995")
+done
+hyperfine -N --style none --warmup 2 --runs 15 --export-markdown "$out/times.md" "${commands[@]}" \
+  >/dev/null 2> >(grep -v -e '^ *Warning: ' -e '^ *$' >&2)
+cat "$out/times.md"
+echo
+pages=()
+for s in "${styles[@]}"; do pages+=("$out/style$s.png"); done
+"$build/bench/png_encode_bench" "${pages[@]}" --benchmark_min_time=0.2 2> >(grep -v 'Library was built as DEBUG' >&2)

@@ -1,0 +1,71 @@
+#include "console/options.h"
+
+#include <string_view>
+
+#include "engine/day_range.h"
+
+namespace {
+ConsoleOptions Fail(std::string message) {
+  ConsoleOptions options;
+  options.mode = ConsoleOptions::Mode::Error;
+  options.error = std::move(message);
+  return options;
+}
+}  // namespace
+
+ConsoleOptions ParseConsoleOptions(int argc, const char* const* argv) {
+  ConsoleOptions options;
+  bool json = false, format = false, optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnded || arg.rfind("--", 0) != 0) {
+      if (!options.date) options.date = arg;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = arg, value;
+    bool hasValue = false;
+    if (auto eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (hasValue) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    if (name == "--help" && !hasValue) {
+      options.mode = ConsoleOptions::Mode::Help;
+      return options;
+    } else if (name == "--version" && !hasValue) {
+      options.mode = ConsoleOptions::Mode::Version;
+      return options;
+    } else if (name == "--json" && !hasValue) {
+      json = true;
+    } else if (name == "--format") {
+      if (!takeValue() || value.empty()) return Fail("--format needs a template");
+      format = true;
+      options.format = value;
+    } else if (name == "--days") {
+      if (!takeValue()) return Fail(std::string("--days needs ") + DayCountNeeds);
+      options.days = ReadDayCount(value);
+      if (!options.days) return Fail(DayCountError(value));
+    } else if (name == "--to") {
+      if (!takeValue() || value.empty()) return Fail(std::string("--to needs ") + LastDayNeeds);
+      options.to = value;
+    } else {
+      return Fail("unknown option: " + arg);
+    }
+  }
+  if (json && format) return Fail("--json and --format exclude each other");
+  if (options.days && options.to) return Fail(DaysAndToExclude);
+  if (options.Range() && !json && !format) return Fail("--days and --to need --json or --format");
+  if (json) options.mode = ConsoleOptions::Mode::Json;
+  if (format) options.mode = ConsoleOptions::Mode::Format;
+  return options;
+}

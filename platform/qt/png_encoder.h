@@ -1,0 +1,26 @@
+// PNG encoding of page images through libpng, with one filter for every row
+// and a chosen compression level: the filter search of a general writer costs
+// more than the rest of a page, and a page's flat colours compress as well
+// with one fixed filter.
+#pragma once
+#include <QImage>
+#include <string>
+#include <vector>
+
+struct PngEncoding {
+  // One of libpng's PNG_FILTER_VALUE_* (0 none, 1 sub, 2 up, 3 average, 4 Paeth).
+  int filter = 1;
+  // zlib's level, 0 (store) to 9.
+  int level = 6;
+};
+
+// What page files use, chosen with bench/png_pages.sh on 300 dpi pages: no
+// filter at level 3 is the fastest encoding whose files stay near the
+// smallest (levels above 3 take twice the time for a sixth less).
+constexpr PngEncoding kPagePngEncoding{0, 3};
+
+// Appends image's PNG file to out: 8-bit RGB for opaque images (RGB32),
+// RGBA for ones with alpha, the image's resolution as its pHYs. False, with
+// error filled and out as it was, when libpng refuses.
+bool EncodePng(const QImage& image, const PngEncoding& encoding, std::vector<char>& out,
+               std::string& error);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Records the outputs of the current build as the new baseline:
+#   tests/golden/update.sh [BUILD_DIR]      (default: build)
+# Run it only when a change is meant to change what the program makes, after
+# the golden tests have shown which groups differ and the new pages have been
+# looked at; commit the baselines with the change and say why in its message.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+cmake --build "$build" -j8 --target golden_capture zentrik zentrik-console >&2
+"$build/tests/golden/golden_capture" > "$here/baseline.txt.new"
+python3 "$here/capture_files.py" "$build/zentrik" "$build/zentrik-console" --print \
+  > "$here/baseline_files.txt.new"
+mv "$here/baseline.txt.new" "$here/baseline.txt"
+mv "$here/baseline_files.txt.new" "$here/baseline_files.txt"
+git -C "$here" diff --stat -- baseline.txt baseline_files.txt >&2 || true
