@@ -49,6 +49,18 @@ class CupsServer:
         return os.path.join(self.spool, "d%05d-001" % number)
 
 
+def text_clearance(path):
+    """The least distance, in points, from any word of the PDF's first page
+    to the sheet's nearest edge (pdftotext -bbox)."""
+    r = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "-bbox", path, "-"],
+                       capture_output=True, text=True, timeout=30)
+    page = re.search(r'<page width="([\d.]+)" height="([\d.]+)"', r.stdout)
+    width, height = float(page.group(1)), float(page.group(2))
+    boxes = [tuple(map(float, m)) for m in re.findall(
+        r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)"', r.stdout)]
+    return min(min(x0, y0, width - x1, height - y1) for x0, y0, x1, y1 in boxes)
+
+
 def pdf_info(path):
     r = subprocess.run(["pdfinfo", path], capture_output=True, text=True, timeout=30)
     return dict(re.findall(r"^(\w[\w ]*):\s+(.*)$", r.stdout, re.M))
@@ -153,6 +165,17 @@ class PrintFromTheWindow(WindowTestCase):
         self.assertEqual(info.get("Title"), "Zentrik Calendar")
         self.assertEqual(info.get("Pages"), "1")
         self.assertEqual(server.jobs(), [])  # nothing went to the printer
+        # A file has no hardware margins: its page keeps the quarter inch of
+        # a page written by --print-to on the same paper, where the longest
+        # line ends.
+        paper = "a4" if info.get("Page size", "").startswith("595") else "letter"
+        written = os.path.join(self.home, "print-to.pdf")
+        subprocess.run([xvfb_support.ZENTRIK, "--print-to", written, "--paper", paper, "7/26/1995"],
+                       env=self.env(QT_QPA_PLATFORM="offscreen"), check=True, timeout=60,
+                       capture_output=True)
+        clearance = text_clearance(pdf)
+        self.assertGreaterEqual(clearance, 18.0)  # a quarter inch, in points
+        self.assertAlmostEqual(clearance, text_clearance(written), delta=0.5)
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
