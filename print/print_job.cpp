@@ -8,6 +8,7 @@
 #include "resources/resources.h"
 
 PrintDialogState PrintDialogBlock;
+std::optional<PageOrientation> PrintOrientation;
 
 namespace {
 
@@ -210,6 +211,9 @@ int StartPrintJob(int16_t pageStyle) {
   PrintJob job;
   job.SetBusy(true);
 
+  // Each style on the sheet its area fills, unless this run chose one.
+  const PageOrientation wanted = PrintOrientation.value_or(PageStyleOrientation(pageStyle));
+  PrintDialogBlock.orientation = wanted;
   job.printer = OpenPrinterDC(&job.report.detail);
   if (!job.printer) {
     job.SetBusy(false);
@@ -222,6 +226,7 @@ int StartPrintJob(int16_t pageStyle) {
     return 0;
   }
   job.printer->SetAbortProc(ABORTPROC);
+  job.printer->RequestOrientation(wanted);
 
   if (!job.OpenAbortDialog()) {
     job.SetBusy(false);
