@@ -5,7 +5,7 @@
 #include <span>
 
 #include "draw/frame.h"
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // Draws one page into dc and returns 1.
 using PageRoutine = int (*)(Dc& dc);

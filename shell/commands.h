@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/oracle.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // Steps, the glyph-only toggle, the text export, Escape and the list-file
 // keys, by virtual-key code; the modifiers are read as the key is handled.

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/launcher.h"
+#include "platform/launch/launcher.h"
 
 // Creates the list file's folder (0700, with missing parents) and the file
 // itself, empty (0600), when they are missing, so that an editor opens

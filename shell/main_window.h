@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // The shell's window state, for the life of the program. The view shown and
 // whether the animation runs are the settings' ViewMode and Animate.

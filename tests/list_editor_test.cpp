@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/recording_launcher.h"
+#include "platform/launch/recording_launcher.h"
 #include "tests/support/test_support.h"
 
 namespace {

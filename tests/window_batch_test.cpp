@@ -14,8 +14,8 @@
 
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
-#include "platform/headless_printer.h"
-#include "platform/headless_window.h"
+#include "platform/print/headless_printer.h"
+#include "platform/window/headless_window.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
 #include "shell/list_batch.h"

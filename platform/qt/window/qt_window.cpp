@@ -1,0 +1,961 @@
+// The Qt window backend: every call of platform/window/window.h over Qt Widgets.
+//
+// Implements: the application object, the one main window (a frame with the
+// menu bar above a client widget painted from a back buffer at the screen's
+// device pixel ratio), our message queue fed from Qt's events (keys, clicks,
+// moves, close; Size and Paint are delivered at once, as sent messages),
+// waiting without using the processor, modal dialogs in nested loops and
+// modeless ones, every dialog item call, message boxes, the window icon at
+// every size from the icon painter, cursors, the beep, the session's end
+// (the desktop's logout request, and SIGTERM/SIGHUP through the session
+// pipe), launching the text editor.
+// Does not implement: more than one top-level window of a class, child
+// windows other than dialog items, list box notifications, menus other than
+// a menu bar of drop-down menus, keys other than those of the Key enum
+// (others are not delivered).
+//
+// All state lives in QtWindowBackend (the context); widgets keep a pointer
+// to it.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "engine/charset.h"
+#include "platform/dc/app.h"
+#include "platform/launch/launcher.h"
+#include "platform/qt/dc/qt_dc.h"
+#include "platform/qt/dc/quiet_startup.h"
+#include "platform/window/session.h"
+#include "platform/window/window_backend.h"
+
+namespace {
+
+class QtWindowBackend;
+
+// Unicode back to code page 1252 for the program (characters it cannot
+// hold become '?').
+std::string ToCp1252(const QString& text) {
+  std::string out;
+  out.reserve(std::size_t(text.size()));
+  for (QChar c : text) {
+    const int byte = CodePointToCp1252(c.unicode());
+    out += byte < 0 ? '?' : char(byte);
+  }
+  return out;
+}
+
+struct Queued {
+  Message message;
+  bool setsKeys = false;
+  Qt::KeyboardModifiers modifiers = {};
+};
+
+// What a handle stands for.
+struct Record {
+  enum Kind { Main, Dialog, Item } kind = Main;
+  QPointer<QWidget> widget;  // main: the frame; dialog: the QDialog; item: the control
+  Hwnd parent = 0;           // items: their dialog
+  int id = 0;                // items: control id
+  Control control = Control::PushButton;
+  DlgProc dialogProcedure = nullptr;
+  WndProc procedure = nullptr;
+  const WindowClass* windowClass = nullptr;
+  bool modal = false, ended = false;
+  bool enabled = true;  // main: takes input (its dialogs are its children and stay enabled)
+  LParam result = 0;
+};
+
+class ClientWidget;
+
+class FrameWidget : public QWidget {
+ public:
+  FrameWidget(QtWindowBackend& backend, Hwnd handle) : backend_(backend), handle_(handle) {}
+  bool destroying = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QtWindowBackend& backend_;
+  Hwnd handle_;
+};
+
+class ClientWidget : public QWidget {
+ public:
+  ClientWidget(QtWindowBackend& backend, Hwnd handle, QWidget* parent)
+      : QWidget(parent), backend_(backend), handle_(handle) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+  QImage buffer;        // the client area at the device pixel ratio
+  bool invalid = true;  // the buffer needs the window procedure's paint
+  bool erase = true;
+  Color background = 0xFFFFFF;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QtWindowBackend& backend_;
+  Hwnd handle_;
+};
+
+class TemplateDialog : public QDialog {
+ public:
+  TemplateDialog(QtWindowBackend& backend, QWidget* parent) : QDialog(parent), backend_(backend) {}
+  Hwnd handle = 0;
+
+ public:
+  // Escape and the close button ask the procedure, as its Cancel button does.
+  void reject() override;
+
+ private:
+  QtWindowBackend& backend_;
+};
+
+// Icons drawn by the program's painter.
+class IconWidget : public QWidget {
+ public:
+  IconWidget(IconPainter painter, QWidget* parent) : QWidget(parent), painter_(painter) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (painter_ == nullptr) return;
+    QPainter p(this);
+    QtDc dc(p, width(), height());
+    const int size = std::min(width(), height());
+    painter_(dc, 0, 0, int16_t(size));
+  }
+
+ private:
+  IconPainter painter_;
+};
+
+class QtWindowBackend : public WindowBackend {
+ public:
+  explicit QtWindowBackend(std::unique_ptr<QApplication> app) : app_(std::move(app)) {
+    wakeTimer_.setSingleShot(true);
+    wakeTimer_.setTimerType(Qt::PreciseTimer);
+    clock_.start();
+    const int fd = EndSessionSignalFd();
+    if (fd >= 0) {
+      signalNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+      QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this, fd] {
+        if (TakeEndSessionSignal(fd)) EndSession();
+      });
+    }
+    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest,
+                     [this](QSessionManager&) { EndSession(); });
+  }
+  ~QtWindowBackend() override {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Main && record.widget) delete record.widget.data();
+  }
+
+  // --- what the widgets call ---
+  void Queue(Hwnd window, Msg message, WParam wParam, LParam lParam, bool input = false,
+             Qt::KeyboardModifiers modifiers = {}) {
+    queue_.push_back({{window, message, wParam, lParam}, input, modifiers});
+  }
+  Record* Find(Hwnd handle) {
+    auto it = records_.find(handle);
+    if (it == records_.end() || !it->second.widget) return nullptr;
+    return &it->second;
+  }
+  ClientWidget* Client(Hwnd window) {
+    auto it = clients_.find(window);
+    return it == clients_.end() ? nullptr : it->second.data();
+  }
+  void Paint(Hwnd window, ClientWidget& client) {
+    const qreal dpr = client.devicePixelRatioF();
+    const QSize pixels = (QSizeF(client.size()) * dpr).toSize();
+    if (client.buffer.size() != pixels || client.buffer.devicePixelRatioF() != dpr) {
+      client.buffer = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+      client.buffer.setDevicePixelRatio(dpr);
+      client.invalid = client.erase = true;
+    }
+    if (client.invalid) {
+      client.invalid = false;
+      if (client.erase) {
+        client.buffer.fill(QColor(RedOf(client.background), GreenOf(client.background),
+                                  BlueOf(client.background)));
+        client.erase = false;
+      }
+      painting_ = window;
+      SendMessage(window, Msg::Paint, 0, 0);
+      EndPaint(window);
+      painting_ = 0;
+    }
+  }
+  void DialogCommand(Hwnd dialog, int id) { SendMessage(dialog, Msg::Command, WParam(id), 0); }
+  void CloseRequested(Hwnd window) { Queue(window, Msg::Close, 0, 0, true); }
+  bool Enabled(Hwnd window) {
+    Record* r = Find(window);
+    if (r == nullptr) return false;
+    return r->kind == Record::Main ? r->enabled : r->widget->isEnabled();
+  }
+
+  void EndSession() {
+    if (main_ == 0 || Find(main_) == nullptr) return;
+    const Hwnd main = main_;
+    SendMessage(main, Msg::EndSession, 1, 0);
+    DestroyWindow(main);
+  }
+
+  // --- WindowBackend ---
+  bool RegisterIcon(const char* name, IconPainter painter) override {
+    icons_[name] = painter;
+    return true;
+  }
+
+  bool RegisterWindowClass(const WindowClass& windowClass) override {
+    if (windowClass.name == nullptr || windowClass.procedure == nullptr) return false;
+    return classes_.emplace(windowClass.name, windowClass).second;
+  }
+
+  QIcon IconFor(const char* name) {
+    QIcon icon;
+    auto it = name != nullptr ? icons_.find(name) : icons_.end();
+    if (it == icons_.end() || it->second == nullptr) return icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      {
+        QPainter p(&image);
+        QtDc dc(p, size, size);
+        it->second(dc, 0, 0, int16_t(size));
+      }
+      icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+  }
+
+  Hwnd CreateAppWindow(const char* className, const char* title, int clientWidth,
+                       int clientHeight) override {
+    auto cls = classes_.find(className);
+    if (cls == classes_.end() || main_ != 0) return 0;
+    const Hwnd handle = next_++;
+    auto* frame = new FrameWidget(*this, handle);
+    frame->setWindowTitle(Cp1252ToQString(title));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (cls->second.menu != nullptr) layout->setMenuBar(BuildMenuBar(*cls->second.menu, handle, frame));
+    auto* client = new ClientWidget(*this, handle, frame);
+    client->background = cls->second.background;
+    layout->addWidget(client);
+    const QIcon icon = IconFor(cls->second.icon);
+    frame->setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+    frame->resize(clientWidth, clientHeight);
+    client->setFocus();
+    Record record;
+    record.kind = Record::Main;
+    record.widget = frame;
+    record.procedure = cls->second.procedure;
+    record.windowClass = &cls->second;
+    records_[handle] = record;
+    clients_[handle] = client;
+    main_ = handle;
+    return handle;
+  }
+
+  QMenuBar* BuildMenuBar(const MenuTemplate& menu, Hwnd window, QWidget* parent) {
+    auto* bar = new QMenuBar(parent);
+    for (const MenuPopup& popup : menu.popups) {
+      QMenu* drop = bar->addMenu(Cp1252ToQString(popup.text));
+      for (const MenuItem& item : popup.items) {
+        QAction* action = drop->addAction(Cp1252ToQString(item.text));
+        const int id = item.id;
+        QObject::connect(action, &QAction::triggered,
+                         [this, window, id] { Queue(window, Msg::Command, WParam(id), 0, true); });
+      }
+    }
+    return bar;
+  }
+
+  Hwnd MainWindow() override { return main_; }
+
+  void ShowWindow(Hwnd window) override {
+    if (Record* r = Find(window)) {
+      r->widget->show();
+      if (r->kind == Record::Main) {
+        r->widget->raise();
+        r->widget->activateWindow();
+        if (ClientWidget* c = Client(window)) c->setFocus();
+      }
+    }
+  }
+
+  bool DestroyWindow(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr || r->kind == Record::Item) return false;
+    SendMessage(window, Msg::Destroy, 0, 0);
+    r = Find(window);
+    if (r == nullptr) return true;
+    QPointer<QWidget> widget = r->widget;
+    const bool modeless = r->kind == Record::Dialog && !r->modal;
+    if (r->kind == Record::Main) {
+      // Dialogs still open over it end first, so their loops return.
+      for (auto& [handle, other] : records_)
+        if (other.kind == Record::Dialog && other.widget && other.modal)
+          static_cast<QDialog*>(other.widget.data())->done(-1);
+      if (auto* frame = dynamic_cast<FrameWidget*>(widget.data())) frame->destroying = true;
+      main_ = 0;
+      clients_.erase(window);
+    }
+    std::erase_if(queue_, [window](const Queued& q) {
+      return q.message.window == window && q.message.message != Msg::Quit;
+    });
+    std::erase_if(records_, [window](const auto& entry) {
+      return entry.first == window || entry.second.parent == window;
+    });
+    if (widget) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    // As on every window system, an enabled main window becomes active again
+    // when a modeless dialog over it goes (a print job's abort dialog), its
+    // client area taking the keys it had before it was disabled.
+    if (Record* m = Find(main_); modeless && m != nullptr && m->enabled) {
+      m->widget->activateWindow();
+      if (ClientWidget* c = Client(main_)) c->setFocus();
+    }
+    return true;
+  }
+
+  bool IsWindow(Hwnd window) override { return Find(window) != nullptr; }
+
+  std::string GetWindowText(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return {};
+    if (r->kind == Record::Item) return GetDlgItemText(r->parent, r->id);
+    return ToCp1252(r->widget->windowTitle());
+  }
+
+  Rect GetWindowRect(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return {};
+    const QRect g = r->widget->isWindow() && r->widget->isVisible()
+                        ? r->widget->frameGeometry()
+                        : QRect(r->widget->mapToGlobal(QPoint(0, 0)), r->widget->size());
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  }
+
+  Rect GetClientRect(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return {};
+    QWidget* w = r->kind == Record::Main ? static_cast<QWidget*>(Client(window)) : r->widget.data();
+    if (w == nullptr) return {};
+    return {0, 0, w->width(), w->height()};
+  }
+
+  void MoveWindow(Hwnd window, int x, int y) override {
+    if (Record* r = Find(window)) r->widget->move(x, y);
+  }
+
+  Rect GetScreenRect() override {
+    QScreen* screen = nullptr;
+    if (Record* r = Find(main_)) screen = r->widget->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {0, 0, 640, 480};
+    const QRect g = screen->geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  }
+
+  bool EnableWindow(Hwnd window, bool enable) override {
+    Record* r = Find(window);
+    if (r == nullptr) return false;
+    const bool wasDisabled = !Enabled(window);
+    if (r->kind == Record::Main) {
+      // Disabling the frame would disable the dialogs it owns too; its menu
+      // bar and client area are what take the user's input.
+      r->enabled = enable;
+      if (ClientWidget* c = Client(window)) c->setEnabled(enable);
+      if (auto* layout = r->widget->layout(); layout != nullptr && layout->menuBar() != nullptr)
+        layout->menuBar()->setEnabled(enable);
+    } else {
+      r->widget->setEnabled(enable);
+    }
+    return wasDisabled;
+  }
+
+  bool IsWindowEnabled(Hwnd window) override { return Enabled(window); }
+
+  LParam DefWindowProc(Hwnd window, Msg message, WParam, LParam) override {
+    if (message == Msg::Close) DestroyWindow(window);
+    return 0;
+  }
+
+  void InvalidateRect(Hwnd window, bool erase) override {
+    if (ClientWidget* c = Client(window)) {
+      c->invalid = true;
+      c->erase = c->erase || erase;
+      c->update();
+    }
+  }
+
+  void UpdateWindow(Hwnd window) override {
+    ClientWidget* c = Client(window);
+    if (c != nullptr && c->invalid && c->isVisible()) c->repaint();
+  }
+
+  Dc& BeginPaint(Hwnd window) override {
+    ClientWidget* c = Client(window);
+    if (c == nullptr || painting_ != window) {
+      // Outside a paint: a throw-away context, so a stray call draws nowhere.
+      scratch_ = QImage(1, 1, QImage::Format_RGB32);
+      painter_ = std::make_unique<QPainter>(&scratch_);
+      dc_ = std::make_unique<QtDc>(*painter_, 1, 1);
+      return *dc_;
+    }
+    painter_ = std::make_unique<QPainter>(&c->buffer);
+    dc_ = std::make_unique<QtDc>(*painter_, c->width(), c->height());
+    return *dc_;
+  }
+
+  void EndPaint(Hwnd) override {
+    dc_.reset();
+    if (painter_) painter_->end();
+    painter_.reset();
+  }
+
+  bool PostMessage(Hwnd window, Msg message, WParam wParam, LParam lParam) override {
+    if (Find(window) == nullptr) return false;
+    Queue(window, message, wParam, lParam);
+    return true;
+  }
+
+  LParam SendMessage(Hwnd window, Msg message, WParam wParam, LParam lParam) override {
+    Record* r = Find(window);
+    if (r == nullptr) return 0;
+    if (r->kind == Record::Dialog) return r->dialogProcedure(window, message, wParam, lParam);
+    if (r->kind == Record::Main) return r->procedure(window, message, wParam, lParam);
+    return 0;
+  }
+
+  void PostQuitMessage(int exitCode) override {
+    queue_.push_back({{0, Msg::Quit, WParam(exitCode), 0}});
+  }
+
+  bool Take(Message& message) {
+    while (!queue_.empty()) {
+      Queued q = queue_.front();
+      queue_.pop_front();
+      // Input to a window that was disabled meanwhile (a modal dialog opened)
+      // is dropped, as the window system would not have delivered it.
+      if (q.setsKeys && q.message.window != 0 && !Enabled(q.message.window)) continue;
+      if (q.setsKeys) modifiers_ = q.modifiers;
+      message = q.message;
+      return true;
+    }
+    return false;
+  }
+
+  bool PeekMessage(Message& message) override {
+    if (Take(message)) return true;
+    app_->processEvents(QEventLoop::AllEvents);
+    return Take(message);
+  }
+
+  bool WaitMessage(Message& message, int timeoutMs) override {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+      if (PeekMessage(message)) return true;
+      const qint64 left = timeoutMs < 0 ? -1 : timeoutMs - waited.elapsed();
+      if (timeoutMs >= 0 && left <= 0) return false;
+      if (left > 0) wakeTimer_.start(int(left));
+      app_->processEvents(QEventLoop::WaitForMoreEvents);
+      wakeTimer_.stop();
+    }
+  }
+
+  LParam DispatchMessage(const Message& message) override {
+    if (message.message == Msg::Quit) return 0;
+    return SendMessage(message.window, message.message, message.wParam, message.lParam);
+  }
+
+  int PumpPendingMessages() override {
+    app_->processEvents(QEventLoop::AllEvents);
+    int count = 0;
+    Message message;
+    while (!queue_.empty() && queue_.front().message.message != Msg::Quit) {
+      if (!Take(message)) break;
+      DispatchMessage(message);
+      ++count;
+    }
+    return count;
+  }
+
+  int ModalDepth() override { return modalDepth_; }
+
+  // --- dialogs ---
+  Hwnd BuildDialog(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure, bool modal) {
+    if (procedure == nullptr) return 0;
+    Record* ownerRecord = Find(owner);
+    auto* qd = new TemplateDialog(*this, ownerRecord != nullptr ? ownerRecord->widget.data() : nullptr);
+    qd->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    qd->setWindowTitle(Cp1252ToQString(dialog.caption));
+    qd->setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont font = DialogFont(dialog);
+    qd->setFont(font);
+    const QFontMetrics metrics(font);
+    // The average character of the font: the classic "A..Za..z" measure.
+    const int baseX = (metrics.horizontalAdvance(QStringLiteral(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
+    const int baseY = metrics.height();
+    const DialogRect size = DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy, baseX, baseY);
+    qd->setFixedSize(size.cx, size.cy);
+    if (ownerRecord != nullptr) {
+      QWidget* origin = ownerRecord->kind == Record::Main ? static_cast<QWidget*>(Client(owner))
+                                                          : ownerRecord->widget.data();
+      if (origin != nullptr) qd->move(origin->mapToGlobal(QPoint(size.x, size.y)));
+    }
+    const Hwnd handle = next_++;
+    qd->handle = handle;
+    Record record;
+    record.kind = Record::Dialog;
+    record.widget = qd;
+    record.dialogProcedure = procedure;
+    record.modal = modal;
+    records_[handle] = record;
+
+    QButtonGroup* group = nullptr;
+    bool defaultSet = false;
+    for (const DialogItem& item : dialog.items) {
+      const DialogRect r = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy, baseX, baseY);
+      QWidget* w = nullptr;
+      const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
+      const int id = item.id;
+      if (item.kind != Control::AutoRadioButton || (item.style & StyleGroup)) group = nullptr;
+      switch (item.kind) {
+        case Control::PushButton:
+        case Control::DefPushButton: {
+          auto* b = new QPushButton(text, qd);
+          if (item.kind == Control::DefPushButton && !defaultSet) {
+            b->setDefault(true);
+            defaultSet = true;
+          }
+          QObject::connect(b, &QPushButton::clicked, [this, handle, id] { DialogCommand(handle, id); });
+          w = b;
+          break;
+        }
+        case Control::Edit: {
+          auto* e = new QLineEdit(text, qd);
+          e->setFrame((item.style & StyleBorder) != 0);
+          w = e;
+          break;
+        }
+        case Control::LText:
+        case Control::RText:
+        case Control::CText: {
+          auto* l = new QLabel(text, qd);
+          const Qt::Alignment h = item.kind == Control::LText   ? Qt::AlignLeft
+                                  : item.kind == Control::RText ? Qt::AlignRight
+                                                                : Qt::AlignHCenter;
+          l->setAlignment(h | Qt::AlignTop);
+          l->setWordWrap((item.style & StyleMultiLine) != 0);
+          l->setTextFormat(Qt::PlainText);
+          w = l;
+          break;
+        }
+        case Control::ListBox: {
+          auto* list = new QListWidget(qd);
+          list->setSelectionMode(QAbstractItemView::SingleSelection);
+          list->setVerticalScrollBarPolicy((item.style & StyleVScroll) ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
+          w = list;
+          break;
+        }
+        case Control::AutoRadioButton: {
+          auto* radio = new QRadioButton(text, qd);
+          if (group == nullptr) {
+            group = new QButtonGroup(qd);
+            group->setExclusive(true);
+          }
+          group->addButton(radio);
+          QObject::connect(radio, &QRadioButton::clicked, [this, handle, id] { DialogCommand(handle, id); });
+          w = radio;
+          break;
+        }
+        case Control::Icon: {
+          auto it = icons_.find(item.text != nullptr ? item.text : "");
+          w = new IconWidget(it != icons_.end() ? it->second : nullptr, qd);
+          w->setGeometry(r.x, r.y, 32, 32);
+          break;
+        }
+        case Control::GroupBox:
+          w = new QGroupBox(text, qd);
+          break;
+      }
+      if (item.kind != Control::Icon) w->setGeometry(r.x, r.y, r.cx, r.cy);
+      if (item.style & StyleDisabled) w->setEnabled(false);
+      w->setFocusPolicy((item.style & StyleTabStop) ? Qt::StrongFocus
+                        : item.kind == Control::Edit || item.kind == Control::ListBox
+                            ? Qt::ClickFocus
+                            : Qt::NoFocus);
+      if (item.kind == Control::AutoRadioButton) w->setFocusPolicy(Qt::StrongFocus);
+      Record itemRecord;
+      itemRecord.kind = Record::Item;
+      itemRecord.widget = w;
+      itemRecord.parent = handle;
+      itemRecord.id = id;
+      itemRecord.control = item.kind;
+      records_[next_++] = itemRecord;
+    }
+    return handle;
+  }
+
+  static QFont DialogFont(const DialogTemplate& dialog) {
+    // "MS Sans Serif" and its like are not on this system; the metric twin of
+    // Arial stands in for them, at the template's point size (8 when it
+    // gives none) on a 96 dots per inch screen.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    const int points = dialog.fontPoints > 0 ? dialog.fontPoints : 8;
+    font.setPixelSize(int(points * 96 / 72.0 + 0.5));
+    return font;
+  }
+
+  void FocusFirstTabStop(Hwnd dialog) {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Item && record.parent == dialog && record.widget &&
+          record.widget->focusPolicy() == Qt::StrongFocus && record.widget->isEnabled()) {
+        record.widget->setFocus();
+        return;
+      }
+  }
+
+  LParam DialogBox(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) override {
+    const Hwnd handle = BuildDialog(dialog, owner, procedure, true);
+    if (handle == 0) return -1;
+    QPointer<QDialog> qd = static_cast<QDialog*>(Find(handle)->widget.data());
+    qd->setWindowModality(Qt::ApplicationModal);
+    ++modalDepth_;
+    const bool ownerWasDisabled = owner != 0 && EnableWindow(owner, false);
+    if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) FocusFirstTabStop(handle);
+    LParam result = -1;
+    Record* r = Find(handle);
+    if (r != nullptr && r->ended) {
+      result = r->result;
+    } else if (qd) {
+      const int code = qd->exec();
+      r = Find(handle);
+      result = (r != nullptr && r->ended) ? r->result : LParam(code == QDialog::Accepted ? 1 : -1);
+    }
+    if (owner != 0 && Find(owner) != nullptr) EnableWindow(owner, !ownerWasDisabled);
+    --modalDepth_;
+    std::erase_if(records_, [handle](const auto& entry) {
+      return entry.first == handle || entry.second.parent == handle;
+    });
+    if (qd) qd->deleteLater();
+    if (Record* m = Find(owner)) {
+      m->widget->activateWindow();
+      if (ClientWidget* c = Client(owner)) c->setFocus();
+    }
+    return result;
+  }
+
+  Hwnd CreateDialog(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) override {
+    const Hwnd handle = BuildDialog(dialog, owner, procedure, false);
+    if (handle == 0) return 0;
+    if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) FocusFirstTabStop(handle);
+    if (Record* r = Find(handle)) r->widget->show();
+    return handle;
+  }
+
+  void EndDialog(Hwnd dialog, LParam result) override {
+    Record* r = Find(dialog);
+    if (r == nullptr || r->kind != Record::Dialog) return;
+    r->ended = true;
+    r->result = result;
+    static_cast<QDialog*>(r->widget.data())->done(int(result));
+  }
+
+  Record* ItemRecord(Hwnd dialog, int id) {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Item && record.parent == dialog && record.id == id && record.widget)
+        return &record;
+    return nullptr;
+  }
+
+  Hwnd GetDlgItem(Hwnd dialog, int id) override {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Item && record.parent == dialog && record.id == id && record.widget)
+        return handle;
+    return 0;
+  }
+
+  bool SetDlgItemText(Hwnd dialog, int id, const std::string& text) override {
+    Record* r = ItemRecord(dialog, id);
+    if (r == nullptr) return false;
+    const QString q = Cp1252ToQString(text);
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget)) e->setText(q);
+    else if (auto* l = qobject_cast<QLabel*>(r->widget)) l->setText(q);
+    else if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) b->setText(q);
+    else if (auto* g = qobject_cast<QGroupBox*>(r->widget)) g->setTitle(q);
+    else return false;
+    return true;
+  }
+
+  std::string GetDlgItemText(Hwnd dialog, int id) override {
+    Record* r = ItemRecord(dialog, id);
+    if (r == nullptr) return {};
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget)) return ToCp1252(e->text());
+    if (auto* l = qobject_cast<QLabel*>(r->widget)) return ToCp1252(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) return ToCp1252(b->text());
+    return {};
+  }
+
+  void CheckRadioButton(Hwnd dialog, int first, int last, int check) override {
+    for (auto& [handle, record] : records_) {
+      if (record.kind != Record::Item || record.parent != dialog || !record.widget) continue;
+      if (record.id < first || record.id > last) continue;
+      if (auto* b = qobject_cast<QAbstractButton*>(record.widget)) {
+        QButtonGroup* g = b->group();
+        const bool exclusive = g != nullptr && g->exclusive();
+        if (exclusive) g->setExclusive(false);
+        b->setChecked(record.id == check);
+        if (exclusive) g->setExclusive(true);
+      }
+    }
+  }
+
+  bool IsDlgButtonChecked(Hwnd dialog, int id) override {
+    Record* r = ItemRecord(dialog, id);
+    auto* b = r != nullptr ? qobject_cast<QAbstractButton*>(r->widget) : nullptr;
+    return b != nullptr && b->isChecked();
+  }
+
+  QListWidget* List(Hwnd dialog, int id) {
+    Record* r = ItemRecord(dialog, id);
+    return r != nullptr ? qobject_cast<QListWidget*>(r->widget) : nullptr;
+  }
+
+  void ListBoxResetContent(Hwnd dialog, int id) override {
+    if (QListWidget* l = List(dialog, id)) l->clear();
+  }
+
+  int ListBoxAddString(Hwnd dialog, int id, const std::string& text) override {
+    QListWidget* l = List(dialog, id);
+    if (l == nullptr) return -1;
+    l->addItem(Cp1252ToQString(text));
+    return l->count() - 1;
+  }
+
+  void ListBoxSetCurSel(Hwnd dialog, int id, int index) override {
+    if (QListWidget* l = List(dialog, id)) {
+      if (index >= 0 && index < l->count()) {
+        l->setCurrentRow(index);
+      } else {
+        l->clearSelection();
+        l->setCurrentRow(-1);
+      }
+    }
+  }
+
+  int ListBoxGetCurSel(Hwnd dialog, int id) override {
+    QListWidget* l = List(dialog, id);
+    if (l == nullptr) return -1;
+    const auto selected = l->selectedItems();
+    return selected.isEmpty() ? -1 : l->row(selected.front());
+  }
+
+  void EditSetSel(Hwnd dialog, int id, int start, int end) override {
+    Record* r = ItemRecord(dialog, id);
+    if (auto* e = r != nullptr ? qobject_cast<QLineEdit*>(r->widget) : nullptr) {
+      const int length = int(e->text().size());
+      const int from = std::clamp(start, 0, length);
+      e->setSelection(from, std::clamp(end, from, length) - from);
+    }
+  }
+
+  void SetFocus(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return;
+    if (r->kind == Record::Main) {
+      if (ClientWidget* c = Client(window)) c->setFocus();
+    } else {
+      r->widget->setFocus(Qt::OtherFocusReason);
+    }
+  }
+
+  Hwnd GetFocus() override {
+    QWidget* focus = QApplication::focusWidget();
+    for (auto& [handle, record] : records_) {
+      if (!record.widget) continue;
+      if (record.widget == focus) return handle;
+      if (record.kind == Record::Main && Client(handle) == focus) return handle;
+    }
+    return 0;
+  }
+
+  void MessageBox(Hwnd owner, const std::string& text, const std::string& caption) override {
+    Record* r = Find(owner);
+    QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
+                    QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
+    box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    ++modalDepth_;
+    box.exec();
+    --modalDepth_;
+  }
+
+  bool IsKeyDown(Key key) override {
+    switch (key) {
+      case KeyShift: return (modifiers_ & Qt::ShiftModifier) != 0;
+      case KeyControl: return (modifiers_ & Qt::ControlModifier) != 0;
+      default: return false;
+    }
+  }
+
+  uint32_t GetTickCount() override { return uint32_t(clock_.elapsed()); }
+
+  void SetCursor(Cursor cursor) override {
+    if (cursor == cursor_) return;
+    if (cursor == Cursor::Wait) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+    cursor_ = cursor;
+  }
+
+  void MessageBeep() override { QApplication::beep(); }
+
+  // $VISUAL, the desktop's handler, $EDITOR: the first that starts.
+  bool OpenInTextEditor(const std::string& path) override {
+    return LaunchTextEditor(*launcher_, path);
+  }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<ProgramLauncher> launcher_ = CreateSystemLauncher();
+  std::map<std::string, IconPainter> icons_;
+  std::map<std::string, WindowClass> classes_;
+  std::map<Hwnd, Record> records_;
+  std::map<Hwnd, QPointer<ClientWidget>> clients_;
+  std::deque<Queued> queue_;
+  Hwnd next_ = 1;
+  Hwnd main_ = 0;
+  Hwnd painting_ = 0;
+  int modalDepth_ = 0;
+  Qt::KeyboardModifiers modifiers_;
+  Cursor cursor_ = Cursor::Arrow;
+  QTimer wakeTimer_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QSocketNotifier> signalNotifier_;
+  QImage scratch_;
+  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<QtDc> dc_;
+};
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+  if (destroying) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (backend_.Enabled(handle_)) backend_.CloseRequested(handle_);
+}
+
+void ClientWidget::paintEvent(QPaintEvent*) {
+  backend_.Paint(handle_, *this);
+  QPainter p(this);
+  p.drawImage(QPoint(0, 0), buffer);
+}
+
+void ClientWidget::resizeEvent(QResizeEvent*) {
+  invalid = erase = true;
+  backend_.SendMessage(handle_, Msg::Size, 0, PackPoint(width(), height()));
+}
+
+// Our key codes for Qt's keys; 0 for keys the program has no use for.
+Key KeyFor(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Escape: return KeyEscape;
+    case Qt::Key_PageUp: return KeyPageUp;
+    case Qt::Key_PageDown: return KeyPageDown;
+    case Qt::Key_End: return KeyEnd;
+    case Qt::Key_Home: return KeyHome;
+    case Qt::Key_Insert: return KeyInsert;
+    case Qt::Key_Delete: return KeyDelete;
+    case Qt::Key_Shift: return KeyShift;
+    case Qt::Key_Control: return KeyControl;
+    default: return Key(0);
+  }
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent* event) {
+  const Key key = KeyFor(event->key());
+  if (key == Key(0)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  backend_.Queue(handle_, Msg::KeyDown, WParam(key), 0, true, event->modifiers());
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  backend_.Queue(handle_, Msg::LButtonDown, 0, PackPoint(at.x(), at.y()),
+                 true, event->modifiers());
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  backend_.Queue(handle_, Msg::MouseMove, 0, PackPoint(at.x(), at.y()),
+                 true, event->modifiers());
+}
+
+void TemplateDialog::reject() { backend_.DialogCommand(handle, 2); }
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
+  const char* asked = std::getenv("QT_QPA_PLATFORM");
+  const bool chosen = asked != nullptr && asked[0] != '\0';
+  // Without a display only a platform asked for by name can run (the
+  // off-screen one, for tests).
+  if ((!DisplayAvailable() && !chosen) || QCoreApplication::instance() != nullptr) return nullptr;
+  // A display that cannot be reached falls back to the off-screen platform
+  // instead of ending the process; that is "no display" then.
+  if (!chosen) qputenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
+  const QtArguments qt = ProgramNameOnly(argc, argv);
+  BeginQuietStartUp();
+  auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
+  EndQuietStartUp();
+  if (!chosen) qunsetenv("QT_QPA_PLATFORM");
+  if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
+  app->setApplicationName(QStringLiteral("zentrik"));
+  app->setDesktopFileName(QStringLiteral("zentrik"));
+  app->setQuitOnLastWindowClosed(false);
+  return std::make_unique<QtWindowBackend>(std::move(app));
+}

@@ -1,0 +1,102 @@
+#include "platform/window/session.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string SafeDisplayName() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  std::string name = (wayland != nullptr && *wayland != '\0') ? wayland
+                     : (x11 != nullptr && *x11 != '\0')       ? x11
+                                                              : "none";
+  for (char& c : name) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '-' || c == '_';
+    if (!keep) c = '_';
+  }
+  return name;
+}
+
+// The write end of the self-pipe; a signal handler can reach nothing else.
+std::atomic<int> signalWriteFd{-1};
+std::atomic<int> signalReadFd{-1};
+
+void OnEndSessionSignal(int) {
+  const int saved = errno;
+  const int fd = signalWriteFd.load();
+  if (fd >= 0) {
+    const char byte = 1;
+    ssize_t ignored = write(fd, &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+std::string InstanceLockPath(const char* program) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/')
+    return std::string(runtime) + "/" + program + "-" + SafeDisplayName() + ".lock";
+  return std::string("/tmp/") + program + "-" + std::to_string(getuid()) + "-" + SafeDisplayName() +
+         ".lock";
+}
+
+InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock) {
+  const std::string path = InstanceLockPath(program);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return InstanceClaim::Unavailable;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+    close(fd);
+    return InstanceClaim::Unavailable;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    close(fd);
+    return held ? InstanceClaim::AlreadyRunning : InstanceClaim::Unavailable;
+  }
+  lock.fd = fd;
+  lock.path = path;
+  return InstanceClaim::First;
+}
+
+void ReleaseSingleInstance(InstanceLock& lock) {
+  if (lock.fd < 0) return;
+  flock(lock.fd, LOCK_UN);
+  close(lock.fd);
+  lock.fd = -1;
+}
+
+int EndSessionSignalFd() {
+  if (signalReadFd.load() >= 0) return signalReadFd.load();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  signalWriteFd.store(fds[1]);
+  signalReadFd.store(fds[0]);
+  struct sigaction action {};
+  action.sa_handler = OnEndSessionSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  return fds[0];
+}
+
+bool TakeEndSessionSignal(int fd) {
+  if (fd < 0) return false;
+  bool any = false;
+  char buffer[64];
+  while (read(fd, buffer, sizeof buffer) > 0) any = true;
+  return any;
+}
