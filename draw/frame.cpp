@@ -98,12 +98,8 @@ namespace {
 
 // Width of text in Arial bold of cell height h.
 int16_t WidthAt(Dc& dc, std::string_view text, int16_t h) {
-  HGdiObj trial = CreateArialBold(h);
-  HGdiObj replaced = dc.SelectObject(trial);
-  const int16_t width = TextWidth(dc, text);
-  dc.SelectObject(replaced);
-  DeleteObject(trial);
-  return width;
+  const SelectedObject trial(dc, CreateArialBold(h));
+  return TextWidth(dc, text);
 }
 
 }  // namespace
@@ -120,16 +116,8 @@ int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t roo
   return h;
 }
 
-ScopedTextFont::ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight) : dc_(dc) {
-  if (cellHeight == currentHeight) return;
-  font_ = CreateArialBold(cellHeight);
-  previous_ = dc.SelectObject(font_);
-}
-
-ScopedTextFont::~ScopedTextFont() {
-  if (!font_) return;
-  dc_.SelectObject(previous_);
-  DeleteObject(font_);
+ScopedTextFont::ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight) {
+  if (cellHeight != currentHeight) font_.emplace(dc, CreateArialBold(cellHeight));
 }
 
 namespace {

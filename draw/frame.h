@@ -3,6 +3,7 @@
 // painters share.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,14 +79,9 @@ int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t roo
 class ScopedTextFont {
  public:
   ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight);
-  ~ScopedTextFont();
-  ScopedTextFont(const ScopedTextFont&) = delete;
-  ScopedTextFont& operator=(const ScopedTextFont&) = delete;
 
  private:
-  Dc& dc_;
-  HGdiObj font_ = nullptr;
-  HGdiObj previous_ = nullptr;
+  std::optional<SelectedObject> font_;
 };
 
 // A line as it is drawn: its cell height and the one or more lines it

@@ -159,8 +159,7 @@ int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, 
   }
 
   const int16_t lineHeight = ScaleH(view.lineHeight);
-  HGdiObj font = CreateArialBold(lineHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(lineHeight));
 
   const TextRoom room{day, x, width, lineHeight, TextFloor(dc, forPrinter)};
   CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, DayLineText(day, view.firstLine));
@@ -170,9 +169,6 @@ int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, 
                      LinePortal);
   CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, DayLineText(day, LineGregorian));
   DrawDateGlyphs(dc, day.record, x, y, view.glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
   return 1;
 }
 
@@ -202,8 +198,7 @@ int PaintGalacticSignaturePageOf(const Day& day, Dc& dc, int forPrinter, int16_t
   const Color* table = SelectColorTable(forPrinter);
   FitDrawingFrame(width, height, ViewWidth, ViewHeight);
   const int16_t titleHeight = ScaleH(22);
-  HGdiObj font = CreateArialBold(titleHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(titleHeight));
 
   const TextRoom room{day, x, width, titleHeight, TextFloor(dc, forPrinter)};
   CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, DayLineText(day, LineNames));
@@ -211,9 +206,6 @@ int PaintGalacticSignaturePageOf(const Day& day, Dc& dc, int forPrinter, int16_t
   static constexpr ViewGlyphs Glyphs = {
       {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};
   DrawDateGlyphs(dc, day.record, x, y, Glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
   return 1;
 }
 

@@ -115,21 +115,23 @@ static_assert(NextRowDate({2, 28, 1900}) == GregorianDate{3, 1, 1900});
 
 }  // namespace
 
-int PagePlanner8x11(Dc& dc) {
-  return PrintPlannerPage(dc, 800, 1050, [&dc](const PageArea& area) {
-    PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, area.width, area.height);
+int PagePlanner8x11Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 800, 1050, [&](const PageArea& area) {
+    PlannerWeekOf(first.date, dc, area.x, area.y, area.width, area.height);
   });
 }
 
-int PagePlanner5x8(Dc& dc) {
-  return PrintPlannerPage(dc, 1050, 800, [&dc](const PageArea& area) {
+int PagePlanner5x8Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 1050, 800, [&](const PageArea& area) {
     const int16_t half = int16_t(area.width / 2);
     // The second week starts on the row after the first one's last.
-    const GregorianDate second =
-        PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, half, area.height);
+    const GregorianDate second = PlannerWeekOf(first.date, dc, area.x, area.y, half, area.height);
     PlannerWeekOf(second, dc, int16_t(area.x + half), area.y, half, area.height);
   });
 }
+
+int PagePlanner8x11(Dc& dc) { return PagePlanner8x11Of(CurrentDay(), dc); }
+int PagePlanner5x8(Dc& dc) { return PagePlanner5x8Of(CurrentDay(), dc); }
 
 GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, int16_t w,
                             int16_t h) {
@@ -137,7 +139,6 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   const int16_t gridTop = int16_t(y + g.topMargin);
   const int16_t dayLeft = int16_t(x + g.leftMargin);
   const int16_t right = int16_t(x + w);
-  HGdiObj heavyPen = CreatePen(g.heavyPen, Black);
 
   PlannerHeaderOf(date, dc, x, y, w, g.rowHeight);
   Day day;
@@ -160,7 +161,7 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
     date = NextRowDate(date);
   }
 
-  HGdiObj previousPen = dc.SelectObject(heavyPen);
+  const SelectedObject heavyPen(dc, CreatePen(g.heavyPen, Black));
   for (int k = 0; k <= 7; ++k) {
     const int lineY = gridTop + k * g.rowHeight;
     dc.MoveTo(dayLeft, lineY);
@@ -171,8 +172,6 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   dc.LineTo(dayLeft, gridBottom);
   dc.MoveTo(right, gridTop);
   dc.LineTo(right, gridBottom);
-  dc.SelectObject(previousPen);
-  DeleteObject(heavyPen);
   return date;
 }
 
@@ -185,8 +184,7 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   DrawingFrame.referenceWidth = 320;
   DrawingFrame.referenceHeight = 64;
 
-  HGdiObj font = CreateArialBold(ScaleH(14));
-  HGdiObj previousFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(ScaleH(14)));
   const Color previousColor = dc.SetTextColor(Black);
 
   char heading[80];
@@ -195,8 +193,6 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
 
   dc.SetTextColor(previousColor);
-  dc.SelectObject(previousFont);
-  DeleteObject(font);
   return 1;
 }
 
@@ -218,31 +214,28 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
   // that a narrow planner (two weeks on one page) keeps its rulings clear.
   const int16_t textEnd = int16_t(x + MulDiv(dw, 61, 100) - ScaleW(2));
 
-  HGdiObj titleFont = CreateArialBold(ScaleH(7));
-  HGdiObj previousFont = dc.SelectObject(titleFont);
   const Color previousColor = dc.SetTextColor(Black);
-
   // No planner text is smaller than a printed page allows; a line that
   // would need to be is wrapped instead, within its row.
   const int16_t floor = TextFloor(dc, 1);
-  const int16_t titleHeight = ScaleH(7);
-  const std::string title = DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
-  // A wrapped title's second line fits above the body text at Y 19.
-  const FittedLine fittedTitle =
-      FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
-  DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)), int16_t(y + ScaleY(5)),
-                 fittedTitle.height, titleHeight);
+  {
+    const int16_t titleHeight = ScaleH(7);
+    const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
+    const std::string title = DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
+    // A wrapped title's second line fits above the body text at Y 19.
+    const FittedLine fittedTitle =
+        FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
+    DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)),
+                   int16_t(y + ScaleY(5)), fittedTitle.height, titleHeight);
 
-  char label[64];
-  std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
-                day.date.day);
-  dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+    char label[64];
+    std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
+                  day.date.day);
+    dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+  }
 
-  dc.SelectObject(previousFont);
-  DeleteObject(titleFont);
   const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
-  HGdiObj bodyFont = CreateArialBold(bodyHeight);
-  dc.SelectObject(bodyFont);
+  const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));
 
   const int16_t bodyRoom = int16_t(textEnd - textColumn);
   char note[PlannerNoteTextSize];
@@ -273,9 +266,6 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
                 table[m.color]);
   DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), m.guide,
                 table[m.color]);
-
-  dc.SelectObject(previousFont);
-  DeleteObject(bodyFont);
   return 1;
 }
 

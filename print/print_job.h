@@ -35,6 +35,10 @@ struct PrintJobHooks {
   // The job's end, on every way out once openAbortDialog succeeded: the
   // program takes input again, then the means to stop the job go.
   std::function<void()> closeAbortDialog;
+  // true once the program around the job is ending (the session's end):
+  // the job then opens no dialog, tells nothing and stops at its next page,
+  // abandoned (cancelled at its printer).
+  std::function<bool()> ending;
   // A message of the job for its user; detail is the printer service's
   // reason when it gave one (the message may already hold it).
   std::function<void(const std::string& message, const std::string& detail)> tell;
@@ -45,7 +49,8 @@ void SetPrintJobHooks(PrintJobHooks hooks);
 
 // The window's hooks: the wait cursor, the modeless abort dialog
 // "MayanAbortDlgSpanish" over the main window (disabled from the start of
-// the document to its end), the abort procedure's pump, ShowMessage.
+// the document to its end), the abort procedure's pump, ShowMessage; the
+// program ends with the main window there when they were made.
 PrintJobHooks WindowPrintJobHooks();
 // The abort dialog of the job the window's hooks run; 0 when none.
 Hwnd AbortDialogWindow();

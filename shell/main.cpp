@@ -12,6 +12,7 @@
 #include "engine/oracle.h"
 #include "platform/dc/app.h"
 #include "platform/print/printer.h"
+#include "platform/window/session.h"
 #include "platform/window/window_backend.h"
 #include "print/print_job.h"
 #include "print/print_to_file.h"
@@ -64,10 +65,13 @@ class CommandLinePrinting {
   // is written as "zentrik: PREFIXMESSAGE", with the printer's reason after
   // it when the message does not hold it. True when the printer has the
   // whole job.
+  // SIGTERM, SIGHUP or SIGINT during a job stops it (cancelled at the
+  // printer) and then ends the program by that signal.
   bool Job(int16_t style, const std::string& prefix) {
     if (!started_) Start();
     prefix_ = prefix;
     StartPrintJob(style);
+    if (const int sig = EndSessionSignal()) EndBySignal(sig);
     return LastPrintJob().printed;
   }
 
@@ -82,8 +86,10 @@ class CommandLinePrinting {
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
     previousPrinters_ = SetPrinterService(service);
     InitPrintDialogBlock();
-    // No abort dialog: a job here is stopped by its printer or not at all.
+    // No abort dialog: a job here is stopped by its printer or by a signal.
+    EndSessionSignalFd();
     PrintJobHooks hooks;
+    hooks.ending = [] { return EndSessionSignal() != 0; };
     hooks.tell = [this](const std::string& message, const std::string& detail) {
       std::string text = message;
       if (!detail.empty() && text.find(detail) == std::string::npos) text += ": " + detail;

@@ -9,6 +9,7 @@
 #include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
+#include "shell/day_text.h"
 #include "shell/settings.h"
 #include "shell/window_batch.h"
 
@@ -60,6 +61,7 @@ void PaintMainWindow(Hwnd window) {
     PaintNormalView(dc, 0, 0, 0, width, height);
   }
   EndPaint(window);
+  DescribeMainWindow(window);
 }
 
 }  // namespace

@@ -202,3 +202,29 @@ class BitmapSurface {
  public:
   virtual ~BitmapSurface() = default;
 };
+
+// A pen, brush, font or bitmap a painter creates for itself, selected into
+// dc for the life of this object. On every way out it selects back the
+// object it replaced and then deletes its own, so none is deleted while
+// selected and none outlives the painter. Nested guards of one kind put the
+// selections back in reverse order, the outermost last.
+class SelectedObject {
+ public:
+  // Takes ownership of created (from CreatePen, CreateSolidBrush,
+  // CreateFont or CreateCompatibleBitmap) and selects it into dc.
+  SelectedObject(Dc& dc, HGdiObj created)
+      : dc_(dc), object_(created), replaced_(dc.SelectObject(created)) {}
+  ~SelectedObject() {
+    dc_.SelectObject(replaced_);
+    DeleteObject(object_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+  HGdiObj Get() const { return object_; }
+
+ private:
+  Dc& dc_;
+  HGdiObj object_;
+  HGdiObj replaced_;
+};

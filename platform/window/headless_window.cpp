@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/charset.h"
 #include "platform/window/session.h"
 
 namespace {
@@ -49,6 +50,15 @@ HeadlessItem* HeadlessDialog::Item(int id) const {
   for (HeadlessItem& item : w->items)
     if (item.item.id == id) return &item;
   return nullptr;
+}
+
+std::string HeadlessDialog::AccessibleName(int id) const {
+  HeadlessWindow* w = backend_.Find(handle_);
+  HeadlessItem* item = Item(id);
+  if (w == nullptr || item == nullptr || w->dialog == nullptr) return {};
+  std::string label = ControlLabel(*w->dialog, id);
+  if (!label.empty()) return label;
+  return item->item.kind == Control::Edit ? std::string() : item->text;
 }
 
 void HeadlessDialog::Type(int id, const std::string& text) {
@@ -102,7 +112,15 @@ void HeadlessWindowBackend::ScriptDialog(const std::string& name, DialogScript s
 void HeadlessWindowBackend::PressKey(Key key, bool control, bool shift) {
   HeadlessWindow* w = Find(state_->main);
   if (w == nullptr || !w->enabled) return;
-  state_->queue.push_back({{state_->main, Msg::KeyDown, WParam(key), 0}, true, control, shift});
+  const uint32_t accelerator =
+      uint32_t(key) | (control ? AccelControl : 0u) | (shift ? AccelShift : 0u);
+  const int command = w->windowClass != nullptr && w->windowClass->menu != nullptr
+                          ? AcceleratorCommand(*w->windowClass->menu, accelerator)
+                          : 0;
+  if (command != 0)
+    state_->queue.push_back({{state_->main, Msg::Command, WParam(command), 0}, true, control, shift});
+  else
+    state_->queue.push_back({{state_->main, Msg::KeyDown, WParam(key), 0}, true, control, shift});
 }
 
 void HeadlessWindowBackend::Click(int x, int y) {
@@ -538,6 +556,32 @@ bool HeadlessWindowBackend::IsKeyDown(Key key) {
 uint32_t HeadlessWindowBackend::GetTickCount() { return clock; }
 void HeadlessWindowBackend::SetCursor(Cursor c) { cursor = c; }
 void HeadlessWindowBackend::MessageBeep() { ++beeps; }
+
+bool HeadlessWindowBackend::SetClipboardText(const std::string& text) {
+  clipboard = Cp1252ToUtf8(text);
+  return true;
+}
+
+bool HeadlessWindowBackend::CheckMenuItem(Hwnd window, int id, bool checked) {
+  HeadlessWindow* w = Find(window);
+  if (w == nullptr || w->windowClass == nullptr || w->windowClass->menu == nullptr) return false;
+  for (const MenuPopup& popup : w->windowClass->menu->popups)
+    for (const MenuItem& item : popup.items)
+      if (item.id == id) {
+        w->menuChecks[id] = checked;
+        return true;
+      }
+  return false;
+}
+
+void HeadlessWindowBackend::SetAccessibleText(Hwnd window, const AccessibleText& text) {
+  HeadlessWindow* w = Find(window);
+  if (w == nullptr || w->isDialog) return;
+  w->accessibleChanges += int(w->accessible.name != text.name) +
+                          int(w->accessible.description != text.description) +
+                          int(w->accessible.text != text.text);
+  w->accessible = text;
+}
 
 bool HeadlessWindowBackend::OpenInTextEditor(const std::string& path) {
   editorLaunches.push_back(path);

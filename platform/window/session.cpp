@@ -30,9 +30,11 @@ std::string SafeDisplayName() {
 // The write end of the self-pipe; a signal handler can reach nothing else.
 std::atomic<int> signalWriteFd{-1};
 std::atomic<int> signalReadFd{-1};
+std::atomic<int> lastSignal{0};
 
-void OnEndSessionSignal(int) {
+void OnEndSessionSignal(int sig) {
   const int saved = errno;
+  lastSignal.store(sig);
   const int fd = signalWriteFd.load();
   if (fd >= 0) {
     const char byte = 1;
@@ -90,7 +92,24 @@ int EndSessionSignalFd() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
   return fds[0];
+}
+
+int EndSessionSignal() { return lastSignal.load(); }
+void ClearEndSessionSignal() { lastSignal.store(0); }
+
+void EndBySignal(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 bool TakeEndSessionSignal(int fd) {

@@ -29,11 +29,19 @@ InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock);
 // Releases the lock (also done by the system at exit).
 void ReleaseSingleInstance(InstanceLock& lock);
 
-// Installs handlers for SIGTERM and SIGHUP that make the returned file
-// descriptor readable (a self-pipe); -1 on failure. Idempotent: later calls
-// return the same descriptor. The window backends watch it and deliver
-// Msg::EndSession to the main window, then destroy it.
+// Installs handlers for SIGTERM, SIGHUP and SIGINT that make the returned
+// file descriptor readable (a self-pipe); -1 on failure. Idempotent: later
+// calls return the same descriptor. The window backends watch it and
+// deliver Msg::EndSession to the main window, then destroy it; a program
+// without a window asks EndSessionSignal at its steps.
 int EndSessionSignalFd();
 // Reads away what the signals wrote; true when a signal arrived since the
 // last call.
 bool TakeEndSessionSignal(int fd);
+// The last of those signals that arrived since the handlers were installed
+// (or ClearEndSessionSignal); 0 when none did.
+int EndSessionSignal();
+void ClearEndSessionSignal();
+// Ends the process by sig with its default action, so that its parent sees
+// the signal's status.
+[[noreturn]] void EndBySignal(int sig);

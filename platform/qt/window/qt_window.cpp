@@ -16,14 +16,18 @@
 //
 // All state lives in QtWindowBackend (the context); widgets keep a pointer
 // to it.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,10 +43,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/charset.h"
 #include "platform/dc/app.h"
@@ -116,6 +122,7 @@ class ClientWidget : public QWidget {
   bool invalid = true;  // the buffer needs the window procedure's paint
   bool erase = true;
   Color background = 0xFFFFFF;
+  QString accessibleText;  // what the accessible object's text interface reads
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -128,6 +135,74 @@ class ClientWidget : public QWidget {
   QtWindowBackend& backend_;
   Hwnd handle_;
 };
+
+// The client area as assistive technology sees it: its name and
+// description are the widget's accessible name and description (set and
+// announced by SetAccessibleText), its text the widget's accessibleText,
+// read-only, with no selection and no caret.
+class ClientAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ClientAccessible(ClientWidget* client)
+      : QAccessibleWidget(client, QAccessible::StaticText) {}
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  using QAccessibleWidget::text;
+  QString text(int start, int end) const override {
+    const QString& all = Text();
+    start = std::clamp(start, 0, int(all.size()));
+    end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+    return all.mid(start, end - start);
+  }
+  int characterCount() const override { return int(Text().size()); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    (void)offset;
+    return {};
+  }
+
+ private:
+  const QString& Text() const { return static_cast<ClientWidget*>(widget())->accessibleText; }
+};
+
+// The client area, and the main window as a frame (a plain widget would
+// read as a filler).
+QAccessibleInterface* ClientAccessibleFactory(const QString&, QObject* object) {
+  if (auto* client = dynamic_cast<ClientWidget*>(object)) return new ClientAccessible(client);
+  if (auto* frame = dynamic_cast<FrameWidget*>(object))
+    return new QAccessibleWidget(frame, QAccessible::Window);
+  return nullptr;
+}
+
+// A Qt key for a virtual-key code of an accelerator: letters and digits are
+// the same, F1.. F12 are 112..123; Qt::Key_unknown for others.
+int QtKeyFor(uint32_t virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return int(virtualKey);
+  if (virtualKey >= 112 && virtualKey <= 123) return Qt::Key_F1 + int(virtualKey - 112);
+  return Qt::Key_unknown;
+}
+
+QKeySequence AcceleratorSequence(uint32_t accelerator) {
+  const int key = QtKeyFor(accelerator & 0xFFFF);
+  if (accelerator == 0 || key == Qt::Key_unknown) return {};
+  Qt::KeyboardModifiers modifiers;
+  if (accelerator & AccelControl) modifiers |= Qt::ControlModifier;
+  if (accelerator & AccelShift) modifiers |= Qt::ShiftModifier;
+  return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
 
 class TemplateDialog : public QDialog {
  public:
@@ -175,6 +250,7 @@ class QtWindowBackend : public WindowBackend {
     }
     QObject::connect(app_.get(), &QGuiApplication::commitDataRequest,
                      [this](QSessionManager&) { EndSession(); });
+    QAccessible::installFactory(ClientAccessibleFactory);
   }
   ~QtWindowBackend() override {
     for (auto& [handle, record] : records_)
@@ -295,9 +371,15 @@ class QtWindowBackend : public WindowBackend {
       QMenu* drop = bar->addMenu(Cp1252ToQString(popup.text));
       for (const MenuItem& item : popup.items) {
         QAction* action = drop->addAction(Cp1252ToQString(item.text));
+        action->setShortcut(AcceleratorSequence(item.accelerator));
         const int id = item.id;
-        QObject::connect(action, &QAction::triggered,
-                         [this, window, id] { Queue(window, Msg::Command, WParam(id), 0, true); });
+        // The program alone sets check marks (CheckMenuItem): the toggle Qt
+        // makes on a checkable item is undone before the command is queued.
+        QObject::connect(action, &QAction::triggered, [this, window, id, action](bool checked) {
+          if (action->isCheckable()) action->setChecked(!checked);
+          Queue(window, Msg::Command, WParam(id), 0, true);
+        });
+        menuActions_[window][id] = action;
       }
     }
     return bar;
@@ -414,6 +496,35 @@ class QtWindowBackend : public WindowBackend {
   LParam DefWindowProc(Hwnd window, Msg message, WParam, LParam) override {
     if (message == Msg::Close) DestroyWindow(window);
     return 0;
+  }
+
+  bool CheckMenuItem(Hwnd window, int id, bool checked) override {
+    auto menu = menuActions_.find(window);
+    if (menu == menuActions_.end()) return false;
+    auto action = menu->second.find(id);
+    if (action == menu->second.end() || !action->second) return false;
+    action->second->setCheckable(true);
+    action->second->setChecked(checked);
+    return true;
+  }
+
+  void SetAccessibleText(Hwnd window, const AccessibleText& text) override {
+    ClientWidget* c = Client(window);
+    if (c == nullptr) return;
+    // The widget announces a changed name or description itself.
+    const QString name = Cp1252ToQString(text.name);
+    const QString description = Cp1252ToQString(text.description);
+    const QString body = Cp1252ToQString(text.text);
+    if (c->accessibleName() != name) c->setAccessibleName(name);
+    if (c->accessibleDescription() != description) c->setAccessibleDescription(description);
+    if (c->accessibleText != body) {
+      const QString old = c->accessibleText;
+      c->accessibleText = body;
+      if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(c, 0, old, body);
+        QAccessible::updateAccessibility(&event);
+      }
+    }
   }
 
   void InvalidateRect(Hwnd window, bool erase) override {
@@ -553,6 +664,8 @@ class QtWindowBackend : public WindowBackend {
 
     QButtonGroup* group = nullptr;
     bool defaultSet = false;
+    std::map<int, QWidget*> byId;  // the controls, for the labels tied to them
+    std::vector<std::pair<QLabel*, int>> labels;
     for (const DialogItem& item : dialog.items) {
       const DialogRect r = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy, baseX, baseY);
       QWidget* w = nullptr;
@@ -587,6 +700,7 @@ class QtWindowBackend : public WindowBackend {
           l->setAlignment(h | Qt::AlignTop);
           l->setWordWrap((item.style & StyleMultiLine) != 0);
           l->setTextFormat(Qt::PlainText);
+          if (item.labelFor != 0) labels.emplace_back(l, item.labelFor);
           w = l;
           break;
         }
@@ -633,6 +747,15 @@ class QtWindowBackend : public WindowBackend {
       itemRecord.id = id;
       itemRecord.control = item.kind;
       records_[next_++] = itemRecord;
+      if (id != -1) byId.emplace(id, w);
+    }
+    // A label names its control: assistive technology reads the label's
+    // text as the control's name and knows which label belongs to it.
+    for (auto [label, id] : labels) {
+      auto target = byId.find(id);
+      if (target == byId.end()) continue;
+      label->setBuddy(target->second);
+      target->second->setAccessibleName(Cp1252ToQString(ControlLabel(dialog, id)));
     }
     return handle;
   }
@@ -850,6 +973,11 @@ class QtWindowBackend : public WindowBackend {
 
   void MessageBeep() override { QApplication::beep(); }
 
+  bool SetClipboardText(const std::string& text) override {
+    QGuiApplication::clipboard()->setText(Cp1252ToQString(text), QClipboard::Clipboard);
+    return true;
+  }
+
   // $VISUAL, the desktop's handler, $EDITOR: the first that starts.
   bool OpenInTextEditor(const std::string& path) override {
     return LaunchTextEditor(*launcher_, path);
@@ -862,6 +990,7 @@ class QtWindowBackend : public WindowBackend {
   std::map<std::string, WindowClass> classes_;
   std::map<Hwnd, Record> records_;
   std::map<Hwnd, QPointer<ClientWidget>> clients_;
+  std::map<Hwnd, std::map<int, QPointer<QAction>>> menuActions_;
   std::deque<Queued> queue_;
   Hwnd next_ = 1;
   Hwnd main_ = 0;
@@ -907,6 +1036,7 @@ Key KeyFor(int qtKey) {
     case Qt::Key_Home: return KeyHome;
     case Qt::Key_Insert: return KeyInsert;
     case Qt::Key_Delete: return KeyDelete;
+    case Qt::Key_C: return KeyC;
     case Qt::Key_Shift: return KeyShift;
     case Qt::Key_Control: return KeyControl;
     default: return Key(0);
