@@ -7,26 +7,22 @@
 #include <deque>
 
 #include "engine/charset.h"
+#include "platform/window/dialog_items.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/session.h"
+#include "platform/window/window_registry.h"
 
 namespace {
 
 // The dialog font's average character, in pixels, for laying out items.
 constexpr int kBaseX = 6, kBaseY = 13;
 
-struct Queued {
-  Message message;
-  bool setsKeys = false;  // input messages carry the modifier state of their moment
-  bool control = false, shift = false;
-};
-
 }  // namespace
 
 struct HeadlessWindowBackend::State {
-  std::map<std::string, IconPainter> icons;
-  std::map<std::string, WindowClass> classes;
+  WindowRegistry registry;
   std::map<Hwnd, std::unique_ptr<HeadlessWindow>> windows;
-  std::deque<Queued> queue;
+  MessageQueue queue;
   std::map<std::string, std::deque<DialogScript>> scripts;
   Hwnd nextHandle = 1;
   Hwnd main = 0;
@@ -74,18 +70,10 @@ void HeadlessDialog::Press(int id) {
   HeadlessWindow* w = backend_.Find(handle_);
   HeadlessItem* item = Item(id);
   if (w == nullptr || item == nullptr || !item->enabled || !w->enabled) return;
-  if (item->item.kind == Control::AutoRadioButton) {
-    // The group: the radio buttons around this one up to a StyleGroup item.
-    auto it = std::find_if(w->items.begin(), w->items.end(),
-                           [id](const HeadlessItem& i) { return i.item.id == id; });
-    auto first = it;
-    while (first != w->items.begin() && !(first->item.style & StyleGroup) &&
-           std::prev(first)->item.kind == Control::AutoRadioButton)
-      --first;
-    for (auto i = first; i != w->items.end() && i->item.kind == Control::AutoRadioButton; ++i) {
-      if (i != first && (i->item.style & StyleGroup)) break;
-      i->checked = i == it;
-    }
+  if (item->item.kind == Control::AutoRadioButton && w->dialog != nullptr) {
+    const std::size_t index = std::size_t(item - w->items.data());
+    const ItemRange group = RadioGroupOf(w->dialog->items, index);
+    for (std::size_t i = group.first; i < group.end; ++i) w->items[i].checked = i == index;
   }
   backend_.SendMessage(handle_, Msg::Command, WParam(id), 0);
 }
@@ -117,18 +105,19 @@ void HeadlessWindowBackend::PressKey(Key key, bool control, bool shift) {
   const int command = w->windowClass != nullptr && w->windowClass->menu != nullptr
                           ? AcceleratorCommand(*w->windowClass->menu, accelerator)
                           : 0;
+  const Modifiers modifiers{control, shift};
   if (command != 0)
-    state_->queue.push_back({{state_->main, Msg::Command, WParam(command), 0}, true, control, shift});
+    state_->queue.PostInput({state_->main, Msg::Command, WParam(command), 0}, modifiers);
   else
-    state_->queue.push_back({{state_->main, Msg::KeyDown, WParam(key), 0}, true, control, shift});
+    state_->queue.PostInput({state_->main, Msg::KeyDown, WParam(key), 0}, modifiers);
 }
 
 void HeadlessWindowBackend::Click(int x, int y) {
   HeadlessWindow* w = Find(state_->main);
   if (w == nullptr || !w->enabled) return;
   const LParam at = PackPoint(x, y);
-  state_->queue.push_back({{state_->main, Msg::MouseMove, 0, at}});
-  state_->queue.push_back({{state_->main, Msg::LButtonDown, 0, at}});
+  state_->queue.Post({state_->main, Msg::MouseMove, 0, at});
+  state_->queue.Post({state_->main, Msg::LButtonDown, 0, at});
 }
 
 void HeadlessWindowBackend::Resize(int clientWidth, int clientHeight) {
@@ -150,7 +139,7 @@ void HeadlessWindowBackend::Close() {
 int HeadlessWindowBackend::Drain() { return PumpPendingMessages(); }
 
 bool HeadlessWindowBackend::Pending() {
-  if (!state_->queue.empty()) return true;
+  if (!state_->queue.Empty()) return true;
   for (auto& [handle, w] : state_->windows)
     if (w->invalid && w->visible && !w->isDialog) return true;
   return false;
@@ -171,26 +160,24 @@ HeadlessWindow* HeadlessWindowBackend::FindDialog(const std::string& name) {
 // --- WindowBackend ---
 
 bool HeadlessWindowBackend::RegisterIcon(const char* name, IconPainter painter) {
-  state_->icons[name] = painter;
-  return true;
+  return state_->registry.RegisterIcon(name, painter);
 }
 
 bool HeadlessWindowBackend::RegisterWindowClass(const WindowClass& windowClass) {
-  if (windowClass.name == nullptr || windowClass.procedure == nullptr) return false;
-  return state_->classes.emplace(windowClass.name, windowClass).second;
+  return state_->registry.RegisterWindowClass(windowClass);
 }
 
 Hwnd HeadlessWindowBackend::CreateAppWindow(const char* className, const char* title,
                                             int clientWidth, int clientHeight) {
-  auto cls = state_->classes.find(className);
-  if (cls == state_->classes.end() || state_->main != 0) return 0;
+  const WindowClass* cls = state_->registry.FindClass(className);
+  if (cls == nullptr || state_->main != 0) return 0;
   auto w = std::make_unique<HeadlessWindow>();
   w->handle = state_->nextHandle++;
-  w->windowClass = &cls->second;
-  w->procedure = cls->second.procedure;
+  w->windowClass = cls;
+  w->procedure = cls->procedure;
   w->title = title;
   w->clientWidth = clientWidth;
-  w->clientHeight = clientHeight - (cls->second.menu != nullptr ? menuBarHeight : 0);
+  w->clientHeight = clientHeight - (cls->menu != nullptr ? menuBarHeight : 0);
   w->rect = {10, 10, 10 + clientWidth + 2 * frameBorder,
              10 + clientHeight + frameCaption + frameBorder};
   const Hwnd handle = w->handle;
@@ -219,9 +206,7 @@ bool HeadlessWindowBackend::DestroyWindow(Hwnd window) {
     if (other->owner == window) owned.push_back(handle);
   for (Hwnd h : owned) DestroyWindow(h);
   state_->windows.erase(window);
-  std::erase_if(state_->queue, [window](const Queued& q) {
-    return q.message.window == window && q.message.message != Msg::Quit;
-  });
+  state_->queue.Forget(window);
   if (state_->focus == window) state_->focus = 0;
   if (window == state_->main) state_->main = 0;
   return true;
@@ -310,7 +295,7 @@ void HeadlessWindowBackend::EndPaint(Hwnd window) {
 
 bool HeadlessWindowBackend::PostMessage(Hwnd window, Msg message, WParam wParam, LParam lParam) {
   if (Find(window) == nullptr) return false;
-  state_->queue.push_back({{window, message, wParam, lParam}});
+  state_->queue.Post({window, message, wParam, lParam});
   return true;
 }
 
@@ -322,7 +307,7 @@ LParam HeadlessWindowBackend::SendMessage(Hwnd window, Msg message, WParam wPara
 }
 
 void HeadlessWindowBackend::PostQuitMessage(int exitCode) {
-  state_->queue.push_back({{0, Msg::Quit, WParam(exitCode), 0}});
+  state_->queue.PostQuit(exitCode);
 }
 
 bool HeadlessWindowBackend::PeekMessage(Message& message) {
@@ -331,14 +316,12 @@ bool HeadlessWindowBackend::PeekMessage(Message& message) {
     SendMessage(main, Msg::EndSession, 1, 0);
     DestroyWindow(main);
   }
-  if (!state_->queue.empty()) {
-    Queued q = state_->queue.front();
-    state_->queue.pop_front();
-    if (q.setsKeys) {
-      keys[KeyControl] = q.control;
-      keys[KeyShift] = q.shift;
+  if (std::optional<QueuedMessage> q = state_->queue.Take()) {
+    if (q->input) {
+      keys[KeyControl] = q->modifiers.control;
+      keys[KeyShift] = q->modifiers.shift;
     }
-    message = q.message;
+    message = q->message;
     return true;
   }
   // Paint comes after everything posted, as on every window system.
@@ -374,7 +357,7 @@ int HeadlessWindowBackend::PumpPendingMessages() {
   Message message;
   while (PeekMessage(message)) {
     if (message.message == Msg::Quit) {
-      state_->queue.push_front({message});
+      state_->queue.PutBack(message);
       break;
     }
     DispatchMessage(message);
@@ -452,7 +435,7 @@ LParam HeadlessWindowBackend::DialogBox(const DialogTemplate& dialog, Hwnd owner
   if (owner != 0) EnableWindow(owner, !ownerWasDisabled);
   if (Find(handle) != nullptr) {
     state_->windows.erase(handle);
-    std::erase_if(state_->queue, [handle](const Queued& q) { return q.message.window == handle; });
+    state_->queue.Forget(handle);
   }
   state_->focus = focusBefore;
   return result;
@@ -524,7 +507,7 @@ int HeadlessWindowBackend::ListBoxAddString(Hwnd dialog, int id, const std::stri
 void HeadlessWindowBackend::ListBoxSetCurSel(Hwnd dialog, int id, int index) {
   HeadlessItem* item = HeadlessDialog(*this, dialog).Item(id);
   if (item == nullptr) return;
-  item->listSelection = (index >= 0 && index < int(item->listItems.size())) ? index : -1;
+  item->listSelection = ListSelection(int(item->listItems.size()), index);
 }
 
 int HeadlessWindowBackend::ListBoxGetCurSel(Hwnd dialog, int id) {
@@ -534,9 +517,9 @@ int HeadlessWindowBackend::ListBoxGetCurSel(Hwnd dialog, int id) {
 
 void HeadlessWindowBackend::EditSetSel(Hwnd dialog, int id, int start, int end) {
   if (HeadlessItem* item = HeadlessDialog(*this, dialog).Item(id)) {
-    const int length = int(item->text.size());
-    item->selectionStart = std::clamp(start, 0, length);
-    item->selectionEnd = std::clamp(end, item->selectionStart, length);
+    const TextSelection selection = ClampSelection(int(item->text.size()), start, end);
+    item->selectionStart = selection.start;
+    item->selectionEnd = selection.end;
   }
 }
 

@@ -5,8 +5,8 @@
 // scripts the test queues by template name.
 //
 // Implements: classes, the one main window, messages and both loops (with
-// the same ordering rules as the Qt backend: posted messages in order, one
-// coalesced Paint after them, Quit after what was queued before it), modal
+// the Qt backend's queue, MessageQueue: posted messages in order, Quit after
+// what was queued before it; and one coalesced Paint after them), modal
 // and modeless dialogs with every item call, focus, enable state, the key
 // state, SIGTERM/SIGHUP through the session pipe (platform/window/session.h).
 // Does not implement: pixels, fonts (items are laid out with fixed dialog

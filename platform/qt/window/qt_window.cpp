@@ -15,7 +15,8 @@
 // (others are not delivered).
 //
 // All state lives in QtWindowBackend (the context); widgets keep a pointer
-// to it.
+// to it. The message queue, the icon and class registry and the rules of
+// dialog items are the ones the headless backend uses (platform/window/).
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -45,7 +46,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -55,8 +55,11 @@
 #include "platform/launch/launcher.h"
 #include "platform/qt/dc/qt_dc.h"
 #include "platform/qt/dc/quiet_startup.h"
+#include "platform/window/dialog_items.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/session.h"
 #include "platform/window/window_backend.h"
+#include "platform/window/window_registry.h"
 
 namespace {
 
@@ -73,12 +76,6 @@ std::string ToCp1252(const QString& text) {
   }
   return out;
 }
-
-struct Queued {
-  Message message;
-  bool setsKeys = false;
-  Qt::KeyboardModifiers modifiers = {};
-};
 
 // What a handle stands for.
 struct Record {
@@ -260,7 +257,12 @@ class QtWindowBackend : public WindowBackend {
   // --- what the widgets call ---
   void Queue(Hwnd window, Msg message, WParam wParam, LParam lParam, bool input = false,
              Qt::KeyboardModifiers modifiers = {}) {
-    queue_.push_back({{window, message, wParam, lParam}, input, modifiers});
+    if (!input) {
+      queue_.Post({window, message, wParam, lParam});
+      return;
+    }
+    queue_.PostInput({window, message, wParam, lParam},
+                     {(modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::ShiftModifier) != 0});
   }
   Record* Find(Hwnd handle) {
     auto it = records_.find(handle);
@@ -309,26 +311,24 @@ class QtWindowBackend : public WindowBackend {
 
   // --- WindowBackend ---
   bool RegisterIcon(const char* name, IconPainter painter) override {
-    icons_[name] = painter;
-    return true;
+    return registry_.RegisterIcon(name, painter);
   }
 
   bool RegisterWindowClass(const WindowClass& windowClass) override {
-    if (windowClass.name == nullptr || windowClass.procedure == nullptr) return false;
-    return classes_.emplace(windowClass.name, windowClass).second;
+    return registry_.RegisterWindowClass(windowClass);
   }
 
   QIcon IconFor(const char* name) {
     QIcon icon;
-    auto it = name != nullptr ? icons_.find(name) : icons_.end();
-    if (it == icons_.end() || it->second == nullptr) return icon;
+    const IconPainter painter = registry_.FindIcon(name);
+    if (painter == nullptr) return icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
       QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
       {
         QPainter p(&image);
         QtDc dc(p, size, size);
-        it->second(dc, 0, 0, int16_t(size));
+        painter(dc, 0, 0, int16_t(size));
       }
       icon.addPixmap(QPixmap::fromImage(image));
     }
@@ -337,19 +337,19 @@ class QtWindowBackend : public WindowBackend {
 
   Hwnd CreateAppWindow(const char* className, const char* title, int clientWidth,
                        int clientHeight) override {
-    auto cls = classes_.find(className);
-    if (cls == classes_.end() || main_ != 0) return 0;
+    const WindowClass* cls = registry_.FindClass(className);
+    if (cls == nullptr || main_ != 0) return 0;
     const Hwnd handle = next_++;
     auto* frame = new FrameWidget(*this, handle);
     frame->setWindowTitle(Cp1252ToQString(title));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (cls->second.menu != nullptr) layout->setMenuBar(BuildMenuBar(*cls->second.menu, handle, frame));
+    if (cls->menu != nullptr) layout->setMenuBar(BuildMenuBar(*cls->menu, handle, frame));
     auto* client = new ClientWidget(*this, handle, frame);
-    client->background = cls->second.background;
+    client->background = cls->background;
     layout->addWidget(client);
-    const QIcon icon = IconFor(cls->second.icon);
+    const QIcon icon = IconFor(cls->icon);
     frame->setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
     frame->resize(clientWidth, clientHeight);
@@ -357,8 +357,8 @@ class QtWindowBackend : public WindowBackend {
     Record record;
     record.kind = Record::Main;
     record.widget = frame;
-    record.procedure = cls->second.procedure;
-    record.windowClass = &cls->second;
+    record.procedure = cls->procedure;
+    record.windowClass = cls;
     records_[handle] = record;
     clients_[handle] = client;
     main_ = handle;
@@ -415,9 +415,7 @@ class QtWindowBackend : public WindowBackend {
       main_ = 0;
       clients_.erase(window);
     }
-    std::erase_if(queue_, [window](const Queued& q) {
-      return q.message.window == window && q.message.message != Msg::Quit;
-    });
+    queue_.Forget(window);
     std::erase_if(records_, [window](const auto& entry) {
       return entry.first == window || entry.second.parent == window;
     });
@@ -575,21 +573,17 @@ class QtWindowBackend : public WindowBackend {
   }
 
   void PostQuitMessage(int exitCode) override {
-    queue_.push_back({{0, Msg::Quit, WParam(exitCode), 0}});
+    queue_.PostQuit(exitCode);
   }
 
   bool Take(Message& message) {
-    while (!queue_.empty()) {
-      Queued q = queue_.front();
-      queue_.pop_front();
-      // Input to a window that was disabled meanwhile (a modal dialog opened)
-      // is dropped, as the window system would not have delivered it.
-      if (q.setsKeys && q.message.window != 0 && !Enabled(q.message.window)) continue;
-      if (q.setsKeys) modifiers_ = q.modifiers;
-      message = q.message;
-      return true;
-    }
-    return false;
+    // Input to a window that was disabled meanwhile (a modal dialog opened)
+    // is dropped.
+    std::optional<QueuedMessage> q = queue_.Take([this](Hwnd window) { return Enabled(window); });
+    if (!q) return false;
+    if (q->input) modifiers_ = q->modifiers;
+    message = q->message;
+    return true;
   }
 
   bool PeekMessage(Message& message) override {
@@ -620,7 +614,7 @@ class QtWindowBackend : public WindowBackend {
     app_->processEvents(QEventLoop::AllEvents);
     int count = 0;
     Message message;
-    while (!queue_.empty() && queue_.front().message.message != Msg::Quit) {
+    while (!queue_.Empty() && !queue_.QuitIsNext()) {
       if (!Take(message)) break;
       DispatchMessage(message);
       ++count;
@@ -671,7 +665,6 @@ class QtWindowBackend : public WindowBackend {
       QWidget* w = nullptr;
       const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
       const int id = item.id;
-      if (item.kind != Control::AutoRadioButton || (item.style & StyleGroup)) group = nullptr;
       switch (item.kind) {
         case Control::PushButton:
         case Control::DefPushButton: {
@@ -714,7 +707,7 @@ class QtWindowBackend : public WindowBackend {
         }
         case Control::AutoRadioButton: {
           auto* radio = new QRadioButton(text, qd);
-          if (group == nullptr) {
+          if (StartsRadioGroup(dialog.items, std::size_t(&item - dialog.items.data()))) {
             group = new QButtonGroup(qd);
             group->setExclusive(true);
           }
@@ -724,8 +717,7 @@ class QtWindowBackend : public WindowBackend {
           break;
         }
         case Control::Icon: {
-          auto it = icons_.find(item.text != nullptr ? item.text : "");
-          w = new IconWidget(it != icons_.end() ? it->second : nullptr, qd);
+          w = new IconWidget(registry_.FindIcon(item.text != nullptr ? item.text : ""), qd);
           w->setGeometry(r.x, r.y, 32, 32);
           break;
         }
@@ -899,8 +891,8 @@ class QtWindowBackend : public WindowBackend {
 
   void ListBoxSetCurSel(Hwnd dialog, int id, int index) override {
     if (QListWidget* l = List(dialog, id)) {
-      if (index >= 0 && index < l->count()) {
-        l->setCurrentRow(index);
+      if (const int row = ListSelection(l->count(), index); row >= 0) {
+        l->setCurrentRow(row);
       } else {
         l->clearSelection();
         l->setCurrentRow(-1);
@@ -918,9 +910,8 @@ class QtWindowBackend : public WindowBackend {
   void EditSetSel(Hwnd dialog, int id, int start, int end) override {
     Record* r = ItemRecord(dialog, id);
     if (auto* e = r != nullptr ? qobject_cast<QLineEdit*>(r->widget) : nullptr) {
-      const int length = int(e->text().size());
-      const int from = std::clamp(start, 0, length);
-      e->setSelection(from, std::clamp(end, from, length) - from);
+      const TextSelection selection = ClampSelection(int(e->text().size()), start, end);
+      e->setSelection(selection.start, selection.end - selection.start);
     }
   }
 
@@ -956,8 +947,8 @@ class QtWindowBackend : public WindowBackend {
 
   bool IsKeyDown(Key key) override {
     switch (key) {
-      case KeyShift: return (modifiers_ & Qt::ShiftModifier) != 0;
-      case KeyControl: return (modifiers_ & Qt::ControlModifier) != 0;
+      case KeyShift: return modifiers_.shift;
+      case KeyControl: return modifiers_.control;
       default: return false;
     }
   }
@@ -986,17 +977,16 @@ class QtWindowBackend : public WindowBackend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<ProgramLauncher> launcher_ = CreateSystemLauncher();
-  std::map<std::string, IconPainter> icons_;
-  std::map<std::string, WindowClass> classes_;
+  WindowRegistry registry_;
   std::map<Hwnd, Record> records_;
   std::map<Hwnd, QPointer<ClientWidget>> clients_;
   std::map<Hwnd, std::map<int, QPointer<QAction>>> menuActions_;
-  std::deque<Queued> queue_;
+  MessageQueue queue_;
   Hwnd next_ = 1;
   Hwnd main_ = 0;
   Hwnd painting_ = 0;
   int modalDepth_ = 0;
-  Qt::KeyboardModifiers modifiers_;
+  Modifiers modifiers_;  // of the last input message taken
   Cursor cursor_ = Cursor::Arrow;
   QTimer wakeTimer_;
   QElapsedTimer clock_;
