@@ -94,6 +94,13 @@ int16_t TextFloor(Dc& dc, int forPrinter) {
   return int16_t(std::max(1, (FloorPoints * dc.DotsPerInch() + 71) / 72));
 }
 
+int16_t TextClearance(Dc& dc, int forPrinter, int16_t height, int16_t minimum) {
+  int clearance = std::max<int>(minimum, (height + 9) / 10);
+  // 1 mm is 10 / 254 of an inch, rounded up.
+  if (forPrinter != 0) clearance = std::max(clearance, (10 * dc.DotsPerInch() + 253) / 254);
+  return int16_t(clearance);
+}
+
 namespace {
 
 // Width of text in Arial bold of cell height h.

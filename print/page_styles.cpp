@@ -9,23 +9,24 @@
 namespace {
 
 using enum StyleListing;
+using enum PageOrientation;
 
 constexpr PageStyle kPageStyles[] = {
-    {0, "Normal", Basic, PageNormal},
-    {1, "Advanced", Basic, PageAdvanced},
-    {2, "Next 2 Weeks", Basic, PageNextTwoWeeks},
-    {3, "Full Size Glyph Only", Basic, PageGlyphOnly},
-    {4, "Full Size Galactic Signature", Basic, PageGalacticSignature},
-    {5, "Weekly Planner, 8 x 11", Extended, PagePlanner8x11},
-    {6, "Weekly Planner, 5 x 8", Extended, PagePlanner5x8},
-    {7, "Sacred Tzolk'in", Extended, PageTzolkin},
-    {8, "260 Kin Days", Extended, PageKinDays},
-    {9, "Both Tzolk'in and Kin Days", Extended, PageTzolkinAndKinDays},
-    {10, "Wavespell Chart", Extended, PageWavespell},
-    {11, "Peace Symbol", Extended, PagePeaceSymbol},
-    {12, "20 & 13 Day Cycles", Extended, PageCycles},
-    {100, "Advanced, 3 x 3 days", Unlisted, PageAdvanced3x3},
-    {101, "Advanced, 5 x 3 days", Unlisted, PageAdvanced5x3},
+    {0, "Normal", Basic, PageNormal, Portrait},
+    {1, "Advanced", Basic, PageAdvanced, Portrait},
+    {2, "Next 2 Weeks", Basic, PageNextTwoWeeks, Portrait},
+    {3, "Full Size Glyph Only", Basic, PageGlyphOnly, Portrait},
+    {4, "Full Size Galactic Signature", Basic, PageGalacticSignature, Portrait},
+    {5, "Weekly Planner, 8 x 11", Extended, PagePlanner8x11, Portrait},
+    {6, "Weekly Planner, 5 x 8", Extended, PagePlanner5x8, Landscape},
+    {7, "Sacred Tzolk'in", Extended, PageTzolkin, Portrait},
+    {8, "260 Kin Days", Extended, PageKinDays, Portrait},
+    {9, "Both Tzolk'in and Kin Days", Extended, PageTzolkinAndKinDays, Landscape},
+    {10, "Wavespell Chart", Extended, PageWavespell, Landscape},
+    {11, "Peace Symbol", Extended, PagePeaceSymbol, Portrait},
+    {12, "20 & 13 Day Cycles", Extended, PageCycles, Portrait},
+    {100, "Advanced, 3 x 3 days", Unlisted, PageAdvanced3x3, Portrait},
+    {101, "Advanced, 5 x 3 days", Unlisted, PageAdvanced5x3, Landscape},
 };
 
 const PageStyle* FindStyle(int style) {
@@ -92,6 +93,11 @@ int PaintWholePageOf(const Day& day, Dc& dc, DayPainter painter) {
 const char* PageStyleName(int style) {
   const PageStyle* s = FindStyle(style);
   return s != nullptr && s->listing != StyleListing::Unlisted ? s->name : nullptr;
+}
+
+PageOrientation PageStyleOrientation(int style) {
+  const PageStyle* s = FindStyle(style);
+  return s != nullptr ? s->orientation : PageOrientation::Portrait;
 }
 
 int16_t DeviceExtent(Dc& dc, int which) {

@@ -26,6 +26,10 @@ struct PageStyle {
   const char* name;    // its name in the print options list and in --help
   StyleListing listing;
   PageRoutine routine;
+  // The sheet the page's area fills by default: the shape of what the
+  // routine draws (two portrait charts side by side, the wavespell chart,
+  // two planners side by side and five columns of views are wider than high).
+  PageOrientation orientation;
 };
 
 // Every page style, in increasing numbers. A new style is one row of this
@@ -37,6 +41,9 @@ std::span<const PageStyle> PageStyles();
 PageRoutine FindPageRoutine(int style);
 // The print options list's text of a listed style, or nullptr.
 const char* PageStyleName(int style);
+// The orientation of the sheet a style's page fills by default; portrait
+// for a style without a page routine.
+PageOrientation PageStyleOrientation(int style);
 
 // Draws the page of one style for day (the first of a multi-day page) into
 // dc and returns 1; reads no date, record or text of the program's.

@@ -7,6 +7,7 @@
 #include "resources/resources.h"
 
 PrintDialogState PrintDialogBlock;
+std::optional<PageOrientation> PrintOrientation;
 
 namespace {
 
@@ -200,6 +201,9 @@ int StartPrintJob(int16_t pageStyle) {
   PrintJob job;
   job.SetBusy(true);
 
+  // Each style on the sheet its area fills, unless this run chose one.
+  const PageOrientation wanted = PrintOrientation.value_or(PageStyleOrientation(pageStyle));
+  PrintDialogBlock.orientation = wanted;
   job.printer = OpenPrinterDC(&job.report.detail);
   if (!job.printer) {
     job.SetBusy(false);
@@ -212,6 +216,7 @@ int StartPrintJob(int16_t pageStyle) {
     return 0;
   }
   job.printer->SetAbortProc(ABORTPROC);
+  job.printer->RequestOrientation(wanted);
 
   if (!job.OpenAbortDialog()) {
     job.SetBusy(false);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/print/printer.h"
@@ -106,6 +107,10 @@ void InitPrintDialogBlock();
 
 // What the print dialog keeps between dialogs, from start-up to exit.
 extern PrintDialogState PrintDialogBlock;
+// The orientation this run's jobs print in (zentrik --print --landscape or
+// --portrait); none: each style's own (PageStyleOrientation). The print
+// dialog's choice and a destination that allows only one come first.
+extern std::optional<PageOrientation> PrintOrientation;
 
 // The job's name, the document title at the printer.
 constexpr const char* kPrintJobName = "Zentrik Calendar";

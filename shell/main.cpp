@@ -3,6 +3,7 @@
 // and writes iCalendar files with --ics; otherwise it opens its window where a
 // display is available, and prints the date's report in the terminal as the
 // console edition does where none is.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -27,7 +28,7 @@ namespace {
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettingsOf(line);
   PrintToFileRequest request;
-  request.output = PageOutputOf(line);
+  request.output = PageOutputOf(line, AppSettings.PrintPageStyle);
   request.style = AppSettings.PrintPageStyle;
   request.copies = AppSettings.Copies;
 
@@ -56,6 +57,7 @@ class CommandLinePrinting {
   ~CommandLinePrinting() {
     if (!started_) return;
     SetPrintJobHooks({});
+    PrintOrientation.reset();
     SetPrinterService(previousPrinters_);
   }
   CommandLinePrinting(const CommandLinePrinting&) = delete;
@@ -86,6 +88,7 @@ class CommandLinePrinting {
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
     previousPrinters_ = SetPrinterService(service);
     InitPrintDialogBlock();
+    PrintOrientation = line_.orientation;
     // No abort dialog: a job here is stopped by its printer or by a signal.
     EndSessionSignalFd();
     PrintJobHooks hooks;
@@ -144,6 +147,10 @@ int ReportCommand(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
+  // writers report ("File too large") keeping the old file, instead of the
+  // signal ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line = ParseCommandLine(argc, argv);
   switch (line.mode) {
     case CommandLine::Mode::Help:

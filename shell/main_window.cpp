@@ -1,5 +1,8 @@
 #include "shell/main_window.h"
 
+#include <cstdio>
+#include <string>
+
 #include "charts/charts.h"
 #include "draw/icon.h"
 #include "draw/views.h"
@@ -118,7 +121,12 @@ LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam) {
       return DefWindowProc(window, message, wParam, lParam);
     case Msg::Close:
     case Msg::EndSession:
-      SaveSettings();
+      if (const std::string error = SaveSettings(); !error.empty()) {
+        std::fprintf(stderr, "zentrik: the settings were not saved: %s\n", error.c_str());
+        // A closing window can still ask for OK; a session that is ending
+        // cannot wait for one.
+        if (message == Msg::Close) ShowMessage("The settings were not saved: " + error);
+      }
       return DefWindowProc(window, message, wParam, lParam);
     case Msg::Destroy:
       PostQuitMessage(0);

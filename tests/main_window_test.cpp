@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +23,7 @@
 #include "draw/views.h"
 #include "engine/charset.h"
 #include "engine/oracle.h"
+#include "platform/files/file_faults.h"
 #include "platform/window/headless_window.h"
 #include "platform/files/profile.h"
 #include "platform/window/session.h"
@@ -223,6 +227,41 @@ TEST_F(MainWindowTest, EndSessionSavesTheSettingsAndEndsTheProgram) {
   const std::string saved = SettingsText();
   EXPECT_NE(saved.find("PaintSelect=2"), std::string::npos);
   EXPECT_NE(saved.find("Copies=7"), std::string::npos);
+}
+
+// A save that fails as the window ends is said on standard error, and in a
+// message box while the window can still wait for OK (closing it, not a
+// session's end); the old file stays whole either way.
+TEST_F(MainWindowTest, AFailedSaveIsSaidAndKeepsTheOldFile) {
+  const std::string old = "[Viewing]\nPaintSelect=1\n";
+  for (const Msg end : {Msg::Close, Msg::EndSession}) {
+    SCOPED_TRACE(end == Msg::Close ? "Close" : "EndSession");
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    WriteSettings(old);
+    MainWindowData.startDate = "1/1/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    AppSettings.ViewMode = 2;
+    testing::internal::CaptureStderr();
+    {
+      FileFaultPlan plan({{FileCall::Fsync, 0, EIO}});
+      SendMessage(MainWindowData.window, end, 1, 0);
+      EXPECT_GT(plan.Hits(), 0);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the settings were not saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("zentrik.ini"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+    EXPECT_EQ(SettingsText(), old);
+    const std::vector<std::string>& boxes = fresh.backend.messageBoxes;
+    if (end == Msg::Close) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find(std::strerror(EIO)), std::string::npos) << boxes[0];
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+  }
 }
 
 TEST_F(MainWindowTest, TheKeyTable) {
@@ -644,8 +683,8 @@ std::string SettingsAfterSignal(const TempDir& config, const TempDir& runtime, i
   return ReadFile(config.Path() / "zentrik" / "zentrik.ini");
 }
 
-TEST(Session, SigtermAndSighupSaveTheSettingsAndSigkillDoesNot) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+TEST(Session, SigtermSighupAndSigintSaveTheSettingsAndSigkillDoesNot) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     TempDir config, runtime;
     EXPECT_NE(SettingsAfterSignal(config, runtime, sig).find("PaintSelect=2"), std::string::npos)
         << sig;
@@ -699,6 +738,27 @@ TEST(Session, OneInstancePerUserAndDisplayAndTheLockOutlivesNoCrash) {
   env.Set("DISPLAY", ":9");
   EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::Unavailable);
   EXPECT_FALSE(fs::exists(runtime.File("elsewhere")));
+}
+
+// A runtime directory that cannot hold the lock (as root too: a path through
+// a regular file, a missing directory) sends every instance to the lock of a
+// session without one, so two windows still cannot run at once.
+TEST(Session, AnUnusableRuntimeDirectoryFallsBackToTheLockWithoutOne) {
+  TempDir runtime;
+  std::ofstream(runtime.File("plain")) << "x";
+  EnvironmentGuard env;
+  env.Set("DISPLAY", ":fallback-" + std::to_string(getpid()));
+  const std::string fallback = "/tmp/zentrik-" + std::to_string(getuid()) + "-_fallback-" +
+                               std::to_string(getpid()) + ".lock";
+  for (const std::string& dir : {runtime.File("plain"), runtime.File("missing")}) {
+    env.Set("XDG_RUNTIME_DIR", dir);
+    InstanceLock first, second;
+    ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First) << dir;
+    EXPECT_EQ(first.path, fallback);
+    EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::AlreadyRunning) << dir;
+    ReleaseSingleInstance(first);
+  }
+  ::unlink(fallback.c_str());
 }
 
 TEST_F(MainWindowTest, ASecondInstanceSaysSoAndEndsWithZero) {

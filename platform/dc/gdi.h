@@ -23,6 +23,9 @@ constexpr int BlueOf(Color c) { return int((c >> 16) & 255); }
 // from zero); -1 when c is 0 or the result does not fit in 32 bits.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
+// Which way a sheet is turned: portrait (taller than wide) or landscape.
+enum class PageOrientation : uint8_t { Portrait, Landscape };
+
 struct GPoint { int x = 0, y = 0; };
 struct GSize { int cx = 0, cy = 0; };
 

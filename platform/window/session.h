@@ -1,5 +1,5 @@
 // The program's place in the user's session: one instance per user and
-// display, and the end of the session (logout, SIGTERM, SIGHUP) turned into
+// display, and the end of the session (logout, SIGTERM, SIGHUP, SIGINT) turned into
 // a message. POSIX only; no window system.
 #pragma once
 #include <string>
@@ -24,7 +24,10 @@ enum class InstanceClaim {
 // XDG_RUNTIME_DIR: /tmp/program-UID-D.lock.
 std::string InstanceLockPath(const char* program);
 // Claims the lock (mode 0600, never following a symbolic link; a file owned
-// by another user is refused as Unavailable). lock keeps it on First.
+// by another user is refused as Unavailable). When the file cannot be made in
+// XDG_RUNTIME_DIR (missing, not a directory, not writable), the path used
+// without XDG_RUNTIME_DIR is claimed instead. lock keeps it on First, with
+// the path claimed.
 InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock);
 // Releases the lock (also done by the system at exit).
 void ReleaseSingleInstance(InstanceLock& lock);

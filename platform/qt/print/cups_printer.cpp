@@ -47,9 +47,11 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "platform/dc/app.h"
 #include "platform/files/output_file.h"
+#include "platform/dc/page_output.h"
 #include "platform/print/printer.h"
 #include "platform/qt/dc/pdf_document.h"
 #include "platform/qt/dc/qt_dc.h"
@@ -278,11 +280,21 @@ bool CancelJob(const std::string& printer, int jobId) {
 
 class CupsPrinterDc : public PrinterDc {
  public:
-  CupsPrinterDc(Sink sink, const QPageLayout& layout, int dpi)
-      : sink_(std::move(sink)), layout_(layout), dpi_(dpi) {
-    const QRect paint = layout_.paintRectPixels(dpi_);
-    width_ = paint.width();
-    height_ = paint.height();
+  // fixed: the layout's orientation was chosen in the print dialog or is
+  // the only one the destination allows.
+  CupsPrinterDc(Sink sink, const QPageLayout& layout, int dpi, bool fixed)
+      : sink_(std::move(sink)), layout_(layout), dpi_(dpi), orientationFixed_(fixed) {
+    Measure();
+  }
+
+  PageOrientation RequestOrientation(PageOrientation wanted) override {
+    if (!orientationFixed_ && state_ == State::Idle) {
+      layout_.setOrientation(wanted == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait);
+      Measure();
+    }
+    return layout_.orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                           : PageOrientation::Portrait;
   }
 
   ~CupsPrinterDc() override {
@@ -302,11 +314,14 @@ class CupsPrinterDc : public PrinterDc {
       std::string printer, instance;
       SplitDestination(sink_.destination, printer, instance);
       const std::string media = layout_.pageSize().key().toStdString();
+      // The orientation the pages are drawn in (3 portrait, 4 landscape).
+      const char* orientation = layout_.orientation() == QPageLayout::Landscape ? "4" : "3";
       const Answer<int> created = Await<Answer<int>>([&] {
         ServerConnection server;
         Answer<int> answer;
         cups_option_t* options = nullptr;
-        const int count = cupsAddOption("media", media.c_str(), 0, &options);
+        int count = cupsAddOption("media", media.c_str(), 0, &options);
+        count = cupsAddOption("orientation-requested", orientation, count, &options);
         if (server.get() != nullptr)
           answer.value = cupsCreateJob(server.get(), printer.c_str(), name.c_str(), count, options);
         cupsFreeOptions(count, options);
@@ -395,6 +410,14 @@ class CupsPrinterDc : public PrinterDc {
  private:
   enum class State { Idle, Started, Failed, Ended };
 
+  // The page's size in device units from the layout.
+  void Measure() {
+    const QRect paint = layout_.paintRectPixels(dpi_);
+    width_ = paint.width();
+    height_ = paint.height();
+    measure_.reset();
+  }
+
   int Fail(int result, std::string why) {
     error_ = std::move(why);
     lastResult_ = result;
@@ -456,6 +479,7 @@ class CupsPrinterDc : public PrinterDc {
   Sink sink_;
   QPageLayout layout_;
   int dpi_;
+  bool orientationFixed_ = false;
   int width_ = 0, height_ = 0;
   AbortProc abort_ = nullptr;
   State state_ = State::Idle;
@@ -522,6 +546,7 @@ class CupsPrinterService : public PrinterService {
     std::string name, instance;
     SplitDestination(device, name, instance);
     const std::string full = device;
+    int defaultOrientation = 0;  // the queue's orientation-requested-default; 0: none
     // A request of its own: libcups's lookup by name retries a silent
     // server far beyond any one wait's bound.
     const Answer<bool> found = Await<Answer<bool>>([&] {
@@ -535,10 +560,14 @@ class CupsPrinterService : public PrinterService {
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                      cupsUser());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                     nullptr, "printer-name");
+        static const char* const wanted[] = {"printer-name", "orientation-requested-default"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                      nullptr, wanted);
         if (ipp_t* response = cupsDoRequest(server.get(), request, "/")) {
           answer.value = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+          if (ipp_attribute_t* attr =
+                  ippFindAttribute(response, "orientation-requested-default", IPP_TAG_ENUM))
+            defaultOrientation = ippGetInteger(attr, 0);
           ippDelete(response);
         }
       }
@@ -554,7 +583,13 @@ class CupsPrinterService : public PrinterService {
       error_ = found.trouble;
       return nullptr;
     }
-    return Open(Sink{device, {}}, LayoutOf(QString::fromStdString(name)));
+    // A destination whose defaults name an orientation prints only in it.
+    std::optional<QPageLayout::Orientation> forced;
+    if (defaultOrientation == 3 || defaultOrientation == 6) forced = QPageLayout::Portrait;
+    if (defaultOrientation == 4 || defaultOrientation == 5) forced = QPageLayout::Landscape;
+    QPageLayout layout = LayoutOf(QString::fromStdString(name));
+    if (forced) layout.setOrientation(*forced);
+    return Open(Sink{device, {}}, layout, forced.has_value());
   }
 
   std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
@@ -574,6 +609,9 @@ class CupsPrinterService : public PrinterService {
     if (!state.lastDestination.empty())
       printer.setPrinterName(QString::fromStdString(state.lastDestination));
     printer.setCopyCount(std::max(1, state.copies));
+    printer.setPageOrientation(state.orientation == PageOrientation::Landscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Print"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -587,7 +625,7 @@ class CupsPrinterService : public PrinterService {
     layout.setMargins(layout.minimumMargins());
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
       state.lastDestination.clear();
-      return Open(Sink{{}, printer.outputFileName().toStdString()}, layout);
+      return Open(Sink{{}, printer.outputFileName().toStdString()}, layout, true);
     }
     const std::string name = printer.printerName().toStdString();
     if (name.empty()) {
@@ -595,7 +633,7 @@ class CupsPrinterService : public PrinterService {
       return nullptr;
     }
     state.lastDestination = name;
-    return Open(Sink{name, {}}, layout);
+    return Open(Sink{name, {}}, layout, true);
   }
 
   std::string LastError() const override { return error_; }
@@ -618,11 +656,24 @@ class CupsPrinterService : public PrinterService {
     return layout;
   }
 
-  std::unique_ptr<PrinterDc> Open(Sink sink, QPageLayout layout) {
+  std::unique_ptr<PrinterDc> Open(Sink sink, QPageLayout layout, bool orientationFixed = false) {
     if (!layout.isValid())
       layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    layout = WithDefaultMargins(layout);
     return std::make_unique<CupsPrinterDc>(std::move(sink), layout,
-                                           FittingDpi(layout, options_.dpi));
+                                           FittingDpi(layout, options_.dpi), orientationFixed);
+  }
+
+  // A destination that reaches the whole sheet (a PDF file, a printer that
+  // reports no margins) gets the printable area --print-to gives a file:
+  // the sheet less the default margin on every side.
+  static QPageLayout WithDefaultMargins(QPageLayout layout) {
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF m = layout.margins();
+    if (m.left() > 0 || m.top() > 0 || m.right() > 0 || m.bottom() > 0) return layout;
+    const double points = PageOutputOptions::DefaultMarginInches * 72;
+    layout.setMargins(QMarginsF(points, points, points, points));
+    return layout;
   }
 
   CupsPrinterOptions options_;
