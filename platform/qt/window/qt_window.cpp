@@ -262,8 +262,9 @@ class QtWindowBackend : public WindowBackend {
       queue_.Post({window, message, wParam, lParam});
       return;
     }
-    queue_.PostInput({window, message, wParam, lParam},
-                     {(modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::ShiftModifier) != 0});
+    const Modifiers keys{(modifiers & Qt::ControlModifier) != 0,
+                         (modifiers & Qt::ShiftModifier) != 0};
+    queue_.PostInput({window, message, wParam, lParam}, keys);
   }
   Record* Find(Hwnd handle) {
     auto it = records_.find(handle);
@@ -788,7 +789,8 @@ class QtWindowBackend : public WindowBackend {
       } else if (qd) {
         const int code = qd->exec();
         r = Find(handle);
-        result = (r != nullptr && r->ended) ? r->result : LParam(code == QDialog::Accepted ? 1 : -1);
+        result = (r != nullptr && r->ended) ? r->result
+                                            : LParam(code == QDialog::Accepted ? 1 : -1);
       }
     }
     std::erase_if(records_, [handle](const auto& entry) {
