@@ -21,20 +21,23 @@ cd "$(dirname "$0")"
 # The Debian packages each command needs on top of a minimal Debian 12. A
 # command installs the union of its sets (commands_packages below), so that
 # running the program never brings in the tools of the test suite.
-#   building and running the programs: every command
+#   building and running the programs: every command (Qt's X11 and Wayland
+#   platforms, so that the window opens natively in either session)
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6printsupport6 libcups2-dev libpng-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
-#   the test suite: GoogleTest, a private X server and its tools, a CUPS
+#   the test suite: GoogleTest, a private X server and its tools, a window
+#   manager, a headless Wayland compositor, the desktop's file opener, a CUPS
 #   server, PDF and image readers, the checkers of what is installed and of
 #   the package, the distribution's iCalendar library, a Markdown renderer,
 #   JSON readers and a notification daemon for the console's script output,
 #   the accessibility bus and its Python reader, a private D-Bus session, xclip
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3 python3-icalendar
-  xvfb x11-utils xdotool imagemagick poppler-utils cups-daemon cups-client
+  xvfb x11-utils xdotool openbox weston xdg-utils
+  imagemagick poppler-utils cups-daemon cups-client
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
   python3-jsonschema jq libnotify-bin dunst
