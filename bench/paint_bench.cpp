@@ -5,9 +5,9 @@
 
 #include "draw/views.h"
 #include "engine/oracle.h"
-#include "platform/app.h"
-#include "platform/image_surface.h"
-#include "platform/recording.h"
+#include "platform/dc/app.h"
+#include "platform/dc/image_surface.h"
+#include "platform/dc/recording.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/png_encoder.h"
+#include "platform/qt/dc/png_encoder.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "engine/oracle.h"
-#include "platform/app.h"
-#include "platform/headless_window.h"
-#include "platform/printer.h"
+#include "platform/dc/app.h"
+#include "platform/window/headless_window.h"
+#include "platform/print/printer.h"
 #include "print/print_job.h"
 #include "print/print_to_file.h"
 #include "resources/resources.h"

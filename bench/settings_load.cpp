@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 #include "shell/settings.h"
 
 namespace {

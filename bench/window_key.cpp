@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/oracle.h"
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 #include "shell/main_window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "draw/frame.h"
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // Square styles, 0..5: 0..3 an ordinary day (its seal colour, kin index mod
 // 4), 4 a Galactic Activation Portal day, 5 a core day.

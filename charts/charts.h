@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/oracle.h"
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // The panel of the day's moon; PaintMoonPage draws CurrentDay()'s.
 int PaintMoonPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,

@@ -7,7 +7,8 @@
 # only when the check passes, so a failed check runs again on the next build.
 cmake_minimum_required(VERSION 3.25)
 
-# The Qt backend's folder: the only code that may include Qt.
+# The Qt backend's folder: the only code that may include Qt, in the layers
+# of its subfolders (platform/qt/dc, platform/qt/window, ...).
 set(qtFolder "platform/qt")
 # A Qt header: a class header (<QPainter>, <QtGui>) or one in a module's
 # folder (<QtGui/QImage>).
@@ -23,8 +24,8 @@ foreach(rule IN LISTS rules)
 endforeach()
 
 # The layer folder that owns path (relative to the source root): the longest
-# folder path begins with, as platform/qt owns platform/qt/qt_dc.h although
-# platform is a layer too; "" when none does.
+# folder path begins with, as platform/qt/dc owns platform/qt/dc/qt_dc.h
+# although platform is a layer too; "" when none does.
 function(owner_of path out)
   set(owner "")
   foreach(candidate IN LISTS folders)
@@ -58,8 +59,8 @@ foreach(rule IN LISTS rules)
   list(JOIN allowed ", " shownAllowed)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(path IN LISTS files)
-    # A file below another layer's folder (platform/qt in platform) is that
-    # layer's.
+    # A file below another layer's folder (platform/qt/dc in platform) is
+    # that layer's.
     file(RELATIVE_PATH relative "${SOURCE_DIR}" "${path}")
     owner_of("${relative}" owner)
     if(NOT owner STREQUAL folder)
@@ -77,7 +78,8 @@ foreach(rule IN LISTS rules)
       set(quoted "${CMAKE_MATCH_1}")
       set(header "${CMAKE_MATCH_2}")
       string(STRIP "${line}" shownLine)
-      if(header MATCHES "${qtHeader}" AND NOT folder STREQUAL qtFolder)
+      string(FIND "${folder}/" "${qtFolder}/" inQt)
+      if(header MATCHES "${qtHeader}" AND NOT inQt EQUAL 0)
         string(APPEND qtFailures "  ${relative}: ${shownLine}\n")
         continue()
       endif()

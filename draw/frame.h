@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // Painters draw a reference space of their own (320 x 381 for the date views)
 // and turn reference coordinates into device units through this one frame.

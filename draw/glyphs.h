@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // Tone index 0..12 into the device rectangle. Returns 1.
 int DrawToneGlyph(Dc& dc, int16_t x, int16_t y, int16_t width, int16_t height, int tone);

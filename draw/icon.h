@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // Paints the icon into the square (x, y, size, size) of dc, in device units;
 // size from 1 to 32767. Returns 1.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/oracle.h"
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // Set by the Home key: the window shows the seal glyph alone.
 extern bool GlyphOnlyView;

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 namespace {
 

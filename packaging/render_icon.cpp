@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "draw/icon.h"
-#include "platform/app.h"
-#include "platform/icon_files.h"
+#include "platform/dc/app.h"
+#include "platform/dc/icon_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "draw/frame.h"
 #include "draw/views.h"
 #include "engine/oracle.h"
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // Draws one page into dc and returns 1.
 using PageRoutine = int (*)(Dc& dc);

@@ -5,7 +5,7 @@
 
 #include "draw/frame.h"
 #include "engine/oracle.h"
-#include "platform/gdi.h"
+#include "platform/dc/gdi.h"
 
 // One planner for the seven rows from first, on a printer page: the heading,
 // then row r holds the r-th date from first (29 February of a leap year has

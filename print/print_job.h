@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/printer.h"
-#include "platform/window.h"
+#include "platform/print/printer.h"
+#include "platform/window/window.h"
 
 // What a job asks of the program around it: its dialogs and its messages.
 // Missing members do nothing; a job without openAbortDialog cannot be

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/page_output.h"
+#include "platform/dc/page_output.h"
 
 struct PrintToFileRequest {
   PageOutputOptions output;

@@ -2,7 +2,7 @@
 // as constant tables. The icon "MayanIcon" is drawn by PaintMayanIcon
 // (draw/icon.h) at whatever size is asked for.
 #pragma once
-#include "platform/templates.h"
+#include "platform/window/templates.h"
 
 // Command ids of the menu and the keyboard.
 enum : int {

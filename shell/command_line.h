@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/page_output.h"
+#include "platform/dc/page_output.h"
 
 struct CommandLine {
   enum class Mode { Report, PrintTo, Print, List, Ics, Help, Version, Error };

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/oracle.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // Steps, the glyph-only toggle, the text export, Escape, the list-file keys
 // and Ctrl+C (the day's text to the clipboard), by virtual-key code; the modifiers are read as the key is handled.

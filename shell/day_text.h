@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // The text export's lines (0 to 8) with the kin line "Kin : %d%s" after
 // line 0, each ended by '\n' (line 1's own line feed ends it); no trailing

@@ -9,7 +9,7 @@
 #include "engine/date_input.h"
 #include "engine/day_range.h"
 #include "engine/ics.h"
-#include "platform/output_file.h"
+#include "platform/files/output_file.h"
 
 namespace {
 

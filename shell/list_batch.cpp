@@ -12,7 +12,7 @@
 
 #include "engine/charset.h"
 #include "engine/oracle.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 #include "shell/list_file.h"
 #include "shell/settings.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/text_editor.h"
+#include "platform/launch/text_editor.h"
 
 // Creates the list file's folder (0700, with missing parents) and the file
 // itself, empty (0600), when they are missing, so that an editor opens

@@ -8,7 +8,7 @@
 #include "draw/views.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
-#include "platform/session.h"
+#include "platform/window/session.h"
 #include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/commands.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // The shell's window state, for the life of the program. The view shown and
 // whether the animation runs are the settings' ViewMode and Animate.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 namespace {
 

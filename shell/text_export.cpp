@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/oracle.h"
-#include "platform/output_file.h"
+#include "platform/files/output_file.h"
 
 int WriteTextExport(std::string* error) {
   std::string why;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "print/print_job.h"
 #include "shell/list_batch.h"
 #include "shell/list_editor.h"

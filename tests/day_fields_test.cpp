@@ -15,7 +15,7 @@
 #include "engine/day_fields.h"
 #include "engine/ics.h"
 #include "engine/names.h"
-#include "platform/recording.h"
+#include "platform/dc/recording.h"
 #include "support/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "draw/frame.h"
 #include "draw/views.h"
 #include "engine/oracle.h"
-#include "platform/recording.h"
+#include "platform/dc/recording.h"
 #include "shell/settings.h"
 #include "tests/support/program_state.h"
 

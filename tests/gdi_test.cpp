@@ -6,8 +6,8 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/gdi.h"
-#include "platform/recording.h"
+#include "platform/dc/gdi.h"
+#include "platform/dc/recording.h"
 
 namespace {
 

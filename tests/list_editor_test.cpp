@@ -17,7 +17,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/recording_launcher.h"
+#include "platform/launch/recording_launcher.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The output writer on real files: what each kind of target gets, what a
 // failed or interrupted write leaves, and the messages.
-#include "platform/output_file.h"
+#include "platform/files/output_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,7 +19,7 @@
 #include <set>
 #include <string>
 
-#include "platform/file_faults.h"
+#include "platform/files/file_faults.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

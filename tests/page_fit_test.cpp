@@ -11,7 +11,7 @@
 
 #include "draw/views.h"
 #include "engine/oracle.h"
-#include "platform/page_output.h"
+#include "platform/dc/page_output.h"
 #include "print/page_styles.h"
 #include "tests/draw_fixture.h"
 

@@ -1,7 +1,7 @@
 // Page sets put in place as one unit: old pages beyond the new count go,
 // other names stay, an interrupted commit is cleared by the next, and runs
 // into one name at once leave one run's pages.
-#include "platform/page_set.h"
+#include "platform/files/page_set.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "platform/files/file_faults.h"
 #include "tests/support/test_support.h"
 
 namespace {

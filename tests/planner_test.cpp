@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/oracle.h"
-#include "platform/recording.h"
+#include "platform/dc/recording.h"
 #include "print/page_styles.h"
 #include "shell/list_file.h"
 #include "shell/settings.h"

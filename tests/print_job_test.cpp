@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/oracle.h"
-#include "platform/headless_printer.h"
-#include "platform/headless_window.h"
-#include "platform/window_backend.h"
+#include "platform/print/headless_printer.h"
+#include "platform/window/headless_window.h"
+#include "platform/window/window_backend.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
 #include "shell/commands.h"

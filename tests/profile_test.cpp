@@ -1,7 +1,7 @@
 // The profile-file layer on real files in temporary directories: reading,
 // writing that keeps every other byte, names matched without regard to case,
 // hostile content, atomic replacement and the settings file's place.
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

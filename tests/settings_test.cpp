@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 #include "tests/support/test_support.h"
 
 using namespace std::string_literals;

@@ -1,7 +1,7 @@
 // The CUPS tests draw with the Qt backend, without a display.
 #include <gtest/gtest.h>
 
-#include "platform/app.h"
+#include "platform/dc/app.h"
 
 int main(int argc, char** argv) {
   InitOffscreenGraphics(argc, argv);

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "engine/oracle.h"
-#include "platform/headless_window.h"
-#include "platform/printer.h"
+#include "platform/window/headless_window.h"
+#include "platform/print/printer.h"
 #include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/main_window.h"

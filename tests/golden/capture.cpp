@@ -32,8 +32,8 @@
 #include "engine/mayan_date.h"
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
-#include "platform/page_output.h"
-#include "platform/recording.h"
+#include "platform/dc/page_output.h"
+#include "platform/dc/recording.h"
 #include "print/print_to_file.h"
 #include "tests/golden/sha256.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
+#include "platform/dc/app.h"
 #include "tests/cups/cups_server.h"
 #include "tests/support/test_support.h"
 

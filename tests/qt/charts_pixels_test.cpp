@@ -11,7 +11,7 @@
 #include "charts/charts.h"
 #include "draw/frame.h"
 #include "engine/oracle.h"
-#include "platform/qt/qt_dc.h"
+#include "platform/qt/dc/qt_dc.h"
 #include "tests/qt/pixels.h"
 #include "tests/support/program_state.h"
 #include "print/page_styles.h"

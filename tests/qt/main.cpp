@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/app.h"
-#include "platform/window_backend.h"
+#include "platform/dc/app.h"
+#include "platform/window/window_backend.h"
 
 int main(int argc, char** argv) {
   std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv);

@@ -12,7 +12,7 @@
 
 #include "draw/frame.h"
 #include "engine/oracle.h"
-#include "platform/page_output.h"
+#include "platform/dc/page_output.h"
 #include "print/print_to_file.h"
 #include "shell/settings.h"
 #include "tests/support/program_state.h"

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/page_output.h"
+#include "platform/dc/page_output.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/qt/qt_dc.h"
+#include "platform/qt/dc/qt_dc.h"
 
 namespace pixels {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/qt/qt_dc.h"
+#include "platform/qt/dc/qt_dc.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
 #include "shell/main_window.h"

@@ -2,7 +2,7 @@
 // make, write, sync and place it: a full disk or an I/O error at each step
 // is reported with the system's words, and leaves the old file byte for byte
 // and nothing beside it; writes cut short are carried on to the whole file.
-// The failures are injected (platform/file_faults.h), so this runs for any
+// The failures are injected (platform/files/file_faults.h), so this runs for any
 // user, in a container or a chroot alike.
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/oracle.h"
-#include "platform/file_faults.h"
-#include "platform/profile.h"
+#include "platform/files/file_faults.h"
+#include "platform/files/profile.h"
 #include "print/print_to_file.h"
 #include "shell/ics_export.h"
 #include "shell/text_export.h"

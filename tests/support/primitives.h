@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/oracle.h"
-#include "platform/recording.h"
+#include "platform/dc/recording.h"
 #include "shell/settings.h"
 #include "tests/support/program_state.h"
 

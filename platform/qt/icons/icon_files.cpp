@@ -1,17 +1,17 @@
 // Icon files over Qt: a transparent ARGB image saved as PNG, and Qt's SVG
 // generator for the scalable drawing. Both draw through QtDc, so the files
-// show what the window shows. Implements platform/icon_files.h; nothing else.
+// show what the window shows. Implements platform/dc/icon_files.h; nothing else.
 // Kept out of the program's own Qt backend so that only the build's icon
 // tool links the SVG library.
-#include "platform/icon_files.h"
+#include "platform/dc/icon_files.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "platform/output_file.h"
-#include "platform/qt/qt_dc.h"
+#include "platform/files/output_file.h"
+#include "platform/qt/dc/qt_dc.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool SizeOk(int size, std::string& error) {
   return false;
 }
 
-// Writes bytes as path's whole new content (platform/output_file.h).
+// Writes bytes as path's whole new content (platform/files/output_file.h).
 bool SaveWhole(const std::string& path, const QByteArray& bytes, std::string& error) {
   return ReplaceFileContents(path, std::string_view(bytes.constData(), std::size_t(bytes.size())),
                              error);

@@ -1,0 +1,339 @@
+// OutputFile over POSIX files: O_TMPFILE with linkat through /proc/self/fd,
+// else a hidden O_EXCL file renamed at the commit. The calls that make, write
+// and place the file go through CurrentFileCalls(), so tests can fail them.
+#include "platform/files/output_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/file_calls.h"
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string CannotWrite(const std::string& name, const std::string& cause) {
+  return "cannot write " + Quoted(name) + ": " + cause;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// What a file that is not a regular file is, for messages.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// A name in dir that is free now: dir/.zentrik-XXXXXXXX (short, so that any
+// legal target name has a temporary name beside it).
+std::string FreshName(const std::string& dir) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
+  return (dir == "/" ? std::string() : dir) + "/.zentrik-" + tail;
+}
+
+void SyncDirectory(const std::string& dir) {
+  // Makes the new name durable; some file systems cannot sync a directory,
+  // and the file is in place either way.
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
+
+OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); }
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    name_ = std::move(other.name_);
+    target_ = std::move(other.target_);
+    tempName_ = std::move(other.tempName_);
+    fd_ = other.fd_;
+    errno_ = other.errno_;
+    replaces_ = other.replaces_;
+    prepared_ = other.prepared_;
+    buffer_ = std::move(other.buffer_);
+    mode_ = other.mode_;
+    uid_ = other.uid_;
+    gid_ = other.gid_;
+    other.fd_ = -1;
+    other.tempName_.clear();
+  }
+  return *this;
+}
+
+bool OutputFile::CheckTarget(const std::string& path, std::string& error) {
+  std::string target = path;
+  bool replaces = false;
+  struct stat st {};
+  if (path.empty()) {
+    error = "no output file was named";
+    return false;
+  }
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      char* real = ::realpath(path.c_str(), nullptr);
+      if (!real) {
+        error = CannotWrite(path, errno == ENOENT ? "it is a symbolic link to a missing file"
+                                                  : std::strerror(errno));
+        return false;
+      }
+      target = real;
+      std::free(real);
+      if (::stat(target.c_str(), &st) != 0) {
+        error = CannotWrite(path, std::strerror(errno));
+        return false;
+      }
+    }
+    if (!S_ISREG(st.st_mode)) {
+      error = CannotWrite(path, KindOf(st.st_mode));
+      return false;
+    }
+    replaces = true;
+  } else if (errno != ENOENT) {
+    error = CannotWrite(path, std::strerror(errno));
+    return false;
+  }
+  name_ = path;
+  target_ = target;
+  replaces_ = replaces;
+  if (replaces) {
+    mode_ = st.st_mode & 07777;
+    uid_ = st.st_uid;
+    gid_ = st.st_gid;
+  }
+  return true;
+}
+
+// Gives the temporary file the replaced file's mode and owner.
+static bool TakeOverMode(int fd, unsigned mode, unsigned uid, unsigned gid) {
+  if (::fchmod(fd, mode) != 0) return false;
+  if (uid != ::geteuid() || gid != ::getegid()) (void)!::fchown(fd, uid, gid);  // where permitted
+  return true;
+}
+
+bool OutputFile::Open(const std::string& path, std::string& error) {
+  Discard();
+  errno_ = 0;
+  prepared_ = false;
+  buffer_.clear();
+  if (!CheckTarget(path, error)) return false;
+
+  const std::string dir = DirectoryOf(target_);
+  fd_ = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files on this file system: a hidden one, renamed at the commit.
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      tempName_ = FreshName(dir);
+      fd_ = CurrentFileCalls().Open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) tempName_.clear();
+  }
+  if (fd_ < 0) {
+    error = CannotWrite(path, std::strerror(errno));
+    return false;
+  }
+  if (replaces_) {
+    if (!TakeOverMode(fd_, mode_, uid_, gid_)) {
+      error = CannotWrite(path, std::strerror(errno));
+      Discard();
+      return false;
+    }
+  } else if (!tempName_.empty()) {
+    (void)::fchmod(fd_, 0666 & ~CurrentUmask());
+  }
+  return true;
+}
+
+bool OutputFile::Retarget(const std::string& path, std::string& error) {
+  const std::string oldName = name_, oldTarget = target_;
+  const bool oldReplaces = replaces_;
+  if (!CheckTarget(path, error)) return false;
+  if (replaces_ && fd_ >= 0 && !TakeOverMode(fd_, mode_, uid_, gid_)) {
+    error = CannotWrite(path, std::strerror(errno));
+    name_ = oldName;
+    target_ = oldTarget;
+    replaces_ = oldReplaces;
+    return false;
+  }
+  if (!replaces_ && fd_ >= 0) (void)::fchmod(fd_, 0666 & ~CurrentUmask());
+  return true;
+}
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+bool OutputFile::Write(const void* data, std::size_t size) {
+  if (fd_ < 0) {
+    if (errno_ == 0) errno_ = EBADF;
+    return false;
+  }
+  if (errno_ != 0) return false;
+  prepared_ = false;
+  if (buffer_.size() + size <= kBufferSize) {
+    buffer_.append(static_cast<const char*>(data), size);
+    return true;
+  }
+  if (!Flush()) return false;
+  if (size <= kBufferSize) {
+    buffer_.append(static_cast<const char*>(data), size);
+    return true;
+  }
+  return WriteAll(static_cast<const char*>(data), size);
+}
+
+bool OutputFile::Flush() {
+  std::string pending;
+  pending.swap(buffer_);
+  return WriteAll(pending.data(), pending.size());
+}
+
+bool OutputFile::WriteAll(const char* p, std::size_t size) {
+  while (size > 0 && errno_ == 0) {
+    const ssize_t n = CurrentFileCalls().Write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errno_ = errno;
+    else if (n == 0) errno_ = ENOSPC;
+    else {
+      p += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+  return errno_ == 0;
+}
+
+bool OutputFile::Prepare(std::string& error) {
+  if (fd_ >= 0 && errno_ == 0 && Flush()) {
+    if (CurrentFileCalls().Fsync(fd_) == 0) {
+      prepared_ = true;
+      return true;
+    }
+    errno_ = errno;
+  }
+  if (errno_ == 0) errno_ = EBADF;
+  error = CannotWrite(name_, std::strerror(errno_));
+  return false;
+}
+
+bool OutputFile::Commit(std::string& error) {
+  if (fd_ < 0) {
+    error = CannotWrite(name_, std::strerror(errno_ ? errno_ : EBADF));
+    return false;
+  }
+  auto fail = [&](int cause) {
+    error = CannotWrite(name_, std::strerror(cause));
+    Discard();
+    return false;
+  };
+  if (!prepared_) {
+    if (!Flush()) return fail(errno_);
+    if (CurrentFileCalls().Fsync(fd_) != 0) return fail(errno);
+  }
+
+  const std::string dir = DirectoryOf(target_);
+  if (!tempName_.empty()) {
+    if (CurrentFileCalls().Rename(tempName_.c_str(), target_.c_str()) != 0) return fail(errno);
+    tempName_.clear();
+  } else {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    bool linked = false;
+    if (!replaces_) {
+      // A new name appears whole in one step.
+      linked = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      if (!linked && errno != EEXIST) return fail(errno);
+    }
+    if (!linked) {
+      // An existing file is replaced by renaming a second name over it.
+      std::string temp;
+      int result = -1;
+      for (int attempt = 0; attempt < 100 && result != 0; ++attempt) {
+        temp = FreshName(dir);
+        result = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno != EEXIST) return fail(errno);
+      }
+      if (result != 0) return fail(EEXIST);
+      if (CurrentFileCalls().Rename(temp.c_str(), target_.c_str()) != 0) {
+        const int cause = errno;
+        ::unlink(temp.c_str());
+        return fail(cause);
+      }
+    }
+  }
+  ::close(fd_);
+  fd_ = -1;
+  SyncDirectory(dir);
+  return true;
+}
+
+std::string OutputFile::Stage(const std::string& leaf, std::string& error) {
+  auto fail = [&](int cause) {
+    error = CannotWrite(name_, std::strerror(cause));
+    Discard();
+    return std::string();
+  };
+  if (fd_ < 0) return fail(errno_ ? errno_ : EBADF);
+  if (!prepared_) {
+    if (!Flush()) return fail(errno_);
+    if (CurrentFileCalls().Fsync(fd_) != 0) return fail(errno);
+  }
+  const std::string dir = DirectoryOf(target_);
+  const std::string staged = (dir == "/" ? std::string() : dir) + "/" + leaf;
+  if (!tempName_.empty()) {
+    if (CurrentFileCalls().Rename(tempName_.c_str(), staged.c_str()) != 0) return fail(errno);
+    tempName_.clear();
+  } else {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int result = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(),
+                                           AT_SYMLINK_FOLLOW);
+    if (result != 0 && errno == EEXIST && ::unlink(staged.c_str()) == 0)
+      result = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(),
+                                         AT_SYMLINK_FOLLOW);
+    if (result != 0) return fail(errno);
+  }
+  ::close(fd_);
+  fd_ = -1;
+  return staged;
+}
+
+void OutputFile::Discard() {
+  buffer_.clear();
+  prepared_ = false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempName_.empty()) ::unlink(tempName_.c_str());
+  tempName_.clear();
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error) {
+  OutputFile file;
+  if (!file.Open(path, error)) return false;
+  file.Write(data);
+  return file.Commit(error);
+}

@@ -1,0 +1,13 @@
+#include "platform/launch/launcher.h"
+
+namespace {
+ProgramLauncher* installed = nullptr;
+}  // namespace
+
+ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher) {
+  ProgramLauncher* previous = installed;
+  installed = launcher;
+  return previous;
+}
+
+ProgramLauncher* CurrentProgramLauncher() { return installed; }

@@ -1,0 +1,395 @@
+#include "platform/qt/dc/qt_dc.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QRawFont>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "engine/charset.h"
+
+namespace {
+
+QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// A line of odd width is centred on pixel centres (half-unit offset) and one
+// of even width on pixel edges, so that straight strokes cover whole pixels.
+double StrokeOffset(int width) { return (width % 2) != 0 ? 0.5 : 0.0; }
+
+// The outline of a shape in (l, t)-(r, b): the pen is centred on the edge
+// pixels l and r - 1 (t and b - 1), as far as its width allows.
+QRectF OutlineRect(const DeviceRect& r, int penWidth) {
+  const double a = StrokeOffset(penWidth);
+  return QRectF(r.left + a, r.top + a, std::max(0.0, r.right - r.left - 2 * a),
+                std::max(0.0, r.bottom - r.top - 2 * a));
+}
+
+// Bitmaps of memory contexts.
+class QtSurface : public BitmapSurface {
+ public:
+  QImage image;
+};
+
+// Arial's metrics, in its 2048 units per em: winAscent, winDescent and the
+// advances of characters that have the same width in every Arial style.
+constexpr double kArialAscent = 1854, kArialDescent = 434;
+constexpr struct { char32_t ch; double advance; } kArialAdvances[] = {
+    {U' ', 569}, {U'a', 1139}, {U'0', 1139}, {U'W', 1933}, {U'M', 1706}};
+
+bool IsArial(const std::string& face) {
+  return QString::fromStdString(face).compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0;
+}
+
+void WarnOnceAboutMetrics(const QFont& font) {
+  static std::atomic<bool> warned{false};
+  if (warned.exchange(true)) return;
+  const QString family = QFontInfo(font).family();
+  std::fprintf(stderr,
+               "zentrik: warning: the font \"Arial\" was matched with \"%s\", whose metrics are "
+               "not Arial's; text will be laid out with it (install fonts-liberation)\n",
+               family.toUtf8().constData());
+}
+
+// A font of the face, weight and style asked for, its size not yet set.
+QFont BaseFont(const DeviceFont& font) {
+  QFont f(QString::fromStdString(font.face));
+  f.setWeight(QFont::Weight(std::clamp(font.weight, 1, 1000)));
+  f.setItalic(font.italic);
+  f.setKerning(false);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+// Cell height (ascent + descent) per pixel of em size, for a base font.
+double CellPerEm(const QFont& base) {
+  QFont probe(base);
+  probe.setPixelSize(1000);
+  QFontMetricsF metrics(probe);
+  const double cell = metrics.ascent() + metrics.descent();
+  return cell > 0 ? cell / 1000.0 : 1.0;
+}
+
+}  // namespace
+
+QString Cp1252ToQString(std::string_view text) {
+  QString s;
+  s.reserve(qsizetype(text.size()));
+  for (unsigned char byte : text) s.append(QChar(char16_t(Cp1252ToCodePoint(byte))));
+  return s;
+}
+
+bool HasArialMetrics(const QFont& font) {
+  QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return false;
+  raw.setPixelSize(2048);
+  auto near = [](double a, double b) { return std::abs(a - b) <= 2.0; };
+  if (!near(raw.ascent(), kArialAscent) || !near(raw.descent(), kArialDescent)) return false;
+  for (const auto& [ch, advance] : kArialAdvances) {
+    const QString s = QString::fromUcs4(&ch, 1);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(s);
+    if (glyphs.size() != 1 || glyphs[0] == 0) return false;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    if (advances.size() != 1 || !near(advances[0].x(), advance)) return false;
+  }
+  return true;
+}
+
+QtFont QtFontFor(const DeviceFont& font) {
+  // Fonts are asked for again and again with the same few sizes.
+  using Key = std::tuple<std::string, int, bool, int>;
+  // Never destroyed: fonts must not outlive the font database at exit.
+  static auto& cache = *new std::map<Key, QtFont>;
+  static auto& cellPerEm = *new std::map<std::tuple<std::string, int, bool>, double>;
+  const Key key{font.face, font.weight, font.italic, font.height};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  QtFont result;
+  result.font = BaseFont(font);
+  const auto styleKey = std::make_tuple(font.face, font.weight, font.italic);
+  auto ratio = cellPerEm.find(styleKey);
+  if (ratio == cellPerEm.end()) {
+    ratio = cellPerEm.emplace(styleKey, CellPerEm(result.font)).first;
+    if (IsArial(font.face) && !HasArialMetrics(result.font)) WarnOnceAboutMetrics(result.font);
+  }
+  const int height = std::max(1, font.height);
+  const double em = height / ratio->second;
+  result.font.setPixelSize(std::max(1, int(std::lround(em))));
+  const QFontMetricsF metrics(result.font);
+  const double cell = metrics.ascent() + metrics.descent();
+  result.scale = cell > 0 ? height / cell : 1.0;
+  result.ascent = metrics.ascent() * result.scale;
+  if (cache.size() > 512) cache.clear();
+  cache.emplace(key, result);
+  return result;
+}
+
+// ---- QtDc ----
+
+QtDc::QtDc(QPainter& painter, int width, int height, GPoint origin)
+    : painter_(&painter), width_(width), height_(height), origin_(origin) {
+  if (painter_->device() != nullptr) pixelRatio_ = painter_->device()->devicePixelRatioF();
+  painter_->save();  // what the painter had comes back with this context's end
+  base_ = painter_->worldTransform();
+  PlaceShapes();
+  painter_->setRenderHint(QPainter::Antialiasing, true);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QtDc::QtDc(MemoryTag, int width, int height, int dpiX, int dpiY, qreal pixelRatio)
+    : metricsImage_(1, 1, QImage::Format_RGB32),
+      width_(width),
+      height_(height),
+      memory_(true),
+      pixelRatio_(pixelRatio) {
+  metricsImage_.setDotsPerMeterX(int(std::lround(dpiX / 0.0254)));
+  metricsImage_.setDotsPerMeterY(int(std::lround(dpiY / 0.0254)));
+}
+
+QtDc::~QtDc() {
+  if (ownPainter_) ownPainter_->end();
+  else if (!memory_ && painter_ != nullptr && painter_->isActive()) painter_->restore();
+}
+
+std::unique_ptr<Dc> QtDc::CreateCompatibleDC() {
+  const QPaintDevice& device = MetricsDevice();
+  return std::unique_ptr<Dc>(
+      new QtDc(MemoryTag{}, width_, height_, device.logicalDpiX(), device.logicalDpiY(), pixelRatio_));
+}
+
+int QtDc::DotsPerInch() const { return MetricsDevice().logicalDpiY(); }
+
+const QPaintDevice& QtDc::MetricsDevice() const {
+  if (painter_ != nullptr && painter_->device() != nullptr) return *painter_->device();
+  return metricsImage_;
+}
+
+const QImage* QtDc::Image() const {
+  if (bitmapImage_ != nullptr) return bitmapImage_;
+  if (painter_ != nullptr && painter_->device() != nullptr &&
+      painter_->device()->devType() == QInternal::Image) {
+    return static_cast<const QImage*>(painter_->device());
+  }
+  return nullptr;
+}
+
+// Compatible bitmaps start black, as the screen's do; painters fill them.
+std::unique_ptr<BitmapSurface> QtDc::NewBitmapSurface(int width, int height) {
+  auto surface = std::make_unique<QtSurface>();
+  surface->image = QImage(int(std::ceil(std::max(1, width) * pixelRatio_)),
+                          int(std::ceil(std::max(1, height) * pixelRatio_)), QImage::Format_RGB32);
+  surface->image.setDevicePixelRatio(pixelRatio_);
+  surface->image.fill(Qt::black);
+  const QPaintDevice& device = MetricsDevice();
+  surface->image.setDotsPerMeterX(int(std::lround(device.logicalDpiX() / 0.0254)));
+  surface->image.setDotsPerMeterY(int(std::lround(device.logicalDpiY() / 0.0254)));
+  return surface;
+}
+
+void QtDc::BitmapSelected(GdiObject* bitmap) {
+  if (!memory_) return;  // a context over a caller's painter draws where that painter does
+  if (ownPainter_) ownPainter_->end();
+  ownPainter_.reset();
+  painter_ = nullptr;
+  bitmapImage_ = nullptr;
+  auto* surface = bitmap != nullptr ? dynamic_cast<QtSurface*>(bitmap->bitmap.get()) : nullptr;
+  if (surface == nullptr) return;
+  bitmapImage_ = &surface->image;
+  ownPainter_ = std::make_unique<QPainter>(bitmapImage_);
+  painter_ = ownPainter_.get();
+  pen_.reset();
+  brush_.reset();
+  transform_.reset();
+  base_ = QTransform();
+  PlaceShapes();
+  painter_->setRenderHint(QPainter::Antialiasing, true);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void QtDc::PlaceShapes() {
+  const QPaintEngine* engine = painter_->paintEngine();
+  const bool vector = engine != nullptr && engine->type() == QPaintEngine::Pdf;
+  offset_ = vector ? origin_ : GPoint{};
+  shapeTransform_ = base_;
+  if (!vector) shapeTransform_.translate(origin_.x, origin_.y);
+}
+
+void QtDc::UsePen(const DevicePen& pen) {
+  // Thin lines are crisp with square ends and corners; wide ones get round
+  // ends and joins, so that strokes meeting at an angle close up.
+  const bool thin = pen.width <= 1;
+  QPen p(ToQColor(pen.color), pen.width, Qt::SolidLine, thin ? Qt::SquareCap : Qt::RoundCap,
+         thin ? Qt::MiterJoin : Qt::RoundJoin);
+  if (pen_ && *pen_ == p) return;
+  painter_->setPen(p);
+  pen_ = p;
+}
+
+void QtDc::UseNoPen() {
+  if (pen_ && pen_->style() == Qt::NoPen) return;
+  painter_->setPen(Qt::NoPen);
+  pen_ = QPen(Qt::NoPen);
+}
+
+void QtDc::UseBrush(Color color) {
+  const QColor c = ToQColor(color);
+  if (brush_ && brush_->style() == Qt::SolidPattern && brush_->color() == c) return;
+  brush_ = QBrush(c);
+  painter_->setBrush(*brush_);
+}
+
+void QtDc::UseNoBrush() {
+  if (brush_ && brush_->style() == Qt::NoBrush) return;
+  brush_ = QBrush(Qt::NoBrush);
+  painter_->setBrush(*brush_);
+}
+
+// Shapes are drawn under the painter's own transform, the origin added to
+// their coordinates, so that one transform serves every shape of a page;
+// text is drawn under a transform of its own.
+void QtDc::UseTransform(const QTransform& transform) {
+  if (transform_ && *transform_ == transform) return;
+  painter_->setWorldTransform(transform);
+  transform_ = transform;
+}
+
+void QtDc::Fill(const QRectF* rects, int count, Color color) {
+  UseShapeTransform();
+  UseNoPen();
+  UseBrush(color);
+  QRectF placed[4];
+  for (int i = 0; i < count && i < 4; ++i) placed[i] = On(rects[i]);
+  painter_->drawRects(placed, std::min(count, 4));
+}
+
+void QtDc::DeviceLine(int x1, int y1, int x2, int y2, const DevicePen& pen) {
+  if (painter_ == nullptr) return;
+  UseShapeTransform();
+  UsePen(pen);
+  const double a = StrokeOffset(pen.width);
+  painter_->drawLine(At(x1 + a, y1 + a), At(x2 + a, y2 + a));
+}
+
+void QtDc::DeviceArc(const DeviceRect& r, double startDeg, double sweepDeg, int, int, int, int,
+                     const DevicePen& pen) {
+  if (painter_ == nullptr) return;
+  UseShapeTransform();
+  UsePen(pen);
+  UseNoBrush();
+  const QRectF rect = On(OutlineRect(r, pen.width));
+  QPainterPath path;
+  path.arcMoveTo(rect, startDeg);
+  path.arcTo(rect, startDeg, sweepDeg);
+  painter_->drawPath(path);
+}
+
+void QtDc::DeviceEllipse(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
+  if (painter_ == nullptr) return;
+  UseShapeTransform();
+  UsePen(pen);
+  UseBrush(brush.color);
+  painter_->drawEllipse(On(OutlineRect(r, pen.width)));
+}
+
+// A thin outline is four one-unit bands on the edge pixels, filled rather
+// than stroked, which stays exact at the corners (antialiased strokes leave
+// them grey): one fill for the bands, one for the inside.
+void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
+  if (painter_ == nullptr) return;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (pen.width <= 1) {
+    if (w <= 0 || h <= 0) return;
+    const bool hasInside = w > 2 && h > 2;
+    const QRectF whole(r.left, r.top, w, h);
+    if (!hasInside || brush.color == pen.color) {
+      Fill(&whole, 1, pen.color);
+      return;
+    }
+    const QRectF inside(r.left + 1, r.top + 1, w - 2, h - 2);
+    Fill(&inside, 1, brush.color);
+    const QRectF bands[] = {{double(r.left), double(r.top), double(w), 1},
+                            {double(r.left), double(r.bottom - 1), double(w), 1},
+                            {double(r.left), double(r.top + 1), 1, double(h - 2)},
+                            {double(r.right - 1), double(r.top + 1), 1, double(h - 2)}};
+    Fill(bands, 4, pen.color);
+    return;
+  }
+  UseShapeTransform();
+  UsePen(pen);
+  UseBrush(brush.color);
+  painter_->drawRect(On(OutlineRect(r, pen.width)));
+}
+
+// The corner sizes are the width and height of the ellipse that rounds each
+// corner.
+void QtDc::DeviceRoundRect(const DeviceRect& r, int cornerWidth, int cornerHeight,
+                           const DevicePen& pen, const DeviceBrush& brush) {
+  if (painter_ == nullptr) return;
+  UseShapeTransform();
+  UsePen(pen);
+  UseBrush(brush.color);
+  painter_->drawRoundedRect(On(OutlineRect(r, pen.width)), cornerWidth / 2.0, cornerHeight / 2.0,
+                            Qt::AbsoluteSize);
+}
+
+void QtDc::DevicePixel(int x, int y, Color color) {
+  if (painter_ == nullptr) return;
+  const QRectF dot(x, y, 1, 1);
+  Fill(&dot, 1, color);
+}
+
+double QtDc::TextWidth(const QtFont& font, const QString& text) {
+  return QFontMetricsF(font.font).horizontalAdvance(text) * font.scale;
+}
+
+// The text's cell (ascent + descent = font.height) has its top-left corner
+// at (x, y); the baseline lies the font's ascent below.
+void QtDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& font, Color color,
+                      bool opaque) {
+  if (painter_ == nullptr) return;
+  const QtFont f = QtFontFor(font);
+  const QString s = Cp1252ToQString(text);
+  if (opaque) {
+    const int width = int(std::lround(TextWidth(f, s)));
+    const QRectF cell(x, y, width, font.height);
+    Fill(&cell, 1, 0xFFFFFF);
+  }
+  // The cell's corner moved to the baseline, then the font's scale.
+  QTransform transform = base_;
+  transform.translate(origin_.x, origin_.y);
+  transform.translate(x, y + f.ascent);
+  transform.scale(f.scale, f.scale);
+  UseTransform(transform);
+  painter_->setFont(f.font);
+  UsePen(DevicePen{1, color});
+  painter_->drawText(QPointF(0, 0), s);
+}
+
+GSize QtDc::DeviceTextExtent(std::string_view text, const DeviceFont& font) {
+  return {int(std::lround(TextWidth(QtFontFor(font), Cp1252ToQString(text)))), font.height};
+}
+
+// A plain copy of the source's pixels; sources that are not images (a PDF
+// page, say) have none to give.
+void QtDc::DeviceBlit(int x, int y, int w, int h, Dc& source, int sx, int sy) {
+  if (painter_ == nullptr) return;
+  auto* qtSource = dynamic_cast<QtDc*>(&source);
+  const QImage* image = qtSource != nullptr ? qtSource->Image() : nullptr;
+  if (image == nullptr) return;
+  UseShapeTransform();
+  painter_->save();
+  painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Source units to the image's pixels: its origin moves it, its pixel
+  // ratio scales it.
+  const qreal ratio = image->devicePixelRatioF();
+  painter_->drawImage(On(QRectF(x, y, w, h)), *image,
+                      QRectF((sx + qtSource->origin_.x) * ratio, (sy + qtSource->origin_.y) * ratio,
+                             w * ratio, h * ratio));
+  painter_->restore();
+}

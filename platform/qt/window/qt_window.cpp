@@ -1,0 +1,1186 @@
+// The Qt window backend: every call of platform/window/window.h over Qt Widgets.
+//
+// Implements: the application object, the one main window (a frame with the
+// menu bar above a client widget painted from a back buffer at the screen's
+// device pixel ratio), our message queue fed from Qt's events (keys, clicks,
+// moves, close; Size and Paint are delivered at once, as sent messages),
+// waiting without using the processor, modal dialogs in nested loops and
+// modeless ones, every dialog item call, message boxes, the window icon at
+// every size from the icon painter, cursors, the beep, the session's end
+// (the desktop's logout request, and SIGTERM/SIGHUP through the session
+// pipe; it ends the message boxes and dialogs too), raising the window,
+// watching descriptors for the program.
+// Does not implement: more than one top-level window of a class, child
+// windows other than dialog items, list box notifications, menus other than
+// a menu bar of drop-down menus, keys other than those of the Key enum
+// (others are not delivered).
+//
+// All state lives in QtWindowBackend (the context); widgets keep a pointer
+// to it. The message queue, the icon and class registry, the modal loop's
+// owner and the rules of dialog items are the ones the headless backend
+// uses (platform/window/).
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/charset.h"
+#include "platform/dc/app.h"
+#include "platform/qt/dc/qt_dc.h"
+#include "platform/qt/dc/quiet_startup.h"
+#include "platform/window/dialog_items.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/session.h"
+#include "platform/window/window_backend.h"
+#include "platform/window/window_registry.h"
+
+namespace {
+
+// The one face of the program's own interface, menus, dialogs and message
+// boxes alike: the metric twin of Arial, which the dialogs' templates were
+// laid out for. The pages choose their fonts themselves.
+QFont InterfaceFace(QFont font) {
+  font.setFamily(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+class QtWindowBackend;
+
+// Unicode back to code page 1252 for the program (characters it cannot
+// hold become '?').
+std::string ToCp1252(const QString& text) {
+  std::string out;
+  out.reserve(std::size_t(text.size()));
+  for (QChar c : text) {
+    const int byte = CodePointToCp1252(c.unicode());
+    out += byte < 0 ? '?' : char(byte);
+  }
+  return out;
+}
+
+// What a handle stands for.
+struct Record {
+  enum Kind { Main, Dialog, Item } kind = Main;
+  QPointer<QWidget> widget;  // main: the frame; dialog: the QDialog; item: the control
+  Hwnd parent = 0;           // items: their dialog
+  int id = 0;                // items: control id
+  Control control = Control::PushButton;
+  DlgProc dialogProcedure = nullptr;
+  WndProc procedure = nullptr;
+  const WindowClass* windowClass = nullptr;
+  bool modal = false, ended = false;
+  bool enabled = true;  // main: takes input (its dialogs are its children and stay enabled)
+  LParam result = 0;
+};
+
+class ClientWidget;
+
+class FrameWidget : public QWidget {
+ public:
+  FrameWidget(QtWindowBackend& backend, Hwnd handle) : backend_(backend), handle_(handle) {}
+  bool destroying = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QtWindowBackend& backend_;
+  Hwnd handle_;
+};
+
+class ClientWidget : public QWidget {
+ public:
+  ClientWidget(QtWindowBackend& backend, Hwnd handle, QWidget* parent)
+      : QWidget(parent), backend_(backend), handle_(handle) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+  QImage buffer;        // the client area at the device pixel ratio
+  bool invalid = true;  // the buffer needs the window procedure's paint
+  bool erase = true;
+  Color background = 0xFFFFFF;
+  QString accessibleText;  // what the accessible object's text interface reads
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QtWindowBackend& backend_;
+  Hwnd handle_;
+};
+
+// The client area as assistive technology sees it: its name and
+// description are the widget's accessible name and description (set and
+// announced by SetAccessibleText), its text the widget's accessibleText,
+// read-only, with no selection and no caret.
+class ClientAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ClientAccessible(ClientWidget* client)
+      : QAccessibleWidget(client, QAccessible::StaticText) {}
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  using QAccessibleWidget::text;
+  QString text(int start, int end) const override {
+    const QString& all = Text();
+    start = std::clamp(start, 0, int(all.size()));
+    end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+    return all.mid(start, end - start);
+  }
+  int characterCount() const override { return int(Text().size()); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    (void)offset;
+    return {};
+  }
+
+ private:
+  const QString& Text() const { return static_cast<ClientWidget*>(widget())->accessibleText; }
+};
+
+// The client area, and the main window as a frame (a plain widget would
+// read as a filler).
+QAccessibleInterface* ClientAccessibleFactory(const QString&, QObject* object) {
+  if (auto* client = dynamic_cast<ClientWidget*>(object)) return new ClientAccessible(client);
+  if (auto* frame = dynamic_cast<FrameWidget*>(object))
+    return new QAccessibleWidget(frame, QAccessible::Window);
+  return nullptr;
+}
+
+// A Qt key for a virtual-key code of an accelerator: letters and digits are
+// the same, F1.. F12 are 112..123; Qt::Key_unknown for others.
+int QtKeyFor(uint32_t virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return int(virtualKey);
+  if (virtualKey >= 112 && virtualKey <= 123) return Qt::Key_F1 + int(virtualKey - 112);
+  return Qt::Key_unknown;
+}
+
+QKeySequence AcceleratorSequence(uint32_t accelerator) {
+  const int key = QtKeyFor(accelerator & 0xFFFF);
+  if (accelerator == 0 || key == Qt::Key_unknown) return {};
+  Qt::KeyboardModifiers modifiers;
+  if (accelerator & AccelControl) modifiers |= Qt::ControlModifier;
+  if (accelerator & AccelShift) modifiers |= Qt::ShiftModifier;
+  return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
+class TemplateDialog : public QDialog {
+ public:
+  TemplateDialog(QtWindowBackend& backend, QWidget* parent) : QDialog(parent), backend_(backend) {}
+  Hwnd handle = 0;
+
+ public:
+  // Escape and the close button ask the procedure, as its Cancel button does.
+  void reject() override;
+
+ private:
+  QtWindowBackend& backend_;
+};
+
+// Icons drawn by the program's painter.
+class IconWidget : public QWidget {
+ public:
+  IconWidget(IconPainter painter, QWidget* parent) : QWidget(parent), painter_(painter) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (painter_ == nullptr) return;
+    QPainter p(this);
+    QtDc dc(p, width(), height());
+    const int size = std::min(width(), height());
+    painter_(dc, 0, 0, int16_t(size));
+  }
+
+ private:
+  IconPainter painter_;
+};
+
+class QtWindowBackend : public WindowBackend {
+ public:
+  explicit QtWindowBackend(std::unique_ptr<QApplication> app) : app_(std::move(app)) {
+    wakeTimer_.setSingleShot(true);
+    wakeTimer_.setTimerType(Qt::PreciseTimer);
+    clock_.start();
+    const int fd = EndSessionSignalFd();
+    if (fd >= 0) {
+      signalNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+      QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this, fd] {
+        if (TakeEndSessionSignal(fd)) EndSession();
+      });
+    }
+    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest,
+                     [this](QSessionManager&) { EndSession(); });
+    QAccessible::installFactory(ClientAccessibleFactory);
+  }
+  ~QtWindowBackend() override {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Main && record.widget) delete record.widget.data();
+  }
+
+  // --- what the widgets call ---
+  void Queue(Hwnd window, Msg message, WParam wParam, LParam lParam, bool input = false,
+             Qt::KeyboardModifiers modifiers = {}) {
+    if (!input) {
+      queue_.Post({window, message, wParam, lParam});
+      return;
+    }
+    const Modifiers keys{(modifiers & Qt::ControlModifier) != 0,
+                         (modifiers & Qt::ShiftModifier) != 0};
+    queue_.PostInput({window, message, wParam, lParam}, keys);
+  }
+  Record* Find(Hwnd handle) {
+    auto it = records_.find(handle);
+    if (it == records_.end() || !it->second.widget) return nullptr;
+    return &it->second;
+  }
+  ClientWidget* Client(Hwnd window) {
+    auto it = clients_.find(window);
+    return it == clients_.end() ? nullptr : it->second.data();
+  }
+  void Paint(Hwnd window, ClientWidget& client) {
+    const qreal dpr = client.devicePixelRatioF();
+    const QSize pixels = (QSizeF(client.size()) * dpr).toSize();
+    if (client.buffer.size() != pixels || client.buffer.devicePixelRatioF() != dpr) {
+      client.buffer = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+      client.buffer.setDevicePixelRatio(dpr);
+      client.invalid = client.erase = true;
+    }
+    if (client.invalid) {
+      client.invalid = false;
+      if (client.erase) {
+        client.buffer.fill(QColor(RedOf(client.background), GreenOf(client.background),
+                                  BlueOf(client.background)));
+        client.erase = false;
+      }
+      painting_ = window;
+      SendMessage(window, Msg::Paint, 0, 0);
+      EndPaint(window);
+      painting_ = 0;
+    }
+  }
+  void DialogCommand(Hwnd dialog, int id) { SendMessage(dialog, Msg::Command, WParam(id), 0); }
+  void CloseRequested(Hwnd window) { Queue(window, Msg::Close, 0, 0, true); }
+  bool Enabled(Hwnd window) {
+    Record* r = Find(window);
+    if (r == nullptr) return false;
+    return r->kind == Record::Main ? r->enabled : r->widget->isEnabled();
+  }
+
+  // The session's end: every message box and modal dialog ends (their loops
+  // return), and the main window gets EndSession and goes, so the program
+  // ends as a logout asks, whatever it had open. Boxes asked for after it
+  // return at once.
+  void EndSession() {
+    sessionEnded_ = true;
+    for (const QPointer<QMessageBox>& box : boxes_)
+      if (box) box->done(QMessageBox::Ok);
+    for (auto& [handle, other] : records_)
+      if (other.kind == Record::Dialog && other.widget && other.modal)
+        static_cast<QDialog*>(other.widget.data())->done(-1);
+    if (main_ == 0 || Find(main_) == nullptr) return;
+    const Hwnd main = main_;
+    SendMessage(main, Msg::EndSession, 1, 0);
+    DestroyWindow(main);
+  }
+
+  // --- WindowBackend ---
+  bool RegisterIcon(const char* name, IconPainter painter) override {
+    return registry_.RegisterIcon(name, painter);
+  }
+
+  bool RegisterWindowClass(const WindowClass& windowClass) override {
+    return registry_.RegisterWindowClass(windowClass);
+  }
+
+  QIcon IconFor(const char* name) {
+    QIcon icon;
+    const IconPainter painter = registry_.FindIcon(name);
+    if (painter == nullptr) return icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      {
+        QPainter p(&image);
+        QtDc dc(p, size, size);
+        painter(dc, 0, 0, int16_t(size));
+      }
+      icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+  }
+
+  Hwnd CreateAppWindow(const char* className, const char* title, int clientWidth,
+                       int clientHeight) override {
+    const WindowClass* cls = registry_.FindClass(className);
+    if (cls == nullptr || main_ != 0) return 0;
+    const Hwnd handle = next_++;
+    auto* frame = new FrameWidget(*this, handle);
+    frame->setWindowTitle(Cp1252ToQString(title));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (cls->menu != nullptr) layout->setMenuBar(BuildMenuBar(*cls->menu, handle, frame));
+    auto* client = new ClientWidget(*this, handle, frame);
+    client->background = cls->background;
+    layout->addWidget(client);
+    const QIcon icon = IconFor(cls->icon);
+    frame->setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+    frame->resize(clientWidth, clientHeight);
+    client->setFocus();
+    Record record;
+    record.kind = Record::Main;
+    record.widget = frame;
+    record.procedure = cls->procedure;
+    record.windowClass = cls;
+    records_[handle] = record;
+    clients_[handle] = client;
+    main_ = handle;
+    return handle;
+  }
+
+  QMenuBar* BuildMenuBar(const MenuTemplate& menu, Hwnd window, QWidget* parent) {
+    auto* bar = new QMenuBar(parent);
+    for (const MenuPopup& popup : menu.popups) {
+      QMenu* drop = bar->addMenu(Cp1252ToQString(popup.text));
+      for (const MenuItem& item : popup.items) {
+        QAction* action = drop->addAction(Cp1252ToQString(item.text));
+        action->setShortcut(AcceleratorSequence(item.accelerator));
+        const int id = item.id;
+        // The program alone sets check marks (CheckMenuItem): the toggle Qt
+        // makes on a checkable item is undone before the command is queued.
+        QObject::connect(action, &QAction::triggered, [this, window, id, action](bool checked) {
+          if (action->isCheckable()) action->setChecked(!checked);
+          Queue(window, Msg::Command, WParam(id), 0, true);
+        });
+        menuActions_[window][id] = action;
+      }
+    }
+    return bar;
+  }
+
+  Hwnd MainWindow() override { return main_; }
+
+  void ShowWindow(Hwnd window) override {
+    if (Record* r = Find(window)) {
+      r->widget->show();
+      if (r->kind == Record::Main) {
+        r->widget->raise();
+        r->widget->activateWindow();
+        if (ClientWidget* c = Client(window)) c->setFocus();
+      }
+    }
+  }
+
+  bool DestroyWindow(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr || r->kind == Record::Item) return false;
+    SendMessage(window, Msg::Destroy, 0, 0);
+    r = Find(window);
+    if (r == nullptr) return true;
+    QPointer<QWidget> widget = r->widget;
+    const bool modeless = r->kind == Record::Dialog && !r->modal;
+    if (r->kind == Record::Main) {
+      // Dialogs still open over it end first, so their loops return.
+      for (auto& [handle, other] : records_)
+        if (other.kind == Record::Dialog && other.widget && other.modal)
+          static_cast<QDialog*>(other.widget.data())->done(-1);
+      if (auto* frame = dynamic_cast<FrameWidget*>(widget.data())) frame->destroying = true;
+      main_ = 0;
+      clients_.erase(window);
+    }
+    queue_.Forget(window);
+    std::erase_if(records_, [window](const auto& entry) {
+      return entry.first == window || entry.second.parent == window;
+    });
+    if (widget) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    // As on every window system, an enabled main window becomes active again
+    // when a modeless dialog over it goes (a print job's abort dialog), its
+    // client area taking the keys it had before it was disabled.
+    if (Record* m = Find(main_); modeless && m != nullptr && m->enabled) {
+      m->widget->activateWindow();
+      if (ClientWidget* c = Client(main_)) c->setFocus();
+    }
+    return true;
+  }
+
+  bool IsWindow(Hwnd window) override { return Find(window) != nullptr; }
+
+  std::string GetWindowText(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return {};
+    if (r->kind == Record::Item) return GetDlgItemText(r->parent, r->id);
+    return ToCp1252(r->widget->windowTitle());
+  }
+
+  Rect GetWindowRect(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return {};
+    const QRect g = r->widget->isWindow() && r->widget->isVisible()
+                        ? r->widget->frameGeometry()
+                        : QRect(r->widget->mapToGlobal(QPoint(0, 0)), r->widget->size());
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  }
+
+  Rect GetClientRect(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return {};
+    QWidget* w = r->kind == Record::Main ? static_cast<QWidget*>(Client(window)) : r->widget.data();
+    if (w == nullptr) return {};
+    return {0, 0, w->width(), w->height()};
+  }
+
+  void MoveWindow(Hwnd window, int x, int y) override {
+    if (Record* r = Find(window)) r->widget->move(x, y);
+  }
+
+  Rect GetScreenRect() override {
+    QScreen* screen = nullptr;
+    if (Record* r = Find(main_)) screen = r->widget->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {0, 0, 640, 480};
+    const QRect g = screen->geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  }
+
+  bool EnableWindow(Hwnd window, bool enable) override {
+    Record* r = Find(window);
+    if (r == nullptr) return false;
+    const bool wasDisabled = !Enabled(window);
+    if (r->kind == Record::Main) {
+      // Disabling the frame would disable the dialogs it owns too; its menu
+      // bar and client area are what take the user's input.
+      r->enabled = enable;
+      if (ClientWidget* c = Client(window)) c->setEnabled(enable);
+      if (auto* layout = r->widget->layout(); layout != nullptr && layout->menuBar() != nullptr)
+        layout->menuBar()->setEnabled(enable);
+    } else {
+      r->widget->setEnabled(enable);
+    }
+    return wasDisabled;
+  }
+
+  bool IsWindowEnabled(Hwnd window) override { return Enabled(window); }
+
+  LParam DefWindowProc(Hwnd window, Msg message, WParam, LParam) override {
+    if (message == Msg::Close) DestroyWindow(window);
+    return 0;
+  }
+
+  bool CheckMenuItem(Hwnd window, int id, bool checked) override {
+    auto menu = menuActions_.find(window);
+    if (menu == menuActions_.end()) return false;
+    auto action = menu->second.find(id);
+    if (action == menu->second.end() || !action->second) return false;
+    action->second->setCheckable(true);
+    action->second->setChecked(checked);
+    return true;
+  }
+
+  void SetAccessibleText(Hwnd window, const AccessibleText& text) override {
+    ClientWidget* c = Client(window);
+    if (c == nullptr) return;
+    // The widget announces a changed name or description itself.
+    const QString name = Cp1252ToQString(text.name);
+    const QString description = Cp1252ToQString(text.description);
+    const QString body = Cp1252ToQString(text.text);
+    if (c->accessibleName() != name) c->setAccessibleName(name);
+    if (c->accessibleDescription() != description) c->setAccessibleDescription(description);
+    if (c->accessibleText != body) {
+      const QString old = c->accessibleText;
+      c->accessibleText = body;
+      if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(c, 0, old, body);
+        QAccessible::updateAccessibility(&event);
+      }
+    }
+  }
+
+  void InvalidateRect(Hwnd window, bool erase) override {
+    if (ClientWidget* c = Client(window)) {
+      c->invalid = true;
+      c->erase = c->erase || erase;
+      c->update();
+    }
+  }
+
+  void UpdateWindow(Hwnd window) override {
+    ClientWidget* c = Client(window);
+    if (c != nullptr && c->invalid && c->isVisible()) c->repaint();
+  }
+
+  Dc& BeginPaint(Hwnd window) override {
+    ClientWidget* c = Client(window);
+    if (c == nullptr || painting_ != window) {
+      // Outside a paint: a throw-away context, so a stray call draws nowhere.
+      scratch_ = QImage(1, 1, QImage::Format_RGB32);
+      painter_ = std::make_unique<QPainter>(&scratch_);
+      dc_ = std::make_unique<QtDc>(*painter_, 1, 1);
+      return *dc_;
+    }
+    painter_ = std::make_unique<QPainter>(&c->buffer);
+    dc_ = std::make_unique<QtDc>(*painter_, c->width(), c->height());
+    return *dc_;
+  }
+
+  void EndPaint(Hwnd) override {
+    dc_.reset();
+    if (painter_) painter_->end();
+    painter_.reset();
+  }
+
+  bool PostMessage(Hwnd window, Msg message, WParam wParam, LParam lParam) override {
+    if (Find(window) == nullptr) return false;
+    Queue(window, message, wParam, lParam);
+    return true;
+  }
+
+  LParam SendMessage(Hwnd window, Msg message, WParam wParam, LParam lParam) override {
+    Record* r = Find(window);
+    if (r == nullptr) return 0;
+    if (r->kind == Record::Dialog) return r->dialogProcedure(window, message, wParam, lParam);
+    if (r->kind == Record::Main) return r->procedure(window, message, wParam, lParam);
+    return 0;
+  }
+
+  void PostQuitMessage(int exitCode) override {
+    queue_.PostQuit(exitCode);
+  }
+
+  bool Take(Message& message) {
+    // Input to a window that was disabled meanwhile (a modal dialog opened)
+    // is dropped.
+    std::optional<QueuedMessage> q = queue_.Take([this](Hwnd window) { return Enabled(window); });
+    if (!q) return false;
+    if (q->input) modifiers_ = q->modifiers;
+    message = q->message;
+    return true;
+  }
+
+  bool PeekMessage(Message& message) override {
+    if (Take(message)) return true;
+    app_->processEvents(QEventLoop::AllEvents);
+    return Take(message);
+  }
+
+  bool WaitMessage(Message& message, int timeoutMs) override {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+      if (PeekMessage(message)) return true;
+      const qint64 left = timeoutMs < 0 ? -1 : timeoutMs - waited.elapsed();
+      if (timeoutMs >= 0 && left <= 0) return false;
+      if (left > 0) wakeTimer_.start(int(left));
+      app_->processEvents(QEventLoop::WaitForMoreEvents);
+      wakeTimer_.stop();
+    }
+  }
+
+  LParam DispatchMessage(const Message& message) override {
+    if (message.message == Msg::Quit) return 0;
+    return SendMessage(message.window, message.message, message.wParam, message.lParam);
+  }
+
+  int PumpPendingMessages() override {
+    app_->processEvents(QEventLoop::AllEvents);
+    int count = 0;
+    Message message;
+    while (!queue_.Empty() && !queue_.QuitIsNext()) {
+      if (!Take(message)) break;
+      DispatchMessage(message);
+      ++count;
+    }
+    return count;
+  }
+
+  int ModalDepth() override { return modalDepth_; }
+
+  // --- dialogs ---
+  Hwnd BuildDialog(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure, bool modal) {
+    if (procedure == nullptr) return 0;
+    Record* ownerRecord = Find(owner);
+    auto* qd = new TemplateDialog(*this, ownerRecord != nullptr ? ownerRecord->widget.data() : nullptr);
+    qd->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    qd->setWindowTitle(Cp1252ToQString(dialog.caption));
+    qd->setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont font = DialogFont(dialog);
+    qd->setFont(font);
+    const DialogUnits units(font);
+    const DialogRect size = units.Pixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
+    qd->setFixedSize(size.cx, size.cy);
+    if (ownerRecord != nullptr) {
+      QWidget* origin = ownerRecord->kind == Record::Main ? static_cast<QWidget*>(Client(owner))
+                                                          : ownerRecord->widget.data();
+      if (origin != nullptr) qd->move(origin->mapToGlobal(QPoint(size.x, size.y)));
+    }
+    const Hwnd handle = next_++;
+    qd->handle = handle;
+    Record record;
+    record.kind = Record::Dialog;
+    record.widget = qd;
+    record.dialogProcedure = procedure;
+    record.modal = modal;
+    records_[handle] = record;
+
+    QButtonGroup* group = nullptr;
+    bool defaultSet = false;
+    std::map<int, QWidget*> byId;  // the controls, for the labels tied to them
+    std::vector<std::pair<QLabel*, int>> labels;
+    for (const DialogItem& item : dialog.items) {
+      const DialogRect r = units.Pixels(item.x, item.y, item.cx, item.cy);
+      QWidget* w = nullptr;
+      const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
+      const int id = item.id;
+      switch (item.kind) {
+        case Control::PushButton:
+        case Control::DefPushButton: {
+          auto* b = new QPushButton(text, qd);
+          if (item.kind == Control::DefPushButton && !defaultSet) {
+            b->setDefault(true);
+            defaultSet = true;
+          }
+          QObject::connect(b, &QPushButton::clicked, [this, handle, id] { DialogCommand(handle, id); });
+          w = b;
+          break;
+        }
+        case Control::Edit: {
+          auto* e = new QLineEdit(text, qd);
+          e->setFrame((item.style & StyleBorder) != 0);
+          w = e;
+          break;
+        }
+        case Control::LText:
+        case Control::RText:
+        case Control::CText: {
+          auto* l = new QLabel(text, qd);
+          const Qt::Alignment h = item.kind == Control::LText   ? Qt::AlignLeft
+                                  : item.kind == Control::RText ? Qt::AlignRight
+                                                                : Qt::AlignHCenter;
+          l->setAlignment(h | Qt::AlignTop);
+          l->setWordWrap((item.style & StyleMultiLine) != 0);
+          l->setTextFormat(Qt::PlainText);
+          if (item.labelFor != 0) labels.emplace_back(l, item.labelFor);
+          w = l;
+          break;
+        }
+        case Control::ListBox: {
+          auto* list = new QListWidget(qd);
+          list->setSelectionMode(QAbstractItemView::SingleSelection);
+          list->setVerticalScrollBarPolicy((item.style & StyleVScroll) ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
+          // The template's list scrolls up and down only; a row is shown
+          // whole or cut at the edge, never shortened with an ellipsis.
+          list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+          list->setTextElideMode(Qt::ElideNone);
+          w = list;
+          break;
+        }
+        case Control::AutoRadioButton: {
+          auto* radio = new QRadioButton(text, qd);
+          if (StartsRadioGroup(dialog.items, std::size_t(&item - dialog.items.data()))) {
+            group = new QButtonGroup(qd);
+            group->setExclusive(true);
+          }
+          group->addButton(radio);
+          QObject::connect(radio, &QRadioButton::clicked, [this, handle, id] { DialogCommand(handle, id); });
+          w = radio;
+          break;
+        }
+        case Control::Icon: {
+          w = new IconWidget(registry_.FindIcon(item.text != nullptr ? item.text : ""), qd);
+          w->setGeometry(r.x, r.y, 32, 32);
+          break;
+        }
+        case Control::GroupBox:
+          w = new QGroupBox(text, qd);
+          break;
+      }
+      if (item.kind != Control::Icon) w->setGeometry(r.x, r.y, r.cx, r.cy);
+      if (item.style & StyleDisabled) w->setEnabled(false);
+      w->setFocusPolicy((item.style & StyleTabStop) ? Qt::StrongFocus
+                        : item.kind == Control::Edit || item.kind == Control::ListBox
+                            ? Qt::ClickFocus
+                            : Qt::NoFocus);
+      if (item.kind == Control::AutoRadioButton) w->setFocusPolicy(Qt::StrongFocus);
+      Record itemRecord;
+      itemRecord.kind = Record::Item;
+      itemRecord.widget = w;
+      itemRecord.parent = handle;
+      itemRecord.id = id;
+      itemRecord.control = item.kind;
+      records_[next_++] = itemRecord;
+      if (id != -1) byId.emplace(id, w);
+    }
+    // A label names its control: assistive technology reads the label's
+    // text as the control's name and knows which label belongs to it.
+    for (auto [label, id] : labels) {
+      auto target = byId.find(id);
+      if (target == byId.end()) continue;
+      label->setBuddy(target->second);
+      target->second->setAccessibleName(Cp1252ToQString(ControlLabel(dialog, id)));
+    }
+    return handle;
+  }
+
+  // A template's dialog units in pixels of its font: a quarter of the
+  // font's average character across (the classic "A..Za..z" measure over
+  // 52) and an eighth of its height, as the font really measures, unrounded,
+  // so that a control holds the text its template was made for.
+  struct DialogUnits {
+    double quarterX, eighthY;
+    explicit DialogUnits(const QFont& font) {
+      const QFontMetricsF metrics(font);
+      quarterX = metrics.horizontalAdvance(QStringLiteral(
+                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52 / 4;
+      eighthY = metrics.height() / 8;
+    }
+    DialogRect Pixels(int x, int y, int cx, int cy) const {
+      auto across = [this](int v) { return int(std::lround(v * quarterX)); };
+      auto down = [this](int v) { return int(std::lround(v * eighthY)); };
+      return {across(x), down(y), across(cx), down(cy)};
+    }
+  };
+
+  static QFont DialogFont(const DialogTemplate& dialog) {
+    // "MS Sans Serif" and its like are not on this system; the interface
+    // face stands in for them, at the template's point size (8 when it
+    // gives none) on a 96 dots per inch screen.
+    QFont font = InterfaceFace(QFont());
+    const int points = dialog.fontPoints > 0 ? dialog.fontPoints : 8;
+    font.setPixelSize(int(points * 96 / 72.0 + 0.5));
+    return font;
+  }
+
+  void FocusFirstTabStop(Hwnd dialog) {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Item && record.parent == dialog && record.widget &&
+          record.widget->focusPolicy() == Qt::StrongFocus && record.widget->isEnabled()) {
+        record.widget->setFocus();
+        return;
+      }
+  }
+
+  LParam DialogBox(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) override {
+    if (sessionEnded_) return -1;
+    const Hwnd handle = BuildDialog(dialog, owner, procedure, true);
+    if (handle == 0) return -1;
+    QPointer<QDialog> qd = static_cast<QDialog*>(Find(handle)->widget.data());
+    qd->setWindowModality(Qt::ApplicationModal);
+    LParam result = -1;
+    {
+      ModalScope modal(*this, modalDepth_, owner);
+      if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) FocusFirstTabStop(handle);
+      Record* r = Find(handle);
+      if (r != nullptr && r->ended) {
+        result = r->result;
+      } else if (qd) {
+        const int code = qd->exec();
+        r = Find(handle);
+        result = (r != nullptr && r->ended) ? r->result
+                                            : LParam(code == QDialog::Accepted ? 1 : -1);
+      }
+    }
+    std::erase_if(records_, [handle](const auto& entry) {
+      return entry.first == handle || entry.second.parent == handle;
+    });
+    if (qd) qd->deleteLater();
+    if (Record* m = Find(owner)) {
+      m->widget->activateWindow();
+      if (ClientWidget* c = Client(owner)) c->setFocus();
+    }
+    return result;
+  }
+
+  Hwnd CreateDialog(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) override {
+    const Hwnd handle = BuildDialog(dialog, owner, procedure, false);
+    if (handle == 0) return 0;
+    if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) FocusFirstTabStop(handle);
+    if (Record* r = Find(handle)) r->widget->show();
+    return handle;
+  }
+
+  void EndDialog(Hwnd dialog, LParam result) override {
+    Record* r = Find(dialog);
+    if (r == nullptr || r->kind != Record::Dialog) return;
+    r->ended = true;
+    r->result = result;
+    static_cast<QDialog*>(r->widget.data())->done(int(result));
+  }
+
+  Record* ItemRecord(Hwnd dialog, int id) {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Item && record.parent == dialog && record.id == id && record.widget)
+        return &record;
+    return nullptr;
+  }
+
+  Hwnd GetDlgItem(Hwnd dialog, int id) override {
+    for (auto& [handle, record] : records_)
+      if (record.kind == Record::Item && record.parent == dialog && record.id == id && record.widget)
+        return handle;
+    return 0;
+  }
+
+  bool SetDlgItemText(Hwnd dialog, int id, const std::string& text) override {
+    Record* r = ItemRecord(dialog, id);
+    if (r == nullptr) return false;
+    const QString q = Cp1252ToQString(text);
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget)) e->setText(q);
+    else if (auto* l = qobject_cast<QLabel*>(r->widget)) l->setText(q);
+    else if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) b->setText(q);
+    else if (auto* g = qobject_cast<QGroupBox*>(r->widget)) g->setTitle(q);
+    else return false;
+    return true;
+  }
+
+  std::string GetDlgItemText(Hwnd dialog, int id) override {
+    Record* r = ItemRecord(dialog, id);
+    if (r == nullptr) return {};
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget)) return ToCp1252(e->text());
+    if (auto* l = qobject_cast<QLabel*>(r->widget)) return ToCp1252(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) return ToCp1252(b->text());
+    return {};
+  }
+
+  void CheckRadioButton(Hwnd dialog, int first, int last, int check) override {
+    for (auto& [handle, record] : records_) {
+      if (record.kind != Record::Item || record.parent != dialog || !record.widget) continue;
+      if (record.id < first || record.id > last) continue;
+      if (auto* b = qobject_cast<QAbstractButton*>(record.widget)) {
+        QButtonGroup* g = b->group();
+        const bool exclusive = g != nullptr && g->exclusive();
+        if (exclusive) g->setExclusive(false);
+        b->setChecked(record.id == check);
+        if (exclusive) g->setExclusive(true);
+      }
+    }
+  }
+
+  bool IsDlgButtonChecked(Hwnd dialog, int id) override {
+    Record* r = ItemRecord(dialog, id);
+    auto* b = r != nullptr ? qobject_cast<QAbstractButton*>(r->widget) : nullptr;
+    return b != nullptr && b->isChecked();
+  }
+
+  QListWidget* List(Hwnd dialog, int id) {
+    Record* r = ItemRecord(dialog, id);
+    return r != nullptr ? qobject_cast<QListWidget*>(r->widget) : nullptr;
+  }
+
+  void ListBoxResetContent(Hwnd dialog, int id) override {
+    if (QListWidget* l = List(dialog, id)) l->clear();
+  }
+
+  int ListBoxAddString(Hwnd dialog, int id, const std::string& text) override {
+    QListWidget* l = List(dialog, id);
+    if (l == nullptr) return -1;
+    l->addItem(Cp1252ToQString(text));
+    return l->count() - 1;
+  }
+
+  void ListBoxSetCurSel(Hwnd dialog, int id, int index) override {
+    if (QListWidget* l = List(dialog, id)) {
+      if (const int row = ListSelection(l->count(), index); row >= 0) {
+        l->setCurrentRow(row);
+      } else {
+        l->clearSelection();
+        l->setCurrentRow(-1);
+      }
+    }
+  }
+
+  int ListBoxGetCurSel(Hwnd dialog, int id) override {
+    QListWidget* l = List(dialog, id);
+    if (l == nullptr) return -1;
+    const auto selected = l->selectedItems();
+    return selected.isEmpty() ? -1 : l->row(selected.front());
+  }
+
+  void EditSetSel(Hwnd dialog, int id, int start, int end) override {
+    Record* r = ItemRecord(dialog, id);
+    if (auto* e = r != nullptr ? qobject_cast<QLineEdit*>(r->widget) : nullptr) {
+      const TextSelection selection = ClampSelection(int(e->text().size()), start, end);
+      e->setSelection(selection.start, selection.end - selection.start);
+    }
+  }
+
+  void SetFocus(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return;
+    if (r->kind == Record::Main) {
+      if (ClientWidget* c = Client(window)) c->setFocus();
+    } else {
+      r->widget->setFocus(Qt::OtherFocusReason);
+    }
+  }
+
+  Hwnd GetFocus() override {
+    QWidget* focus = QApplication::focusWidget();
+    for (auto& [handle, record] : records_) {
+      if (!record.widget) continue;
+      if (record.widget == focus) return handle;
+      if (record.kind == Record::Main && Client(handle) == focus) return handle;
+    }
+    return 0;
+  }
+
+  void MessageBox(Hwnd owner, const std::string& text, const std::string& caption) override {
+    Record* r = Find(owner);
+    QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
+                    QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
+    box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    if (sessionEnded_) return;
+    ModalScope modal(*this, modalDepth_, 0);
+    boxes_.push_back(&box);
+    box.exec();
+    std::erase_if(boxes_, [&box](const QPointer<QMessageBox>& b) { return b == &box || !b; });
+  }
+
+  bool IsKeyDown(Key key) override {
+    switch (key) {
+      case KeyShift: return modifiers_.shift;
+      case KeyControl: return modifiers_.control;
+      default: return false;
+    }
+  }
+
+  uint32_t GetTickCount() override { return uint32_t(clock_.elapsed()); }
+
+  void SetCursor(Cursor cursor) override {
+    if (cursor == cursor_) return;
+    if (cursor == Cursor::Wait) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+    cursor_ = cursor;
+  }
+
+  void MessageBeep() override { QApplication::beep(); }
+
+  bool SetClipboardText(const std::string& text) override {
+    QGuiApplication::clipboard()->setText(Cp1252ToQString(text), QClipboard::Clipboard);
+    return true;
+  }
+
+  void BringToFront(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return;
+    QWidget* w = r->widget;
+    if (w->isMinimized()) w->showNormal();
+    else w->show();
+    w->raise();
+    w->activateWindow();
+    if (r->kind == Record::Main)
+      if (ClientWidget* c = Client(window)) c->setFocus();
+  }
+
+  void WatchReadable(int fd, std::function<void()> onReadable) override {
+    std::erase_if(watches_, [fd](const auto& n) { return n->socket() == fd; });
+    if (!onReadable) return;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                     [callback = std::move(onReadable)] { callback(); });
+    watches_.push_back(std::move(notifier));
+  }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+  WindowRegistry registry_;
+  std::map<Hwnd, Record> records_;
+  std::map<Hwnd, QPointer<ClientWidget>> clients_;
+  std::map<Hwnd, std::map<int, QPointer<QAction>>> menuActions_;
+  MessageQueue queue_;
+  Hwnd next_ = 1;
+  Hwnd main_ = 0;
+  Hwnd painting_ = 0;
+  int modalDepth_ = 0;
+  Modifiers modifiers_;  // of the last input message taken
+  Cursor cursor_ = Cursor::Arrow;
+  QTimer wakeTimer_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QSocketNotifier> signalNotifier_;
+  std::vector<std::unique_ptr<QSocketNotifier>> watches_;  // WatchReadable
+  std::vector<QPointer<QMessageBox>> boxes_;                // message boxes open
+  bool sessionEnded_ = false;
+  QImage scratch_;
+  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<QtDc> dc_;
+};
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+  if (destroying) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (backend_.Enabled(handle_)) backend_.CloseRequested(handle_);
+}
+
+void ClientWidget::paintEvent(QPaintEvent*) {
+  backend_.Paint(handle_, *this);
+  QPainter p(this);
+  p.drawImage(QPoint(0, 0), buffer);
+}
+
+void ClientWidget::resizeEvent(QResizeEvent*) {
+  invalid = erase = true;
+  backend_.SendMessage(handle_, Msg::Size, 0, PackPoint(width(), height()));
+}
+
+// Our key codes for Qt's keys; 0 for keys the program has no use for.
+Key KeyFor(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Escape: return KeyEscape;
+    case Qt::Key_PageUp: return KeyPageUp;
+    case Qt::Key_PageDown: return KeyPageDown;
+    case Qt::Key_End: return KeyEnd;
+    case Qt::Key_Home: return KeyHome;
+    case Qt::Key_Insert: return KeyInsert;
+    case Qt::Key_Delete: return KeyDelete;
+    case Qt::Key_C: return KeyC;
+    case Qt::Key_Shift: return KeyShift;
+    case Qt::Key_Control: return KeyControl;
+    default: return Key(0);
+  }
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent* event) {
+  const Key key = KeyFor(event->key());
+  if (key == Key(0)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  backend_.Queue(handle_, Msg::KeyDown, WParam(key), 0, true, event->modifiers());
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  backend_.Queue(handle_, Msg::LButtonDown, 0, PackPoint(at.x(), at.y()),
+                 true, event->modifiers());
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  backend_.Queue(handle_, Msg::MouseMove, 0, PackPoint(at.x(), at.y()),
+                 true, event->modifiers());
+}
+
+void TemplateDialog::reject() { backend_.DialogCommand(handle, 2); }
+
+// Whether Qt's Wayland platform plugin is installed: a libqwayland-* in the
+// platforms folder of QT_PLUGIN_PATH's folders or of Qt's own plugin folder.
+// Needs no application object.
+bool WaylandPluginInstalled() {
+  QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  for (const QString& folder : folders)
+    if (!QDir(folder + QLatin1String("/platforms"))
+             .entryList({QStringLiteral("libqwayland*")}, QDir::Files)
+             .isEmpty())
+      return true;
+  return false;
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// The platforms to try, in order, for a display session: Wayland where the
+// session has a compositor and Qt has the plugin for it, X11, and the
+// off-screen platform last, so that a display that cannot be reached is "no
+// display" instead of the end of the process. Without the plugin in a
+// Wayland session, standard error says what to install.
+QByteArray SessionPlatforms(bool waylandWanted) {
+  if (!waylandWanted) return "xcb;offscreen";
+  if (WaylandPluginInstalled()) return "wayland;xcb;offscreen";
+  std::fprintf(stderr,
+               "zentrik: Qt's Wayland platform plugin is not installed (the Debian package "
+               "qt6-wayland)%s\n",
+               Set("DISPLAY") ? "; using X11 instead" : "; the window cannot open without it");
+  return "xcb;offscreen";
+}
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
+  const char* asked = std::getenv("QT_QPA_PLATFORM");
+  bool chosen = asked != nullptr && asked[0] != '\0';
+  // Without a display only a platform asked for by name can run (the
+  // off-screen one, for tests).
+  if ((!DisplayAvailable() && !chosen) || QCoreApplication::instance() != nullptr) return nullptr;
+  // Wayland asked for by name with no plugin for it would end the process
+  // inside Qt: the session's own choice is made instead.
+  const QByteArray askedName = chosen ? QByteArray(asked).split(';').front() : QByteArray();
+  const bool waylandAsked = askedName.startsWith("wayland") && !WaylandPluginInstalled();
+  if (waylandAsked) chosen = false;
+  const QByteArray previous = chosen ? QByteArray() : qgetenv("QT_QPA_PLATFORM");
+  if (!chosen) qputenv("QT_QPA_PLATFORM", SessionPlatforms(waylandAsked || Set("WAYLAND_DISPLAY")));
+  const QtArguments qt = ProgramNameOnly(argc, argv);
+  BeginQuietStartUp();
+  auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
+  EndQuietStartUp();
+  if (!chosen && previous.isEmpty()) qunsetenv("QT_QPA_PLATFORM");
+  else if (!chosen) qputenv("QT_QPA_PLATFORM", previous);
+  if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
+  app->setApplicationName(QStringLiteral("zentrik"));
+  app->setDesktopFileName(QStringLiteral("zentrik"));
+  app->setQuitOnLastWindowClosed(false);
+  QApplication::setFont(InterfaceFace(QApplication::font()));
+  return std::make_unique<QtWindowBackend>(std::move(app));
+}
