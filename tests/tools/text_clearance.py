@@ -23,7 +23,9 @@ line must keep from a rule is max(1 mm, a tenth of its height).
 Prints one line per page: the smallest text height, the least clearance from
 a rule and from any ink, and the word that comes closest to a rule against
 the clearance it is due. With --check it exits 1 when a word on any page
-comes closer to a rule than it is due (less one pixel of rendering).
+comes closer to a rule than it is due, less two pixels: anti-aliasing puts
+the measured edges up to two pixels nearer than the drawn ones (at 200 dpi,
+a gap drawn as 1.02 mm measures 0.76 mm; --dpi 600 halves the error).
 """
 
 import argparse
@@ -196,11 +198,11 @@ def due(height):
 
 def report(label, results, worst, dpi):
     """One line for the page; the worst words after it. Returns whether every
-    word keeps its clearance from the rules (less one pixel)."""
+    word keeps its clearance from the rules (less two pixels)."""
     if not results:
         print(f"{label}: no text")
         return True
-    tolerance = 25.4 / dpi
+    tolerance = 2 * 25.4 / dpi
     smallest = min(r[1] for r in results)
     inks = [r[2] for r in results if r[2] is not None]
     rules = [r for r in results if r[3] is not None]
