@@ -167,7 +167,12 @@ bool CupsServer::Start(std::string& error) {
   }
   if (pid_ == 0) {
     // The server goes when the test program goes, however it ends, and
-    // holds none of its output pipes.
+    // holds none of its output pipes. It runs in a session of its own, so
+    // that no signal meant for the test's process group reaches it: above
+    // all, a group left without its parent's shell while a member is
+    // stopped gets SIGHUP and SIGCONT from the kernel, which would wake a
+    // server a test stopped (and make it reload, closing its socket).
+    ::setsid();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
