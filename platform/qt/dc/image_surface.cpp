@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/qt/dc/entry_points.h"
 #include "platform/qt/dc/qt_dc.h"
 
 namespace {
@@ -50,6 +51,6 @@ class QtImageSurface : public ImageSurface {
 
 }  // namespace
 
-std::unique_ptr<ImageSurface> CreateImageSurface(int width, int height, int dpi) {
+std::unique_ptr<ImageSurface> QtCreateImageSurface(int width, int height, int dpi) {
   return std::make_unique<QtImageSurface>(width, height, dpi);
 }

@@ -19,6 +19,7 @@
 #include "platform/files/output_file.h"
 #include "platform/qt/dc/pdf_document.h"
 #include "platform/qt/dc/png_encoder.h"
+#include "platform/qt/dc/entry_points.h"
 #include "platform/qt/dc/qt_dc.h"
 
 namespace {
@@ -243,7 +244,7 @@ class PngOutput : public PageOutput {
 
 }  // namespace
 
-std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std::string& error) {
+std::unique_ptr<PageOutput> QtOpenPageOutput(const PageOutputOptions& options, std::string& error) {
   if (QGuiApplication::instance() == nullptr) {
     error = "the graphics were not started (InitOffscreenGraphics)";
     return nullptr;

@@ -939,7 +939,7 @@ void TemplateDialog::reject() { backend_.DialogCommand(handle, 2); }
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
+std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   const char* asked = std::getenv("QT_QPA_PLATFORM");
   const bool chosen = asked != nullptr && asked[0] != '\0';
   // Without a display only a platform asked for by name can run (the
