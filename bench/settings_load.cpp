@@ -1,4 +1,4 @@
-// Loading the settings from 20 MB files of kinds that once made the reader
+// Loading the settings from 16 MiB files (the longest read) of kinds that once made the reader
 // slow: blank lines, key lines of other sections, one endless line, many
 // headers of the settings' own sections, and a file of random bytes. Each
 // case reports the peak of the heap during a load beside the time; a load
@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "platform/files/profile.h"
 #include "shell/settings.h"
 
 namespace {
@@ -29,7 +30,7 @@ void Count(void* p) {
   }
 }
 
-constexpr size_t kFileBytes = 20u << 20;
+constexpr size_t kFileBytes = MaxProfileFileBytes;  // the longest file read
 
 std::string Repeat(const std::string& unit) {
   std::string s;
@@ -56,7 +57,7 @@ std::string Contents(int kind) {
 const char* const kKindNames[] = {"blank_lines", "other_keys", "one_line", "own_headers",
                                   "random_bytes"};
 
-void BM_LoadSettings20MB(benchmark::State& state) {
+void BM_LoadSettings16MiB(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   state.SetLabel(kKindNames[kind]);
   char path[] = "/tmp/zentrik-settings-bench-XXXXXX";
@@ -83,7 +84,7 @@ void BM_LoadSettings20MB(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(kFileBytes) / (1 << 20);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileBytes);
 }
-BENCHMARK(BM_LoadSettings20MB)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSettings16MiB)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

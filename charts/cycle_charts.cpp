@@ -44,8 +44,7 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
   FitDrawingFrame(width, height, chart.referenceWidth, chart.referenceHeight);
   const Color* glyphColors = chart.sealGlyphs ? SelectColorTable(forPrinter) : nullptr;
 
-  HGdiObj font = CreateArialBold(ScaleH(FontHeight));
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(ScaleH(FontHeight)));
   dc.SetBkMode(BkMode::Transparent);
 
   const int16_t fontHeight = ScaleH(FontHeight);
@@ -78,9 +77,6 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
                      int16_t(top + ScaleH(chart.glyphHeight)), labels[item].height, fontHeight);
     }
   }
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
   return 1;
 }
 

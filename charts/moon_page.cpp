@@ -25,18 +25,16 @@ int PaintMoonPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y
   (void)forPrinter;  // the panel draws no colour
   FitDrawingFrame(width, height, 320, 381);
 
-  HGdiObj headingFont = CreateArialBold(ScaleH(HeadingHeight));
-  HGdiObj oldFont = dc.SelectObject(headingFont);
   int16_t top = y + ScaleY(FirstTop);
-  for (int line = 0; line < 3; ++line) {
-    if (line > 0) top = top + ScaleH(HeadingHeight);
-    TextOutCentred(dc, x, top, HeadingLines[line]);
+  {
+    const SelectedObject headingFont(dc, CreateArialBold(ScaleH(HeadingHeight)));
+    for (int line = 0; line < 3; ++line) {
+      if (line > 0) top = top + ScaleH(HeadingHeight);
+      TextOutCentred(dc, x, top, HeadingLines[line]);
+    }
   }
-  dc.SelectObject(oldFont);
-  DeleteObject(headingFont);
 
-  HGdiObj moonFont = CreateArialBold(ScaleH(MoonHeight));
-  oldFont = dc.SelectObject(moonFont);
+  const SelectedObject moonFont(dc, CreateArialBold(ScaleH(MoonHeight)));
   const int moon = day.record.moon;
   char year[16];
   std::snprintf(year, sizeof year, "%d", day.record.moonYear);
@@ -47,8 +45,6 @@ int PaintMoonPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y
     if (line > 0) top = top + ScaleH(MoonHeight);
     TextOutCentred(dc, x, top, moonLines[line]);
   }
-  dc.SelectObject(oldFont);
-  DeleteObject(moonFont);
   return 1;
 }
 

@@ -94,16 +94,19 @@ int16_t TextFloor(Dc& dc, int forPrinter) {
   return int16_t(std::max(1, (FloorPoints * dc.DotsPerInch() + 71) / 72));
 }
 
+int16_t TextClearance(Dc& dc, int forPrinter, int16_t height, int16_t minimum) {
+  int clearance = std::max<int>(minimum, (height + 9) / 10);
+  // 1 mm is 10 / 254 of an inch, rounded up.
+  if (forPrinter != 0) clearance = std::max(clearance, (10 * dc.DotsPerInch() + 253) / 254);
+  return int16_t(clearance);
+}
+
 namespace {
 
 // Width of text in Arial bold of cell height h.
 int16_t WidthAt(Dc& dc, std::string_view text, int16_t h) {
-  HGdiObj trial = CreateArialBold(h);
-  HGdiObj replaced = dc.SelectObject(trial);
-  const int16_t width = TextWidth(dc, text);
-  dc.SelectObject(replaced);
-  DeleteObject(trial);
-  return width;
+  const SelectedObject trial(dc, CreateArialBold(h));
+  return TextWidth(dc, text);
 }
 
 }  // namespace
@@ -120,16 +123,8 @@ int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t roo
   return h;
 }
 
-ScopedTextFont::ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight) : dc_(dc) {
-  if (cellHeight == currentHeight) return;
-  font_ = CreateArialBold(cellHeight);
-  previous_ = dc.SelectObject(font_);
-}
-
-ScopedTextFont::~ScopedTextFont() {
-  if (!font_) return;
-  dc_.SelectObject(previous_);
-  DeleteObject(font_);
+ScopedTextFont::ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight) {
+  if (cellHeight != currentHeight) font_.emplace(dc, CreateArialBold(cellHeight));
 }
 
 namespace {

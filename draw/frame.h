@@ -3,6 +3,7 @@
 // painters share.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,12 @@ void TextOutCentred(Dc& dc, int16_t x, int16_t top, std::string_view text);
 // non-zero) a cell height of 5 points, in the window one device unit.
 int16_t TextFloor(Dc& dc, int forPrinter);
 
+// The least room a fitted line keeps from the rules around it (a cell's
+// frame, a ruling, the edge of its target), device units: a tenth of the
+// line's cell height, and on a printed page at least 1 mm; never below
+// minimum, the caller's own margin.
+int16_t TextClearance(Dc& dc, int forPrinter, int16_t height, int16_t minimum);
+
 // The largest cell height from floor to height at which text is at most room
 // wide; height when it fits as it is, floor when nothing above it fits.
 int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor);
@@ -78,14 +85,9 @@ int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t roo
 class ScopedTextFont {
  public:
   ScopedTextFont(Dc& dc, int16_t cellHeight, int16_t currentHeight);
-  ~ScopedTextFont();
-  ScopedTextFont(const ScopedTextFont&) = delete;
-  ScopedTextFont& operator=(const ScopedTextFont&) = delete;
 
  private:
-  Dc& dc_;
-  HGdiObj font_ = nullptr;
-  HGdiObj previous_ = nullptr;
+  std::optional<SelectedObject> font_;
 };
 
 // A line as it is drawn: its cell height and the one or more lines it

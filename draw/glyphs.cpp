@@ -66,8 +66,7 @@ int DrawSealGlyph(Dc& dc, int16_t x, int16_t y, int16_t width, int16_t height, i
 // then a row of 1600 x 1600 dots, 2800 apart and centred on x 5000, 200 above
 // the top bar. The outline is the pen the context holds.
 int PaintToneGlyph(Dc& dc, int tone) {
-  HGdiObj black = CreateSolidBrush(Rgb(0, 0, 0));
-  HGdiObj oldBrush = dc.SelectObject(black);
+  const SelectedObject black(dc, CreateSolidBrush(Rgb(0, 0, 0)));
 
   int top = 1600;
   int n = tone;
@@ -81,8 +80,5 @@ int PaintToneGlyph(Dc& dc, int tone) {
     int left = 4200 - 1400 * n + 2800 * i;
     dc.Ellipse(left, top + 400, left + 1600, top + 2000);
   }
-
-  dc.SelectObject(oldBrush);
-  DeleteObject(black);
   return 1;
 }

@@ -20,31 +20,17 @@ constexpr int16_t AnimationTop = 20;  // the square's device y in the window
 int PaintPeaceSymbol(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
   (void)forPrinter;
   FitDrawingFrame(width, height, 320, 320);
-  HGdiObj redPen = CreatePen(1, Rgb(255, 0, 0));
-  HGdiObj whitePen = CreatePen(1, Rgb(255, 255, 255));
-  HGdiObj redBrush = CreateSolidBrush(Rgb(255, 0, 0));
-  HGdiObj whiteBrush = CreateSolidBrush(Rgb(255, 255, 255));
-
-  HGdiObj oldPen = dc.SelectObject(redPen);
-  HGdiObj oldBrush = dc.SelectObject(redBrush);
+  const SelectedObject redPen(dc, CreatePen(1, Rgb(255, 0, 0)));
+  const SelectedObject redBrush(dc, CreateSolidBrush(Rgb(255, 0, 0)));
   ReferenceEllipse(dc, x, y, 0, 0, 320, 320);  // the outer disc
-
-  dc.SelectObject(whitePen);
-  dc.SelectObject(whiteBrush);
-  ReferenceEllipse(dc, x, y, 45, 45, 275, 275);  // leaves a ring 45 wide
-
-  dc.SelectObject(redPen);
-  dc.SelectObject(redBrush);
+  {
+    const SelectedObject whitePen(dc, CreatePen(1, Rgb(255, 255, 255)));
+    const SelectedObject whiteBrush(dc, CreateSolidBrush(Rgb(255, 255, 255)));
+    ReferenceEllipse(dc, x, y, 45, 45, 275, 275);  // leaves a ring 45 wide
+  }  // red again
   ReferenceEllipse(dc, x, y, 125, 90, 195, 160);   // top centre
   ReferenceEllipse(dc, x, y, 90, 150, 160, 220);   // lower left
   ReferenceEllipse(dc, x, y, 160, 150, 230, 220);  // lower right
-
-  dc.SelectObject(oldPen);
-  dc.SelectObject(oldBrush);
-  DeleteObject(redPen);
-  DeleteObject(whitePen);
-  DeleteObject(redBrush);
-  DeleteObject(whiteBrush);
   return 1;
 }
 
@@ -52,24 +38,14 @@ int PaintPeaceSymbol(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width
 // operation, flush left and 20 below the client area's top.
 int PaintAnimationFrame(Dc& dc, int forPrinter, int16_t xInset, int16_t yInset, int16_t width,
                         int16_t height) {
-  HGdiObj whitePen = CreatePen(1, Rgb(255, 255, 255));
-  HGdiObj whiteBrush = CreateSolidBrush(Rgb(255, 255, 255));
+  // Declared first, so the guards put its own objects back before it goes.
   std::unique_ptr<Dc> memory = dc.CreateCompatibleDC();
-  HGdiObj bitmap = dc.CreateCompatibleBitmap(AnimationSquare, AnimationSquare);
-  HGdiObj oldBitmap = memory->SelectObject(bitmap);
-  HGdiObj oldPen = memory->SelectObject(whitePen);
-  HGdiObj oldBrush = memory->SelectObject(whiteBrush);
+  const SelectedObject bitmap(*memory, dc.CreateCompatibleBitmap(AnimationSquare, AnimationSquare));
+  const SelectedObject whitePen(*memory, CreatePen(1, Rgb(255, 255, 255)));
+  const SelectedObject whiteBrush(*memory, CreateSolidBrush(Rgb(255, 255, 255)));
 
   memory->Rectangle(0, 0, AnimationSquare, AnimationSquare);
   PaintPeaceSymbol(*memory, forPrinter, xInset, yInset, width, height);
   dc.BitBlt(0, AnimationTop, AnimationSquare, AnimationSquare, *memory, 0, 0);
-
-  memory->SelectObject(oldBrush);
-  memory->SelectObject(oldPen);
-  memory->SelectObject(oldBitmap);
-  memory.reset();
-  DeleteObject(bitmap);
-  DeleteObject(whitePen);
-  DeleteObject(whiteBrush);
   return 1;
 }

@@ -307,9 +307,16 @@ constexpr int ThinPenWidth = 100;
 constexpr int ProfilePenWidth = 375;
 constexpr int DotSize = 150;
 
-// The objects of one glyph. The thin pen exists only once a list asks for it.
+// The objects a glyph's shapes select in turn, deleted with it; none may
+// still be selected then. The thin pen exists only once a list asks for it.
 struct GlyphObjects {
-  HGdiObj strokePen = nullptr;
+  GlyphObjects() = default;
+  GlyphObjects(const GlyphObjects&) = delete;
+  GlyphObjects& operator=(const GlyphObjects&) = delete;
+  ~GlyphObjects() {
+    if (thinPen != nullptr) DeleteObject(thinPen);
+    DeleteObject(blackBrush);
+  }
   HGdiObj blackBrush = nullptr;
   HGdiObj thinPen = nullptr;
 };
@@ -376,8 +383,7 @@ int DrawDot(Dc& dc, int x, int y) {
 // A face in profile looking right: the brow, the back of the head and the
 // line of nose, lips and chin; extended carries the chin down to the neck.
 int DrawProfileFigure(Dc& dc, int x, int y, int extended) {
-  HGdiObj pen = CreatePen(ProfilePenWidth, Rgb(0, 0, 0));
-  HGdiObj oldPen = dc.SelectObject(pen);
+  const SelectedObject pen(dc, CreatePen(ProfilePenWidth, Rgb(0, 0, 0)));
 
   dc.Arc(x, y - 500, x + 2000, y + 2500, x, y + 1000, x + 1800, y + 1400);
   dc.Arc(x - 400, y, x + 4200, y + 4900, x + 4100, y + 2300, x, y + 1000);
@@ -389,31 +395,18 @@ int DrawProfileFigure(Dc& dc, int x, int y, int extended) {
   for (std::size_t i = 1; i < std::size(Face); ++i) dc.LineTo(x + Face[i][0], y + Face[i][1]);
   if (extended != 0)
     for (const auto& p : Neck) dc.LineTo(x + p[0], y + p[1]);
-
-  dc.SelectObject(oldPen);
-  DeleteObject(pen);
   return 1;
 }
 
 int PaintSealGlyph(Dc& dc, int seal, Color colour) {
+  // Declared before the guards: the objects the shapes select in turn are
+  // deleted after the guards have put back what the glyph replaced.
   GlyphObjects objects;
-  objects.strokePen = CreatePen(StrokePenWidth, Rgb(0, 0, 0));
-  HGdiObj oldPen = dc.SelectObject(objects.strokePen);
-  HGdiObj colourBrush = CreateSolidBrush(colour);
+  const SelectedObject strokePen(dc, CreatePen(StrokePenWidth, Rgb(0, 0, 0)));
+  const SelectedObject colourBrush(dc, CreateSolidBrush(colour));
   objects.blackBrush = CreateSolidBrush(Rgb(0, 0, 0));
-  HGdiObj oldBrush = dc.SelectObject(colourBrush);
 
   dc.RoundRect(0, 0, 10000, 10000, 2000, 2000);
   if (seal >= 0 && seal < 20) DrawShapes(dc, SealShapes[seal], objects);
-
-  if (objects.thinPen != nullptr) {
-    dc.SelectObject(objects.strokePen);
-    DeleteObject(objects.thinPen);
-  }
-  dc.SelectObject(oldPen);
-  dc.SelectObject(oldBrush);
-  DeleteObject(objects.strokePen);
-  DeleteObject(colourBrush);
-  DeleteObject(objects.blackBrush);
   return 1;
 }

@@ -47,19 +47,27 @@ void DrawGlyphOnly(Dc& dc, const MayanDate& m, int16_t width, int16_t height) {
   DrawSealGlyph(dc, 5, 5, size, size, m.seal, SealColors[m.seal % 4]);
 }
 
-// Where a view's text may go: the target's width less a margin of 2
-// reference units on each side, so that no line touches a cell's frame; a
-// centred line has the same room on both sides of the frame's middle.
+// Where a view's text may go: the target's width less a margin on each
+// side, so that no line comes near a cell's frame (2 reference units, and
+// never less than TextClearance); a centred line has the same room on both
+// sides of the frame's middle.
 struct TextRoom {
   const Day& day;     // what is drawn
   int16_t x, width;   // the painter's target
   int16_t height;     // the view font's cell height
   int16_t floor;      // TextFloor
-  int16_t Centred() const { return int16_t(width - 2 * ScaleW(2) - 1); }
+  int16_t margin;     // what text keeps from the target's sides
+  int16_t Centred() const { return int16_t(width - 2 * margin - 1); }
   int16_t RightOf(int16_t referenceX) const {
-    return int16_t(width - ScaleW(2) - ScaleX(referenceX));
+    return int16_t(width - margin - ScaleX(referenceX));
   }
 };
+
+TextRoom MakeTextRoom(Dc& dc, int forPrinter, const Day& day, int16_t x, int16_t width,
+                      int16_t height) {
+  return {day,    x, width, height, TextFloor(dc, forPrinter),
+          TextClearance(dc, forPrinter, height, ScaleW(2))};
+}
 
 // A centred line fitted into the room; returns the lines it took.
 int CentredLine(Dc& dc, const TextRoom& room, int16_t top, int16_t step, const std::string& text) {
@@ -67,11 +75,23 @@ int CentredLine(Dc& dc, const TextRoom& room, int16_t top, int16_t step, const s
   return DrawFittedLine(dc, fitted, TextAlign::Centred, room.x, top, step, room.height);
 }
 
-// Oracle lines from..to one step apart from top, each fitted; a wrapped line
-// moves the ones after it down.
+// Centred lines that read as one block, one step apart from top: they share
+// one size (FitSet), and a wrapped line moves the ones after it down.
+void CentredBlock(Dc& dc, const TextRoom& room, int16_t top, int16_t step,
+                  const std::vector<std::string>& texts) {
+  const std::vector<FittedLine> block =
+      FitSet(dc, texts, std::vector<int16_t>(texts.size(), room.Centred()), room.height,
+             room.floor);
+  for (const FittedLine& line : block)
+    top = int16_t(top + step * DrawFittedLine(dc, line, TextAlign::Centred, room.x, top, step,
+                                              room.height));
+}
+
+// The day's oracle lines from..to as one block.
 void CentredOracleLines(Dc& dc, const TextRoom& room, int16_t top, int16_t step, int from, int to) {
-  for (int line = from; line <= to; ++line)
-    top = int16_t(top + step * CentredLine(dc, room, top, step, DayLineText(room.day, line)));
+  std::vector<std::string> texts;
+  for (int line = from; line <= to; ++line) texts.push_back(DayLineText(room.day, line));
+  CentredBlock(dc, room, top, step, texts);
 }
 
 // "Kin : %d%s": the kin number and its mark.
@@ -113,7 +133,7 @@ void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
   labels.emplace_back(text);
   std::snprintf(text, sizeof text, "Sun: %s", MayaDayNames[m.seal]);
   labels.emplace_back(text);
-  constexpr int16_t BesideSeal = 140, BesideGuide = 207, GuideTop = 150;
+  constexpr int16_t BesideSeal = 140, BesideGuide = 207, GuideTop = 150, GuideRight = 190;
   auto labelX = [](std::size_t k) -> int16_t { return k < 3 ? BesideSeal : BesideGuide; };
   std::vector<int16_t> rooms;
   for (std::size_t k = 0; k < labels.size(); ++k) rooms.push_back(room.RightOf(labelX(k)));
@@ -125,8 +145,24 @@ void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
     const int16_t drop = int16_t((lineHeight - column[k].height) / 2);
     for (const std::string& line : column[k].lines) {
       belowGuide = belowGuide || top + lineHeight > y + ScaleY(GuideTop);
-      const int16_t left = k < 3 && !belowGuide ? BesideSeal : BesideGuide;
-      dc.TextOut(int16_t(x + ScaleX(left)), int16_t(top + drop), line);
+      int16_t left = int16_t(x + ScaleX(k < 3 && !belowGuide ? BesideSeal : BesideGuide));
+      // A line of the first three moved right of the guide glyph was fitted
+      // for the wider room beside the seal: it moves left as far as it must
+      // to keep its clearance, but not onto the guide glyph.
+      // Wider than even that, it is wrapped there at its size.
+      if (k < 3 && belowGuide) {
+        const int16_t end = int16_t(x + room.width - room.margin);
+        const int16_t least = int16_t(x + ScaleX(GuideRight) + room.margin);
+        const FittedLine there =
+            FitLine(dc, line, column[k].height, int16_t(end - least), column[k].height);
+        for (const std::string& piece : there.lines) {
+          dc.TextOut(std::max(least, std::min<int16_t>(left, int16_t(end - TextWidth(dc, piece)))),
+                     int16_t(top + drop), piece);
+          top = int16_t(top + lineHeight);
+        }
+        continue;
+      }
+      dc.TextOut(left, int16_t(top + drop), line);
       top = int16_t(top + lineHeight);
     }
   }
@@ -159,20 +195,22 @@ int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, 
   }
 
   const int16_t lineHeight = ScaleH(view.lineHeight);
-  HGdiObj font = CreateArialBold(lineHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(lineHeight));
 
-  const TextRoom room{day, x, width, lineHeight, TextFloor(dc, forPrinter)};
-  CentredLine(dc, room, int16_t(y + ScaleY(10)), lineHeight, DayLineText(day, view.firstLine));
-  CentredLine(dc, room, int16_t(y + ScaleY(28)), lineHeight, DayLineText(day, view.secondLine));
+  const TextRoom room = MakeTextRoom(dc, forPrinter, day, x, width, lineHeight);
+  // The two heading lines are a pair: one size for both.
+  const std::vector<FittedLine> heading =
+      FitSet(dc, {DayLineText(day, view.firstLine), DayLineText(day, view.secondLine)},
+             {room.Centred(), room.Centred()}, lineHeight, room.floor);
+  DrawFittedLine(dc, heading[0], TextAlign::Centred, x, int16_t(y + ScaleY(10)), lineHeight,
+                 lineHeight);
+  DrawFittedLine(dc, heading[1], TextAlign::Centred, x, int16_t(y + ScaleY(28)), lineHeight,
+                 lineHeight);
   view.middle(dc, room, y);
   CentredOracleLines(dc, room, int16_t(y + ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
                      LinePortal);
   CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, DayLineText(day, LineGregorian));
   DrawDateGlyphs(dc, day.record, x, y, view.glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
   return 1;
 }
 
@@ -202,18 +240,14 @@ int PaintGalacticSignaturePageOf(const Day& day, Dc& dc, int forPrinter, int16_t
   const Color* table = SelectColorTable(forPrinter);
   FitDrawingFrame(width, height, ViewWidth, ViewHeight);
   const int16_t titleHeight = ScaleH(22);
-  HGdiObj font = CreateArialBold(titleHeight);
-  HGdiObj oldFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(titleHeight));
 
-  const TextRoom room{day, x, width, titleHeight, TextFloor(dc, forPrinter)};
+  const TextRoom room = MakeTextRoom(dc, forPrinter, day, x, width, titleHeight);
   CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, DayLineText(day, LineNames));
   // The seal and guide glyphs end on the same line, reference y 340.
   static constexpr ViewGlyphs Glyphs = {
       {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};
   DrawDateGlyphs(dc, day.record, x, y, Glyphs, table);
-
-  dc.SelectObject(oldFont);
-  DeleteObject(font);
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // The multi-day pages: a grid of cells, each framed and holding the picture
 // of one day, the days following each other row by row from the program's
-// day. The days are values made one after the other; the program's date,
-// record and text are only read.
+// day (or the first day given). The days are values made one after the
+// other; the program's date, record and text are only read.
 #include "charts/charts.h"
 #include "draw/frame.h"
 #include "draw/views.h"
@@ -46,15 +46,18 @@ int PrintDayGrid(Dc& dc, const DayGrid& grid, const Day& first) {
 
 }  // namespace
 
-int PageNextTwoWeeks(Dc& dc) {
-  return PrintDayGrid(dc, NextTwoWeeksGrid(DeviceExtent(dc, 1), DeviceExtent(dc, 2)),
-                      CurrentDay());
+int PageNextTwoWeeksOf(const Day& first, Dc& dc) {
+  return PrintDayGrid(dc, NextTwoWeeksGrid(DeviceExtent(dc, 1), DeviceExtent(dc, 2)), first);
 }
 
-int PageAdvanced3x3(Dc& dc) {
-  return PrintDayGrid(dc, {3, 3, false, PaintAdvancedViewOf}, CurrentDay());
+int PageAdvanced3x3Of(const Day& first, Dc& dc) {
+  return PrintDayGrid(dc, {3, 3, false, PaintAdvancedViewOf}, first);
 }
 
-int PageAdvanced5x3(Dc& dc) {
-  return PrintDayGrid(dc, {5, 3, false, PaintAdvancedViewOf}, CurrentDay());
+int PageAdvanced5x3Of(const Day& first, Dc& dc) {
+  return PrintDayGrid(dc, {5, 3, false, PaintAdvancedViewOf}, first);
 }
+
+int PageNextTwoWeeks(Dc& dc) { return PageNextTwoWeeksOf(CurrentDay(), dc); }
+int PageAdvanced3x3(Dc& dc) { return PageAdvanced3x3Of(CurrentDay(), dc); }
+int PageAdvanced5x3(Dc& dc) { return PageAdvanced5x3Of(CurrentDay(), dc); }

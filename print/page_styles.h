@@ -5,6 +5,8 @@
 #include <span>
 
 #include "draw/frame.h"
+#include "draw/views.h"
+#include "engine/oracle.h"
 #include "platform/dc/gdi.h"
 
 // Draws one page into dc and returns 1.
@@ -24,6 +26,10 @@ struct PageStyle {
   const char* name;    // its name in the print options list and in --help
   StyleListing listing;
   PageRoutine routine;
+  // The sheet the page's area fills by default: the shape of what the
+  // routine draws (two portrait charts side by side, the wavespell chart,
+  // two planners side by side and five columns of views are wider than high).
+  PageOrientation orientation;
 };
 
 // Every page style, in increasing numbers. A new style is one row of this
@@ -35,9 +41,22 @@ std::span<const PageStyle> PageStyles();
 PageRoutine FindPageRoutine(int style);
 // The print options list's text of a listed style, or nullptr.
 const char* PageStyleName(int style);
+// The orientation of the sheet a style's page fills by default; portrait
+// for a style without a page routine.
+PageOrientation PageStyleOrientation(int style);
+
+// Draws the page of one style for day (the first of a multi-day page) into
+// dc and returns 1; reads no date, record or text of the program's.
+using DayPageRoutine = int (*)(const Day& day, Dc& dc);
+// The day-taking form of a style's page routine (the same styles as
+// FindPageRoutine), or nullptr. FindPageRoutine(style)(dc) draws
+// FindDayPageRoutine(style)(CurrentDay(), dc).
+DayPageRoutine FindDayPageRoutine(int style);
 
 // The painter on the whole printable page, with printing colours. Returns 1.
 int PaintWholePage(Dc& dc, Painter painter);
+// The same for a painter of day.
+int PaintWholePageOf(const Day& day, Dc& dc, DayPainter painter);
 
 // 1: the page width, 2: the page height, in device units; 0 otherwise.
 int16_t DeviceExtent(Dc& dc, int which);
@@ -64,3 +83,16 @@ int PagePeaceSymbol(Dc& dc);        // 11
 int PageCycles(Dc& dc);             // 12
 int PageAdvanced3x3(Dc& dc);        // 100
 int PageAdvanced5x3(Dc& dc);        // 101
+
+// The page routines above that draw a date, for day; each plain one draws
+// CurrentDay() through its form here. The chart pages and the peace symbol
+// draw no date.
+int PageNormalOf(const Day& day, Dc& dc);
+int PageAdvancedOf(const Day& day, Dc& dc);
+int PageNextTwoWeeksOf(const Day& day, Dc& dc);
+int PageGlyphOnlyOf(const Day& day, Dc& dc);
+int PageGalacticSignatureOf(const Day& day, Dc& dc);
+int PagePlanner8x11Of(const Day& day, Dc& dc);
+int PagePlanner5x8Of(const Day& day, Dc& dc);
+int PageAdvanced3x3Of(const Day& day, Dc& dc);
+int PageAdvanced5x3Of(const Day& day, Dc& dc);

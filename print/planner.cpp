@@ -113,23 +113,62 @@ static_assert(NextRowDate({2, 28, 1996}) == GregorianDate{2, 29, 1996});
 static_assert(NextRowDate({2, 29, 1996}) == GregorianDate{3, 1, 1996});
 static_assert(NextRowDate({2, 28, 1900}) == GregorianDate{3, 1, 1900});
 
+// The day-row frame: 64 reference units high, square units, no offsets.
+void SetDayRowFrame(int16_t dw, int16_t dh) {
+  DrawingFrame.deviceWidth = dw;
+  DrawingFrame.deviceHeight = dh;
+  DrawingFrame.referenceWidth = int16_t(MulDiv(64, dw, dh));
+  DrawingFrame.referenceHeight = 64;
+  DrawingFrame.offsetX = 0;
+  DrawingFrame.offsetY = 0;
+}
+
+// Where a row's text ends: short of the note lines' ruling by the clearance
+// a line of cell height keeps from a rule, and at least 2 units, so that a
+// narrow planner (two weeks on one page) keeps its rulings clear. The
+// day-row frame is set.
+int16_t DayTextEnd(Dc& dc, int16_t x, int16_t dw, int16_t height) {
+  return int16_t(x + MulDiv(dw, 61, 100) - TextClearance(dc, 1, height, ScaleW(2)));
+}
+
+std::string TitleText(const Day& day) {
+  return DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
+}
+
+// The titles of a week's rows (days[r] null: a row without a day) as one set
+// of one size, fitted in the day-row frame of a dw x dh row.
+std::vector<FittedLine> FitWeekTitles(Dc& dc, const std::vector<const Day*>& days, int16_t dw,
+                                      int16_t dh) {
+  SetDayRowFrame(dw, dh);
+  const int16_t titleHeight = ScaleH(7);
+  const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
+  const int16_t room = int16_t(DayTextEnd(dc, 0, dw, titleHeight) - ScaleX(50));
+  std::vector<std::string> texts;
+  for (const Day* day : days) texts.push_back(day ? TitleText(*day) : std::string());
+  std::vector<FittedLine> titles =
+      FitSet(dc, texts, std::vector<int16_t>(texts.size(), room), titleHeight, TextFloor(dc, 1));
+  return titles;
+}
+
 }  // namespace
 
-int PagePlanner8x11(Dc& dc) {
-  return PrintPlannerPage(dc, 800, 1050, [&dc](const PageArea& area) {
-    PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, area.width, area.height);
+int PagePlanner8x11Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 800, 1050, [&](const PageArea& area) {
+    PlannerWeekOf(first.date, dc, area.x, area.y, area.width, area.height);
   });
 }
 
-int PagePlanner5x8(Dc& dc) {
-  return PrintPlannerPage(dc, 1050, 800, [&dc](const PageArea& area) {
+int PagePlanner5x8Of(const Day& first, Dc& dc) {
+  return PrintPlannerPage(dc, 1050, 800, [&](const PageArea& area) {
     const int16_t half = int16_t(area.width / 2);
     // The second week starts on the row after the first one's last.
-    const GregorianDate second =
-        PlannerWeekOf(CurrentDay().date, dc, area.x, area.y, half, area.height);
+    const GregorianDate second = PlannerWeekOf(first.date, dc, area.x, area.y, half, area.height);
     PlannerWeekOf(second, dc, int16_t(area.x + half), area.y, half, area.height);
   });
 }
+
+int PagePlanner8x11(Dc& dc) { return PagePlanner8x11Of(CurrentDay(), dc); }
+int PagePlanner5x8(Dc& dc) { return PagePlanner5x8Of(CurrentDay(), dc); }
 
 GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, int16_t w,
                             int16_t h) {
@@ -137,10 +176,21 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   const int16_t gridTop = int16_t(y + g.topMargin);
   const int16_t dayLeft = int16_t(x + g.leftMargin);
   const int16_t right = int16_t(x + w);
-  HGdiObj heavyPen = CreatePen(g.heavyPen, Black);
 
   PlannerHeaderOf(date, dc, x, y, w, g.rowHeight);
-  Day day;
+
+  // The week's days first: their titles stand as one set.
+  std::vector<Day> days(7);
+  std::vector<const Day*> rowDays(7, nullptr);
+  for (int r = 0; r < 7; ++r) {
+    if (!IsInsertedLeapDay(date)) {
+      MakeDay(date, days[r]);
+      rowDays[r] = &days[r];
+    }
+    date = NextRowDate(date);
+  }
+  const int16_t dayWidth = int16_t(w - g.leftMargin);
+  const std::vector<FittedLine> titles = FitWeekTitles(dc, rowDays, dayWidth, g.rowHeight);
 
   for (int r = 0; r < 7; ++r) {
     const int top = gridTop + r * g.rowHeight;
@@ -152,15 +202,12 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
     dc.MoveTo(g.rulingLeft, top);
     dc.LineTo(g.rulingLeft, top + g.rowHeight - 1);
 
-    if (!IsInsertedLeapDay(date)) {
-      MakeDay(date, day);
-      PlannerDayOf(day, int16_t((r + 1) % 7), dc, dayLeft, int16_t(top),
-                   int16_t(w - g.leftMargin), g.rowHeight);
-    }
-    date = NextRowDate(date);
+    if (rowDays[r])
+      PlannerDayOf(*rowDays[r], int16_t((r + 1) % 7), dc, dayLeft, int16_t(top), dayWidth,
+                   g.rowHeight, &titles[r]);
   }
 
-  HGdiObj previousPen = dc.SelectObject(heavyPen);
+  const SelectedObject heavyPen(dc, CreatePen(g.heavyPen, Black));
   for (int k = 0; k <= 7; ++k) {
     const int lineY = gridTop + k * g.rowHeight;
     dc.MoveTo(dayLeft, lineY);
@@ -171,8 +218,6 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   dc.LineTo(dayLeft, gridBottom);
   dc.MoveTo(right, gridTop);
   dc.LineTo(right, gridBottom);
-  dc.SelectObject(previousPen);
-  DeleteObject(heavyPen);
   return date;
 }
 
@@ -185,8 +230,7 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   DrawingFrame.referenceWidth = 320;
   DrawingFrame.referenceHeight = 64;
 
-  HGdiObj font = CreateArialBold(ScaleH(14));
-  HGdiObj previousFont = dc.SelectObject(font);
+  const SelectedObject font(dc, CreateArialBold(ScaleH(14)));
   const Color previousColor = dc.SetTextColor(Black);
 
   char heading[80];
@@ -195,64 +239,55 @@ int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int
   dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
 
   dc.SetTextColor(previousColor);
-  dc.SelectObject(previousFont);
-  DeleteObject(font);
   return 1;
 }
 
 int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_t y, int16_t dw,
-                 int16_t dh) {
+                 int16_t dh, const FittedLine* title) {
   const MayanDate& m = day.record;
   // Printer colours whoever calls: the planners exist only on paper.
   const Color* table = SelectColorTable(1);
 
-  // The day-row frame: 64 reference units high, square units, no offsets.
-  DrawingFrame.deviceWidth = dw;
-  DrawingFrame.deviceHeight = dh;
-  DrawingFrame.referenceWidth = int16_t(MulDiv(64, dw, dh));
-  DrawingFrame.referenceHeight = 64;
-  DrawingFrame.offsetX = 0;
-  DrawingFrame.offsetY = 0;
+  SetDayRowFrame(dw, dh);
   const int textColumn = x + ScaleW(82);
-  // Text ends before the note lines start, two units short of the ruling, so
-  // that a narrow planner (two weeks on one page) keeps its rulings clear.
-  const int16_t textEnd = int16_t(x + MulDiv(dw, 61, 100) - ScaleW(2));
+  const int16_t titleHeight = ScaleH(7);
+  const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
 
-  HGdiObj titleFont = CreateArialBold(ScaleH(7));
-  HGdiObj previousFont = dc.SelectObject(titleFont);
   const Color previousColor = dc.SetTextColor(Black);
-
   // No planner text is smaller than a printed page allows; a line that
   // would need to be is wrapped instead, within its row.
   const int16_t floor = TextFloor(dc, 1);
-  const int16_t titleHeight = ScaleH(7);
-  const std::string title = DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
-  // A wrapped title's second line fits above the body text at Y 19.
-  const FittedLine fittedTitle =
-      FitLine(dc, title, titleHeight, int16_t(textEnd - (x + ScaleX(50))), floor);
-  DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)), int16_t(y + ScaleY(5)),
-                 fittedTitle.height, titleHeight);
+  {
+    const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
+    // A wrapped title's second line fits above the body text at Y 19.
+    const FittedLine fittedTitle =
+        title ? *title
+              : FitLine(dc, TitleText(day), titleHeight,
+                        int16_t(DayTextEnd(dc, x, dw, titleHeight) - (x + ScaleX(50))), floor);
+    DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)),
+                   int16_t(y + ScaleY(5)), fittedTitle.height, titleHeight);
 
-  char label[64];
-  std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
-                day.date.day);
-  dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+    char label[64];
+    std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
+                  day.date.day);
+    dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+  }
 
-  dc.SelectObject(previousFont);
-  DeleteObject(titleFont);
-  const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
-  HGdiObj bodyFont = CreateArialBold(bodyHeight);
-  dc.SelectObject(bodyFont);
+  const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));
 
-  const int16_t bodyRoom = int16_t(textEnd - textColumn);
+  const int16_t bodyRoom = int16_t(DayTextEnd(dc, x, dw, bodyHeight) - textColumn);
   char note[PlannerNoteTextSize];
   FindPlannerNote(day.date.year, day.date.month, day.date.day, note, sizeof note);
-  std::vector<FittedLine> body;
-  for (int k = 0; k < 6; ++k)
-    body.push_back(FitLine(dc, DayLineText(day, LineSentence1 + k), bodyHeight, bodyRoom, floor));
+  // The day's six sentences are one block: one size for all of them.
+  std::vector<std::string> sentences;
+  for (int k = 0; k < 6; ++k) sentences.push_back(DayLineText(day, LineSentence1 + k));
+  const std::vector<FittedLine> body =
+      FitSet(dc, sentences, std::vector<int16_t>(6, bodyRoom), bodyHeight, floor);
   const FittedLine fittedNote = FitLine(dc, note, bodyHeight, bodyRoom, floor);
-  const BodyLayout layout = LayOutBody(body, fittedNote, note[0] != '\0', bodyHeight,
-                                       int16_t(y + ScaleY(19)), int16_t(y + dh - ScaleH(1)));
+  // The last line keeps its clearance from the row's bottom rule.
+  const BodyLayout layout =
+      LayOutBody(body, fittedNote, note[0] != '\0', bodyHeight, int16_t(y + ScaleY(19)),
+                 int16_t(y + dh - TextClearance(dc, 1, bodyHeight, ScaleH(1))));
   for (int k = 0; k < 6; ++k) {
     if (layout.sentenceTops[k] >= 0)
       DrawFittedLine(dc, body[k], TextAlign::Left, int16_t(textColumn), layout.sentenceTops[k],
@@ -273,9 +308,6 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
                 table[m.color]);
   DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), m.guide,
                 table[m.color]);
-
-  dc.SelectObject(previousFont);
-  DeleteObject(bodyFont);
   return 1;
 }
 

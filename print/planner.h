@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "draw/frame.h"
 #include "engine/oracle.h"
 #include "platform/dc/gdi.h"
 
@@ -17,9 +18,10 @@ GregorianDate PlannerWeekOf(GregorianDate first, Dc& dc, int16_t x, int16_t y, i
 int PlannerHeaderOf(const GregorianDate& first, Dc& dc, int16_t x, int16_t y, int16_t w,
                     int16_t rowHeight);
 // One day row: day's names, sentences, glyphs and note, its date labelled
-// WeekdayNames[weekdayIndex] (0..6). Returns 1.
+// WeekdayNames[weekdayIndex] (0..6). title: the row's title as its week's
+// set fitted it; null fits the title alone. Returns 1.
 int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_t y, int16_t dw,
-                 int16_t dh);
+                 int16_t dh, const FittedLine* title = nullptr);
 
 // The row label PlannerDay uses: an index into WeekdayNames, 0..6.
 extern int16_t PlannerWeekdayIndex;

@@ -7,6 +7,7 @@
 #include "resources/resources.h"
 
 PrintDialogState PrintDialogBlock;
+std::optional<PageOrientation> PrintOrientation;
 
 namespace {
 
@@ -42,9 +43,10 @@ struct PrintJob {
     abortDialogUp = !hooks.openAbortDialog || hooks.openAbortDialog();
     return abortDialogUp;
   }
+  bool Ending() const { return hooks.ending && hooks.ending(); }
   void Tell(const std::string& message) {
     report.message = message;
-    if (hooks.tell) hooks.tell(message, report.detail);
+    if (hooks.tell && !Ending()) hooks.tell(message, report.detail);
   }
   void Release() {
     if (abortDialogUp) {
@@ -101,6 +103,8 @@ PrintJobHooks WindowPrintJobHooks() {
     if (windowJob.abortDialog != 0) DestroyWindow(windowJob.abortDialog);
     windowJob = WindowJob{};
   };
+  // The main window of the hooks' making gone: the session ended.
+  hooks.ending = [main = MainWindow()] { return main != 0 && !IsWindow(main); };
   hooks.tell = [](const std::string& message, const std::string&) { ShowMessage(message); };
   return hooks;
 }
@@ -144,11 +148,18 @@ std::unique_ptr<PrinterDc> OpenPrinterDC(std::string* why) {
   }
   std::string buffer;
   const DefaultPrinter entry = ReadDefaultPrinter(buffer);
-  const std::string noDefault = service->LastError();
+  // The service's reason belongs to the default entry only when it gave
+  // none; else it may be left from an earlier call.
+  const std::string noDefault = buffer.empty() ? service->LastError() : std::string();
   if (std::unique_ptr<PrinterDc> dc =
           service->CreatePrinterDC(entry.driver, entry.device, entry.port))
     return dc;
   const std::string cannotOpen = service->LastError();
+  // No dialog once the program is ending.
+  if (runningJob != nullptr && runningJob->Ending()) {
+    if (why != nullptr) *why = cannotOpen;
+    return nullptr;
+  }
   std::unique_ptr<PrinterDc> dc = service->PrintDialog(PrintDialogBlock);
   if (!dc && why != nullptr) {
     // The first reason the default printer did not open, then the dialog's.
@@ -161,7 +172,9 @@ std::unique_ptr<PrinterDc> OpenPrinterDC(std::string* why) {
 
 int ABORTPROC(PrinterDc*, int) {
   PrintJob* job = runningJob;
-  if (job == nullptr || !job->abortDialogUp) return 1;
+  if (job == nullptr) return 1;
+  if (job->Ending()) job->aborted = true;
+  if (!job->abortDialogUp) return job->aborted ? 0 : 1;
   if (!job->aborted && job->hooks.spooling && !job->hooks.spooling()) job->aborted = true;
   return job->aborted ? 0 : 1;
 }
@@ -188,6 +201,9 @@ int StartPrintJob(int16_t pageStyle) {
   PrintJob job;
   job.SetBusy(true);
 
+  // Each style on the sheet its area fills, unless this run chose one.
+  const PageOrientation wanted = PrintOrientation.value_or(PageStyleOrientation(pageStyle));
+  PrintDialogBlock.orientation = wanted;
   job.printer = OpenPrinterDC(&job.report.detail);
   if (!job.printer) {
     job.SetBusy(false);
@@ -195,7 +211,12 @@ int StartPrintJob(int16_t pageStyle) {
     return 0;
   }
   job.report.destination = job.printer->Destination();
+  if (job.Ending()) {
+    job.report.stopped = true;
+    return 0;
+  }
   job.printer->SetAbortProc(ABORTPROC);
+  job.printer->RequestOrientation(wanted);
 
   if (!job.OpenAbortDialog()) {
     job.SetBusy(false);

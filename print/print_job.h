@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/print/printer.h"
@@ -35,6 +36,10 @@ struct PrintJobHooks {
   // The job's end, on every way out once openAbortDialog succeeded: the
   // program takes input again, then the means to stop the job go.
   std::function<void()> closeAbortDialog;
+  // true once the program around the job is ending (the session's end):
+  // the job then opens no dialog, tells nothing and stops at its next page,
+  // abandoned (cancelled at its printer).
+  std::function<bool()> ending;
   // A message of the job for its user; detail is the printer service's
   // reason when it gave one (the message may already hold it).
   std::function<void(const std::string& message, const std::string& detail)> tell;
@@ -45,7 +50,8 @@ void SetPrintJobHooks(PrintJobHooks hooks);
 
 // The window's hooks: the wait cursor, the modeless abort dialog
 // "MayanAbortDlgSpanish" over the main window (disabled from the start of
-// the document to its end), the abort procedure's pump, ShowMessage.
+// the document to its end), the abort procedure's pump, ShowMessage; the
+// program ends with the main window there when they were made.
 PrintJobHooks WindowPrintJobHooks();
 // The abort dialog of the job the window's hooks run; 0 when none.
 Hwnd AbortDialogWindow();
@@ -101,6 +107,10 @@ void InitPrintDialogBlock();
 
 // What the print dialog keeps between dialogs, from start-up to exit.
 extern PrintDialogState PrintDialogBlock;
+// The orientation this run's jobs print in (zentrik --print --landscape or
+// --portrait); none: each style's own (PageStyleOrientation). The print
+// dialog's choice and a destination that allows only one come first.
+extern std::optional<PageOrientation> PrintOrientation;
 
 // The job's name, the document title at the printer.
 constexpr const char* kPrintJobName = "Zentrik Calendar";

@@ -8,6 +8,7 @@
 enum : int {
   CmdExit = 40002,
   CmdAbout = 40006,
+  CmdKeys = 40007,  // the keys box
   CmdCalculate = 40012,
   CmdPrint = 40016,
   CmdPrintNextTwoWeeks = 40019,  // no menu item carries it
@@ -36,3 +37,5 @@ extern const DialogTemplate MayanDateSelectSpanish;
 extern const DialogTemplate MayanAboutSpanish;
 extern const DialogTemplate MayanPrintOptions;
 extern const DialogTemplate MayanAbortDlgSpanish;
+// The keys of the main window and what each does (F1, Help > Keys).
+extern const DialogTemplate MayanKeys;

@@ -85,6 +85,7 @@ struct OptionReading {
   CommandLine line;
   bool pageOption = false;    // an option that only --print-to or --print can use
   bool fileOption = false;    // an option that only --print-to can use
+  bool printerOption = false; // an option that only --print can use
   bool optionsEnded = false;  // after "--" every argument is an operand
 };
 
@@ -222,7 +223,7 @@ constexpr CommandLineOption kOptions[] = {
        return {};
      },
      nullptr},
-    {"--printer", nullptr, "NAME", "a printer name", Takes::Text, Scope::Any,
+    {"--printer", nullptr, "NAME", "a printer name", Takes::Text, Scope::Printer,
      "with --print: the CUPS queue NAME (see lpstat -p)",
      [](Reading& r, const std::string& v) -> std::string {
        r.line.printer = v;
@@ -248,17 +249,26 @@ constexpr CommandLineOption kOptions[] = {
        return {};
      },
      nullptr},
-    {"--paper", nullptr, "letter|a4", "letter or a4", Takes::Value, Scope::File,
-     "--print-to only, as the three below (a printer prints\n"
-     "on its own paper, inside its printable area):\n"
-     "paper size (default letter)",
-     ReadPaper, nullptr},
-    {"--landscape", nullptr, nullptr, nullptr, Takes::Nothing, Scope::File, "landscape pages",
+    {"--landscape", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page, "landscape pages",
      [](Reading& r, const std::string&) -> std::string {
-       r.line.landscape = true;
+       r.line.orientation = PageOrientation::Landscape;
        return {};
      },
      nullptr},
+    {"--portrait", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page,
+     "portrait pages (default for both: the sheet the style\n"
+     "fills, landscape for 6, 9, 10 and 101, portrait for\n"
+     "the others; a printer that allows only one keeps it)",
+     [](Reading& r, const std::string&) -> std::string {
+       r.line.orientation = PageOrientation::Portrait;
+       return {};
+     },
+     nullptr},
+    {"--paper", nullptr, "letter|a4", "letter or a4", Takes::Value, Scope::File,
+     "--print-to only, as the two below (a printer prints\n"
+     "on its own paper, inside its printable area):\n"
+     "paper size (default letter)",
+     ReadPaper, nullptr},
     {"--dpi", nullptr, "N", "a resolution in dots per inch", Takes::Value, Scope::File,
      "device units per inch (default 300: a portrait letter\n"
      "page is 2550 x 3300)",
@@ -348,6 +358,7 @@ CommandLine Settle(Reading& r) {
     if (line.mode == Mode::PrintTo) return Fail("--ics and --print-to exclude each other");
     if (line.mode == Mode::Print) return Fail("--ics and --print exclude each other");
     if (r.pageOption) return Fail("page options need --print-to FILE");
+    if (r.printerOption) return Fail("--printer needs --print");
     if (line.days && line.to) return Fail(DaysAndToExclude);
     line.mode = Mode::Ics;
     return line;
@@ -358,9 +369,9 @@ CommandLine Settle(Reading& r) {
   const bool printing = line.mode == Mode::PrintTo || line.mode == Mode::Print;
   if (r.pageOption && !printing) return Fail("page options need --print-to FILE or --print");
   if (r.fileOption && line.mode == Mode::Print)
-    return Fail("--paper, --landscape, --dpi and --margin are for --print-to; a printer uses its own "
+    return Fail("--paper, --dpi and --margin are for --print-to; a printer uses its own "
                 "paper and printable area");
-  if (line.printer && line.mode != Mode::Print) return Fail("--printer needs --print");
+  if (r.printerOption && line.mode != Mode::Print) return Fail("--printer needs --print");
   if (line.mode == Mode::PrintTo) {
     line.png = EndsWithNoCase(line.printTo, ".png");
     if (!line.png && !EndsWithNoCase(line.printTo, ".pdf"))
@@ -378,7 +389,7 @@ constexpr const char* kUsageHead =
     "Usage: zentrik [DATE]\n"
     "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
     "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
-    "               [--color | --black-and-white] [DATE]\n"
+    "               [--color | --black-and-white] [--landscape | --portrait] [DATE]\n"
     "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
     "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
     "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
@@ -468,8 +479,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       else return Fail(name + " needs " + option->needs);
       if (value.empty() && option->takes == Takes::Text) return Fail(name + " needs " + option->needs);
     }
-    r.pageOption = r.pageOption || option->scope != Scope::Any;
+    r.pageOption = r.pageOption || option->scope == Scope::Page || option->scope == Scope::File;
     r.fileOption = r.fileOption || option->scope == Scope::File;
+    r.printerOption = r.printerOption || option->scope == Scope::Printer;
     if (std::string error = option->read(r, value); !error.empty()) return Fail(error);
     if (option->takes == Takes::Ends) return r.line;
   }
@@ -483,12 +495,13 @@ void LoadSettingsOf(const CommandLine& line) {
   if (line.color) AppSettings.Color = *line.color ? 1 : 0;
 }
 
-PageOutputOptions PageOutputOf(const CommandLine& line) {
+PageOutputOptions PageOutputOf(const CommandLine& line, int style) {
   PageOutputOptions options;
   options.path = line.printTo;
   options.format = line.png ? PageOutputOptions::Format::Png : PageOutputOptions::Format::Pdf;
   options.a4 = line.a4;
-  options.landscape = line.landscape;
+  options.landscape =
+      line.orientation.value_or(PageStyleOrientation(style)) == PageOrientation::Landscape;
   options.dpi = line.dpi;
   options.marginInches = line.marginInches;
   return options;

@@ -18,7 +18,7 @@ struct CommandLine {
   std::optional<int> copies; // --copies N; else the settings' Copies
   std::optional<bool> color; // --color / --black-and-white; else the settings' Color
   bool a4 = false;           // --paper a4 (default letter)
-  bool landscape = false;    // --landscape
+  std::optional<PageOrientation> orientation;  // --landscape / --portrait; else the style's own
   int dpi = 300;             // --dpi N
   double marginInches = PageOutputOptions::DefaultMarginInches;  // --margin LENGTH|none: blank border on every side of the sheet
   std::optional<std::string> date;  // the first argument that is not an option
@@ -42,6 +42,7 @@ struct CommandLineOption {
     Any,
     Page,  // only with --print-to or --print
     File,  // only with --print-to
+    Printer,  // only with --print
   };
   const char* name;   // "--style"
   const char* alias;  // another spelling ("-h"), or nullptr
@@ -71,8 +72,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 // PrintFormat, Copies and Color; nothing is saved.
 void LoadSettingsOf(const CommandLine& line);
 
-// The page file of --print-to: its path, format, paper, dpi and margin.
-PageOutputOptions PageOutputOf(const CommandLine& line);
+// The page file of --print-to for pages of style: its path, format, paper,
+// orientation (--landscape or --portrait, else the style's own), dpi and
+// margin.
+PageOutputOptions PageOutputOf(const CommandLine& line, int style);
 
 // The text of --help: the forms and paragraphs around the options, the
 // options' table, and the table of page styles in it.

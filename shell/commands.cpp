@@ -5,6 +5,7 @@
 #include "print/print_job.h"
 #include "shell/text_export.h"
 #include "resources/resources.h"
+#include "shell/day_text.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/window_batch.h"
@@ -55,6 +56,9 @@ int HandleKeyDown(int key) {
       if (count == 13) LoadListFileKey();
       if (count == 20) EditListFileKey();
       break;
+    case KeyC:
+      if (control) SetClipboardText(DayClipboardText());
+      break;
     default:
       break;
   }
@@ -69,6 +73,9 @@ void HandleCommand(int id) {
       break;
     case CmdAbout:
       DialogBox(MayanAboutSpanish, window, ABOUTDLGPROC);
+      break;
+    case CmdKeys:
+      DialogBox(MayanKeys, window, ABOUTDLGPROC);
       break;
     case CmdCalculate:
       if (DialogBox(MayanDateSelectSpanish, window, MAYANDLGPROC) == 1) {

@@ -5,13 +5,14 @@
 #include "engine/oracle.h"
 #include "platform/window/window.h"
 
-// Steps, the glyph-only toggle, the text export, Escape and the list-file
-// keys, by virtual-key code; the modifiers are read as the key is handled.
+// Steps, the glyph-only toggle, the text export, Escape, the list-file keys
+// and Ctrl+C (the day's text to the clipboard), by virtual-key code; the modifiers are read as the key is handled.
 // Returns 1.
 int HandleKeyDown(int key);
-// The command table: Exit, About, Calculate, Print, the two views.
+// The command table: Exit, Keys, About, Calculate, Print, the two views.
 void HandleCommand(int id);
-// The date dialog "MayanDateSelectSpanish" and the About box.
+// The date dialog "MayanDateSelectSpanish" and the About box (also the keys
+// box's: both only close).
 LParam MAYANDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
 LParam ABOUTDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
 

@@ -62,7 +62,7 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   CurrentDate = LocalToday();
   BuildOracleText();
 
-  const PageOutputOptions options = PageOutputOf(line);
+  const PageOutputOptions options = PageOutputOf(line, AppSettings.PrintPageStyle);
 
   bool missing = false, unusable = false;
   std::unique_ptr<PageOutput> output;

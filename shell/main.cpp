@@ -3,6 +3,7 @@
 // and writes iCalendar files with --ics; otherwise it opens its window where a
 // display is available, and prints the date's report in the terminal as the
 // console edition does where none is.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/oracle.h"
 #include "platform/dc/app.h"
 #include "platform/print/printer.h"
+#include "platform/window/session.h"
 #include "platform/window/window_backend.h"
 #include "print/print_job.h"
 #include "print/print_to_file.h"
@@ -26,7 +28,7 @@ namespace {
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettingsOf(line);
   PrintToFileRequest request;
-  request.output = PageOutputOf(line);
+  request.output = PageOutputOf(line, AppSettings.PrintPageStyle);
   request.style = AppSettings.PrintPageStyle;
   request.copies = AppSettings.Copies;
 
@@ -55,6 +57,7 @@ class CommandLinePrinting {
   ~CommandLinePrinting() {
     if (!started_) return;
     SetPrintJobHooks({});
+    PrintOrientation.reset();
     SetPrinterService(previousPrinters_);
   }
   CommandLinePrinting(const CommandLinePrinting&) = delete;
@@ -64,10 +67,13 @@ class CommandLinePrinting {
   // is written as "zentrik: PREFIXMESSAGE", with the printer's reason after
   // it when the message does not hold it. True when the printer has the
   // whole job.
+  // SIGTERM, SIGHUP or SIGINT during a job stops it (cancelled at the
+  // printer) and then ends the program by that signal.
   bool Job(int16_t style, const std::string& prefix) {
     if (!started_) Start();
     prefix_ = prefix;
     StartPrintJob(style);
+    if (const int sig = EndSessionSignal()) EndBySignal(sig);
     return LastPrintJob().printed;
   }
 
@@ -82,8 +88,11 @@ class CommandLinePrinting {
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
     previousPrinters_ = SetPrinterService(service);
     InitPrintDialogBlock();
-    // No abort dialog: a job here is stopped by its printer or not at all.
+    PrintOrientation = line_.orientation;
+    // No abort dialog: a job here is stopped by its printer or by a signal.
+    EndSessionSignalFd();
     PrintJobHooks hooks;
+    hooks.ending = [] { return EndSessionSignal() != 0; };
     hooks.tell = [this](const std::string& message, const std::string& detail) {
       std::string text = message;
       if (!detail.empty() && text.find(detail) == std::string::npos) text += ": " + detail;
@@ -138,6 +147,10 @@ int ReportCommand(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
+  // writers report ("File too large") keeping the old file, instead of the
+  // signal ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line = ParseCommandLine(argc, argv);
   switch (line.mode) {
     case CommandLine::Mode::Help:

@@ -1,5 +1,8 @@
 #include "shell/main_window.h"
 
+#include <cstdio>
+#include <string>
+
 #include "charts/charts.h"
 #include "draw/icon.h"
 #include "draw/views.h"
@@ -9,6 +12,7 @@
 #include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
+#include "shell/day_text.h"
 #include "shell/settings.h"
 #include "shell/window_batch.h"
 
@@ -60,6 +64,7 @@ void PaintMainWindow(Hwnd window) {
     PaintNormalView(dc, 0, 0, 0, width, height);
   }
   EndPaint(window);
+  DescribeMainWindow(window);
 }
 
 }  // namespace
@@ -116,7 +121,12 @@ LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam) {
       return DefWindowProc(window, message, wParam, lParam);
     case Msg::Close:
     case Msg::EndSession:
-      SaveSettings();
+      if (const std::string error = SaveSettings(); !error.empty()) {
+        std::fprintf(stderr, "zentrik: the settings were not saved: %s\n", error.c_str());
+        // A closing window can still ask for OK; a session that is ending
+        // cannot wait for one.
+        if (message == Msg::Close) ShowMessage("The settings were not saved: " + error);
+      }
       return DefWindowProc(window, message, wParam, lParam);
     case Msg::Destroy:
       PostQuitMessage(0);

@@ -52,12 +52,6 @@ std::string Shown(const std::string& value) {
   return shown;
 }
 
-void WriteSetting(const std::string& file, const char* section, const char* key, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  (void)WriteProfileString(file, section, key, text);  // failures go unnoticed
-}
-
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -68,9 +62,9 @@ std::vector<std::string> LoadSettings(const std::string& file) {
     queries[i] = ProfileQuery{kNumberKeys[i].section, kNumberKeys[i].key, false, {}};
   for (size_t i = 0; i < 5; ++i)
     queries[kNumberCount + i] = ProfileQuery{"Print Colors", kPrintColorKeys[i], false, {}};
-  ReadProfileKeys(file, queries);
-
   std::vector<std::string> warnings;
+  if (std::string error; !ReadProfileKeys(file, queries, error))
+    warnings.push_back(error + "; the defaults are used");
   for (size_t i = 0; i < kNumberCount; ++i) {
     const NumberKey& k = kNumberKeys[i];
     const int read = queries[i].found ? ProfileIntOf(queries[i].value) : k.def;
@@ -95,12 +89,23 @@ void LoadSettings() {
     std::fprintf(stderr, "zentrik: warning: %s\n", warning.c_str());
 }
 
-void SaveSettings(const std::string& file) {
-  for (const NumberKey& k : kNumberKeys)
-    if (k.saved) WriteSetting(file, k.section, k.key, AppSettings.*k.field);
+std::string SaveSettings(const std::string& file) {
+  if (file.empty()) return {};  // no home: no settings file, nothing lost
+  char texts[kNumberCount][16];
+  ProfileEntry entries[kNumberCount];
+  size_t count = 0;
+  for (const NumberKey& k : kNumberKeys) {
+    if (!k.saved) continue;
+    std::snprintf(texts[count], sizeof texts[count], "%d", int(AppSettings.*k.field));
+    entries[count] = ProfileEntry{k.section, k.key, texts[count]};
+    ++count;
+  }
+  std::string error;
+  if (!WriteProfileStrings(file, std::span<const ProfileEntry>(entries, count), &error)) return error;
+  return {};
 }
 
-void SaveSettings() { SaveSettings(SettingsFilePath()); }
+std::string SaveSettings() { return SaveSettings(SettingsFilePath()); }
 
 Color ParseColor(const char* text) {
   int red = 0, green = 0, blue = 0;

@@ -15,13 +15,17 @@ constexpr int kMinCopies = 1, kMaxCopies = 999;
 // missing keys and unreadable values give the defaults. A number outside its
 // setting's range (Copies kMinCopies..kMaxCopies, the others the int16_t range)
 // is clamped to the range, and the returned warnings name the file, the key
-// and the value. Never writes.
+// and the value. A file that is there but cannot be read (not a regular
+// file, a dangling link, unreadable, longer than 16 MiB) gives the defaults
+// and a warning naming it. Never writes.
 std::vector<std::string> LoadSettings(const std::string& file);
 // The same, with the warnings written to standard error.
 void LoadSettings();
-// Writes PaintSelect, PrintFormat, Copies and Color. Failures are ignored.
-void SaveSettings(const std::string& file);
-void SaveSettings();
+// Writes PaintSelect, PrintFormat, Copies and Color. Returns what went wrong
+// (cannot write "FILE": CAUSE), empty on success; on failure the old file is
+// as it was.
+std::string SaveSettings(const std::string& file);
+std::string SaveSettings();
 
 // red + 256 * green + 65536 * blue of a text of three decimal components.
 Color ParseColor(const char* text);

@@ -496,16 +496,13 @@ const MoonCase MoonCases[] = {
 // Failure messages show a case by its name.
 void PrintTo(const MoonCase& c, std::ostream* os) { *os << c.name; }
 
-class ChartMoonPage : public ::testing::TestWithParam<MoonCase> {
- protected:
-  ProgramStateGuard guard_;
-};
+using ChartMoonPage = ::testing::TestWithParam<MoonCase>;
 
 TEST_P(ChartMoonPage, ShowsTheMoonUnderTheTitleCentredOnTheFrame) {
   const MoonCase& c = GetParam();
-  SetCurrentDate(c.month, c.day, c.year);
-  const std::vector<Primitive> p =
-      Record(c.width, 381, [&](Dc& dc) { PaintMoonPage(dc, 0, 0, 0, int16_t(c.width), 381); });
+  const ::Day day = MakeDay({int16_t(c.month), int16_t(c.day), int16_t(c.year)});
+  const std::vector<Primitive> p = Record(
+      c.width, 381, [&](Dc& dc) { PaintMoonPageOf(day, dc, 0, 0, 0, int16_t(c.width), 381); });
   const char* const want[7] = {"Zentrik", "Calendar", "----", c.lines[0], c.lines[1], c.lines[2],
                                c.lines[3]};
   const int tops[7] = {20, 76, 132, 198, 234, 270, 306};

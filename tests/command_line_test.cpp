@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -36,7 +38,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(line.copies, 3);
   EXPECT_EQ(line.color, false);
   EXPECT_TRUE(line.a4);
-  EXPECT_TRUE(line.landscape);
+  EXPECT_EQ(line.orientation, PageOrientation::Landscape);
   EXPECT_EQ(line.dpi, 150);
   EXPECT_EQ(line.date, "7/26/1995");
 
@@ -115,6 +117,9 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print", "--dpi", "150"}, "a printer uses its own paper"},
       {{"--print", "--margin", "none"}, "a printer uses its own paper"},
       {{"--printer", "Office"}, "--printer needs --print"},
+      {{"--ics", "-", "--printer", "nosuch", "--days", "1", "7/26/1995"}, "--printer needs --print"},
+      {{"--printer", "P", "--ics", "x.ics"}, "--printer needs --print"},
+      {{"--list", "l.lst", "--print-to", "x.pdf", "--printer", "P"}, "--printer needs --print"},
       {{"--print", "--printer"}, "--printer needs a printer name"},
       {{"--print", "--printer="}, "--printer needs a printer name"},
       {{"--print=yes"}, "unknown option"},
@@ -125,6 +130,46 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
     EXPECT_EQ(line.mode, CommandLine::Mode::Error) << args[0];
     EXPECT_NE(line.error.find(reason), std::string::npos) << line.error;
   }
+}
+
+// Each option row's scope is the rule: every mode takes the rows of its
+// scopes and refuses the others, so a row added with the wrong scope, or a
+// mode that forgets a check, shows here.
+TEST(CommandLine, EveryModeRefusesTheOptionsItDoesNotTake) {
+  using Scope = CommandLineOption::Scope;
+  const std::map<std::string, const char*> sample = {
+      {"--style", "3"}, {"--copies", "2"},      {"--paper", "a4"},
+      {"--dpi", "150"}, {"--margin", "none"}, {"--printer", "P"}};
+  struct ModeCase {
+    std::vector<const char*> args;
+    std::set<Scope> takes;
+  };
+  const ModeCase modes[] = {
+      {{"7/26/1995"}, {}},
+      {{"--ics", "-", "7/26/1995"}, {}},
+      {{"--print-to", "x.pdf", "7/26/1995"}, {Scope::Page, Scope::File}},
+      {{"--print", "7/26/1995"}, {Scope::Page, Scope::Printer}},
+      {{"--list", "l.lst", "--print-to", "x.pdf"}, {Scope::Page, Scope::File}},
+      {{"--list", "l.lst"}, {Scope::Page, Scope::Printer}},
+  };
+  int rows = 0;
+  for (const CommandLineOption& option : CommandLineOptions()) {
+    if (option.scope == Scope::Any) continue;
+    ++rows;
+    for (const ModeCase& mode : modes) {
+      std::vector<const char*> args = mode.args;
+      args.push_back(option.name);
+      if (option.takes != CommandLineOption::Takes::Nothing) {
+        ASSERT_TRUE(sample.count(option.name)) << option.name << " needs a sample value here";
+        args.push_back(sample.at(option.name));
+      }
+      const CommandLine line = Parse(args);
+      const bool taken = mode.takes.count(option.scope) != 0;
+      EXPECT_EQ(line.mode != CommandLine::Mode::Error, taken)
+          << option.name << " after " << mode.args[0] << ": " << line.error;
+    }
+  }
+  EXPECT_GT(rows, 0);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -385,18 +430,86 @@ TEST(PrintToFile, TargetsAreRegularFilesOrRefused) {
 }
 
 // A write cut short (the file size limit stands in for a full disk, for any
-// user) fails the whole run and keeps the old file, PDF and PNG alike.
+// user) fails the whole run and keeps the old file, PDF and PNG alike; the
+// limit's signal does not end the program without a word.
 TEST(PrintToFile, AShortWriteFailsAndKeepsTheOldFile) {
   Desktop app;
   for (const char* name : {"old.pdf", "old.png"}) {
     test_support::WriteFile(app.work.File(name), "old");
-    auto r = app.RunUnder("trap '' XFSZ; ulimit -f 8", {"--print-to", name, "--dpi", "100"});
+    auto r = app.RunUnder("ulimit -f 8", {"--print-to", name, "--dpi", "100"});
     EXPECT_EQ(r.exitStatus, 1) << name;
     EXPECT_NE(r.err.find(std::string("cannot write \"") + name + "\": File too large"),
               std::string::npos) << r.err;
     EXPECT_EQ(test_support::ReadFile(app.work.File(name)), "old");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 2);
+}
+
+// A run killed at any moment leaves the old pages or the new ones (told
+// apart by their dates), or, killed inside the quick pass of renames, the
+// commit's mark; the next run leaves its own set and nothing hidden.
+TEST(PrintToFile, AKilledRunLeavesOneRunsPagesAndTheNextClearsItsLeftovers) {
+  namespace fs = std::filesystem;
+  Desktop app, reference;
+  auto pagesOf = [](const TempDir& dir) {
+    std::map<std::string, std::string> pages;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      pages[entry.path().filename().string()] = test_support::ReadFile(entry.path().string());
+    return pages;
+  };
+  const std::vector<std::string> oldRun = {"--print-to", "o.png", "--dpi", "50", "--copies", "12",
+                                           "7/26/1995"};
+  const std::vector<std::string> newRun = {"--print-to", "o.png", "--dpi", "50", "--copies", "8",
+                                           "7/27/1995"};
+  ASSERT_EQ(reference.Run(newRun).exitStatus, 0);
+  const auto newSet = pagesOf(reference.work);
+  ASSERT_EQ(newSet.size(), 8u);
+  std::mt19937 random(23);
+  int oldLeft = 0, newLeft = 0, marked = 0;
+  for (int kill = 0; kill < 8; ++kill) {
+    for (const auto& entry : fs::directory_iterator(app.work.Path())) fs::remove_all(entry.path());
+    ASSERT_EQ(app.Run(oldRun).exitStatus, 0);
+    const auto oldSet = pagesOf(app.work);
+    ASSERT_EQ(oldSet.size(), 12u);
+    const int afterMs = std::uniform_int_distribution<int>(0, 200)(random);
+    auto r = app.RunUnder(
+        "(sleep " + std::to_string(afterMs / 1000.0) + "; kill -9 $$) >/dev/null 2>&1 & :", newRun);
+    const auto after = pagesOf(app.work);
+    std::map<std::string, std::string> visible;
+    bool mark = false;
+    for (const auto& [name, bytes] : after) {
+      if (name[0] != '.') visible[name] = bytes;
+      mark = mark || name == ".o.png.zentrik-commit";
+    }
+    if (mark) ++marked;
+    else if (visible == oldSet) ++oldLeft;
+    else if (visible == newSet) ++newLeft;
+    else ADD_FAILURE() << "killed after " << afterMs << " ms (status " << r.exitStatus
+                       << "): a mixed set of " << visible.size() << " pages";
+    ASSERT_EQ(app.Run(newRun).exitStatus, 0);
+    EXPECT_EQ(pagesOf(app.work), newSet) << "after a kill at " << afterMs << " ms";
+  }
+  std::printf("[ kills    ] old set %d, new set %d, marked %d\n", oldLeft, newLeft, marked);
+}
+
+// A page with no memory for its pixels (ulimit -v: 400 MB hold the program
+// and a 300 dpi page, not the 538 MB of a 1200 dpi one) is one message, and
+// the old file stays.
+TEST(PrintToFile, APageTooLargeForTheMemoryIsOneMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  Desktop app;
+  test_support::WriteFile(app.work.File("old.png"), "old");
+  auto small = app.RunUnder("ulimit -v 400000", {"--print-to", "new.png", "--dpi", "300"});
+  ASSERT_EQ(small.exitStatus, 0) << small.err;
+  auto r = app.RunUnder("ulimit -v 400000",
+                        {"--print-to", "old.png", "--dpi", "1200", "--style", "10"});
+  EXPECT_EQ(r.exitStatus, 1);
+  // Style 10 prints on a landscape sheet.
+  EXPECT_EQ(r.err, "zentrik: cannot write \"old.png\": a page of 13200 x 10200 pixels is too "
+                   "large for the memory at hand; a lower resolution needs less\n");
+  EXPECT_EQ(test_support::ReadFile(app.work.File("old.png")), "old");
 }
 
 // A real full disk, on a small file system mounted in a private mount

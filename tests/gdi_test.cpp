@@ -155,6 +155,35 @@ TEST(GdiObjects, SelectObjectReturnsTheReplacedObjectOfTheSameKind) {
   for (HGdiObj object : {pen, pen2, brush, font}) EXPECT_TRUE(DeleteObject(object));
 }
 
+// Guards of one kind nest: the inner one's object draws while it lives, the
+// outer one's again after it, and every way out (here an exception) leaves
+// the context holding what it had, with each created object deleted.
+TEST(GdiObjects, SelectedObjectPutsBackWhatItReplacedAndDeletesItsOwn) {
+  RecordingDc dc(100, 100);
+  const HGdiObj stockPen = dc.CurrentPen(), stockBrush = dc.CurrentBrush();
+  GdiAudit audit;
+  try {
+    const SelectedObject red(dc, CreatePen(1, Rgb(255, 0, 0)));
+    const SelectedObject fill(dc, CreateSolidBrush(Rgb(0, 0, 255)));
+    {
+      const SelectedObject green(dc, CreatePen(1, Rgb(0, 255, 0)));
+      EXPECT_EQ(dc.CurrentPen(), green.Get());
+      dc.Rectangle(0, 0, 10, 10);
+    }
+    EXPECT_EQ(dc.CurrentPen(), red.Get());
+    dc.Rectangle(0, 0, 10, 10);
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_EQ(dc.CurrentPen(), stockPen);
+  EXPECT_EQ(dc.CurrentBrush(), stockBrush);
+  EXPECT_TRUE(audit.Faults().empty());
+  ASSERT_EQ(dc.Primitives().size(), 2u);
+  EXPECT_EQ(dc.Primitives()[0].pen.color, Rgb(0, 255, 0));
+  EXPECT_EQ(dc.Primitives()[1].pen.color, Rgb(255, 0, 0));
+  EXPECT_EQ(dc.Primitives()[1].brush.color, Rgb(0, 0, 255));
+}
+
 TEST(GdiPens, WidthIsLogicalAndScalesWithTheMappingsXScale) {
   struct Case { int logical; int vpW, vpH, winW, winH; int device; } cases[] = {
       {250, 130, 130, 10000, 10000, 3},    // the glyph box 130 wide: 3.25 -> 3

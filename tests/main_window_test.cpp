@@ -8,20 +8,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "charts/charts.h"
 #include "draw/views.h"
+#include "engine/charset.h"
 #include "engine/oracle.h"
+#include "platform/files/file_faults.h"
 #include "platform/window/headless_window.h"
 #include "platform/files/profile.h"
 #include "platform/window/session.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
+#include "shell/day_text.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "tests/support/test_support.h"
@@ -219,6 +227,41 @@ TEST_F(MainWindowTest, EndSessionSavesTheSettingsAndEndsTheProgram) {
   const std::string saved = SettingsText();
   EXPECT_NE(saved.find("PaintSelect=2"), std::string::npos);
   EXPECT_NE(saved.find("Copies=7"), std::string::npos);
+}
+
+// A save that fails as the window ends is said on standard error, and in a
+// message box while the window can still wait for OK (closing it, not a
+// session's end); the old file stays whole either way.
+TEST_F(MainWindowTest, AFailedSaveIsSaidAndKeepsTheOldFile) {
+  const std::string old = "[Viewing]\nPaintSelect=1\n";
+  for (const Msg end : {Msg::Close, Msg::EndSession}) {
+    SCOPED_TRACE(end == Msg::Close ? "Close" : "EndSession");
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    WriteSettings(old);
+    MainWindowData.startDate = "1/1/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    AppSettings.ViewMode = 2;
+    testing::internal::CaptureStderr();
+    {
+      FileFaultPlan plan({{FileCall::Fsync, 0, EIO}});
+      SendMessage(MainWindowData.window, end, 1, 0);
+      EXPECT_GT(plan.Hits(), 0);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the settings were not saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("zentrik.ini"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+    EXPECT_EQ(SettingsText(), old);
+    const std::vector<std::string>& boxes = fresh.backend.messageBoxes;
+    if (end == Msg::Close) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find(std::strerror(EIO)), std::string::npos) << boxes[0];
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+  }
 }
 
 TEST_F(MainWindowTest, TheKeyTable) {
@@ -640,8 +683,8 @@ std::string SettingsAfterSignal(const TempDir& config, const TempDir& runtime, i
   return ReadFile(config.Path() / "zentrik" / "zentrik.ini");
 }
 
-TEST(Session, SigtermAndSighupSaveTheSettingsAndSigkillDoesNot) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+TEST(Session, SigtermSighupAndSigintSaveTheSettingsAndSigkillDoesNot) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     TempDir config, runtime;
     EXPECT_NE(SettingsAfterSignal(config, runtime, sig).find("PaintSelect=2"), std::string::npos)
         << sig;
@@ -697,6 +740,27 @@ TEST(Session, OneInstancePerUserAndDisplayAndTheLockOutlivesNoCrash) {
   EXPECT_FALSE(fs::exists(runtime.File("elsewhere")));
 }
 
+// A runtime directory that cannot hold the lock (as root too: a path through
+// a regular file, a missing directory) sends every instance to the lock of a
+// session without one, so two windows still cannot run at once.
+TEST(Session, AnUnusableRuntimeDirectoryFallsBackToTheLockWithoutOne) {
+  TempDir runtime;
+  std::ofstream(runtime.File("plain")) << "x";
+  EnvironmentGuard env;
+  env.Set("DISPLAY", ":fallback-" + std::to_string(getpid()));
+  const std::string fallback = "/tmp/zentrik-" + std::to_string(getuid()) + "-_fallback-" +
+                               std::to_string(getpid()) + ".lock";
+  for (const std::string& dir : {runtime.File("plain"), runtime.File("missing")}) {
+    env.Set("XDG_RUNTIME_DIR", dir);
+    InstanceLock first, second;
+    ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First) << dir;
+    EXPECT_EQ(first.path, fallback);
+    EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::AlreadyRunning) << dir;
+    ReleaseSingleInstance(first);
+  }
+  ::unlink(fallback.c_str());
+}
+
 TEST_F(MainWindowTest, ASecondInstanceSaysSoAndEndsWithZero) {
   InstanceLock first;
   ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First);
@@ -705,6 +769,223 @@ TEST_F(MainWindowTest, ASecondInstanceSaysSoAndEndsWithZero) {
   EXPECT_EQ(hw.messageBoxCaptions, std::vector<std::string>{"Zoroz Idizuzivur"});
   EXPECT_EQ(MainWindow(), 0u);  // no window was made
   ReleaseSingleInstance(first);
+}
+
+// --- What the window tells beyond its picture ----------------------------------
+
+TEST_F(MainWindowTest, CtrlCPutsTheDaysTextOnTheClipboardAsUtf8) {
+  const struct {
+    const char* date;
+    const char* expected;  // UTF-8
+  } cases[] = {
+      // A portal day: the kin line keeps its mark.
+      {"1/1/1995",
+       "Estrella Arm\xc3\xb3nico Amarillo\nKin : 148 *\n______\nYo autorizo para embellezar,\n"
+       "Ordenando arte.\nSello el proveer de la elegancia\n"
+       "Con el tono arm\xc3\xb3nico del resplandor.\n"
+       "Estoy guiado por el poder de la intelligencia.\n"
+       "Soy un Portal de Activacion Galactico.\n1 enero 1995\n"},
+      // Neither portal nor core: no mark, no trailing blank, an empty line 7.
+      {"7/26/1995", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    MainWindowData.startDate = c.date;
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    HeadlessWindowBackend& b = fresh.backend;
+    b.PressKey(KeyC);  // C alone copies nothing
+    b.Drain();
+    EXPECT_EQ(b.clipboard, "");
+    b.PressKey(KeyC, true);
+    b.Drain();
+    if (c.expected != nullptr) {
+      EXPECT_EQ(b.clipboard, c.expected);
+    } else {
+      // The text export's lines, in UTF-8, with the kin line after the first.
+      std::string file = Cp1252ToUtf8(TextExportContents());
+      std::string expected;
+      for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string line = file.substr(at, end - at);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        expected += line + "\n";
+        if (at == 0) expected += "Kin : 94\n";
+      }
+      EXPECT_EQ(b.clipboard, expected);
+      EXPECT_NE(b.clipboard.find("\n\n26 julio 1995\n"), std::string::npos);
+    }
+    EXPECT_TRUE(b.messageBoxes.empty());
+  }
+}
+
+TEST_F(MainWindowTest, TheAcceleratorsGiveTheirMenuCommands) {
+  WriteSettings("[Options]\nExtended=1\n");
+  Start();
+  ASSERT_TRUE(RunUntilIdle());
+  ASSERT_EQ(AppSettings.Extended, 1);
+  const struct {
+    const char* what;
+    Key key;
+    bool control;
+    const char* dialog;  // the dialog it opens; nullptr: none
+  } cases[] = {
+      {"F1: the keys", KeyF1, false, "MayanKeys"},
+      {"Ctrl+P: File > Print, here the print options", KeyP, true, "MayanPrintOptions"},
+      {"P alone", KeyP, false, nullptr},
+      {"Q alone", KeyQ, false, nullptr},
+      {"Ctrl+F1", KeyF1, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hw.dialogsShown.clear();
+    if (c.dialog != nullptr)
+      hw.ScriptDialog(c.dialog, [](HeadlessDialog& d) {
+        d.Press(d.Name() == "MayanKeys" ? IdOk : IdCancel);
+      });
+    hw.PressKey(c.key, c.control);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(hw.dialogsShown,
+              c.dialog ? std::vector<std::string>{c.dialog} : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(hw.unanswered.empty());
+  // Help > Keys opens the same box; Escape (the window system's Cancel,
+  // though the box has no such button) closes it too.
+  hw.ScriptDialog("MayanKeys", [](HeadlessDialog& d) {
+    SendMessage(d.Handle(), Msg::Command, IdCancel, 0);
+  });
+  HandleCommand(CmdKeys);
+  EXPECT_EQ(hw.dialogsShown.back(), "MayanKeys");
+  EXPECT_TRUE(hw.unanswered.empty());
+  // Ctrl+Q: File > Exit, the settings saved.
+  AppSettings.ViewMode = 2;
+  hw.PressKey(KeyQ, true);
+  EXPECT_FALSE(RunUntilIdle());
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_NE(SettingsText().find("PaintSelect=2"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheViewMenuMarksTheViewShown) {
+  const struct { const char* paintSelect; bool normal, advanced; } starts[] = {
+      {"1", true, false}, {"2", false, true}, {"3", false, false}, {"7", true, false}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(c.paintSelect);
+    ScopedHeadlessWindows fresh;
+    MainWindowData = MainWindowState{};
+    WriteSettings(std::string("[Viewing]\nPaintSelect=") + c.paintSelect + "\n");
+    MainWindowData.startDate = "1/1/1995";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    HeadlessWindow* w = fresh.backend.Find(MainWindowData.window);
+    EXPECT_EQ(w->menuChecks[CmdViewNormal], c.normal);
+    EXPECT_EQ(w->menuChecks[CmdViewAdvanced], c.advanced);
+    HandleCommand(CmdViewAdvanced);
+    EXPECT_FALSE(w->menuChecks[CmdViewNormal]);
+    EXPECT_TRUE(w->menuChecks[CmdViewAdvanced]);
+    HandleCommand(CmdViewNormal);
+    EXPECT_TRUE(w->menuChecks[CmdViewNormal]);
+    EXPECT_FALSE(w->menuChecks[CmdViewAdvanced]);
+  }
+  EXPECT_FALSE(CheckMenuItem(MainWindow(), 40099, true));  // no such item
+}
+
+TEST_F(MainWindowTest, TheClientAreaReadsTheDayAndAnnouncesWhatChanged) {
+  Start("1/1/1995");
+  ASSERT_TRUE(RunUntilIdle());
+  HeadlessWindow* w = hw.Find(main);
+  EXPECT_EQ(w->accessible.name,
+            "1 enero 1995, Kin 148, Estrella Arm\xf3nico Amarillo, viernes, 20 R\xedtmico");
+  EXPECT_EQ(w->accessible.description, "Normal view");
+  EXPECT_EQ(w->accessible.text,
+            "Yo autorizo para embellezar,\nOrdenando arte.\nSello el proveer de la elegancia\n"
+            "Con el tono arm\xf3nico del resplandor.\n"
+            "Estoy guiado por el poder de la intelligencia.\n"
+            "Soy un Portal de Activacion Galactico.");
+
+  // A repaint of the same day and view announces nothing.
+  int changes = w->accessibleChanges;
+  hw.Resize(400, 500);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(w->accessibleChanges, changes);
+
+  // Each change: what it changes, and only that.
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* nameStart;
+    const char* description;
+    int announced;  // parts announced
+  } steps[] = {
+      {"PageDown: a new day, its name and text", [&] { hw.PressKey(KeyPageDown); },
+       "2 enero 1995, Kin 149,", "Normal view", 2},
+      {"Advanced", [&] { hw.PostMessage(main, Msg::Command, CmdViewAdvanced, 0); },
+       "2 enero 1995,", "Advanced view", 1},
+      {"Home", [&] { hw.PressKey(KeyHome); }, "2 enero 1995,", "Advanced view, seal glyph only", 1},
+      {"the free day", [&] {
+         hw.ScriptDialog("MayanDateSelectSpanish", [](HeadlessDialog& d) {
+           d.Type(IdMonth, "7");
+           d.Type(IdDay, "25");
+           d.Type(IdYear, "1995");
+           d.Press(IdOk);
+         });
+         hw.Click(5, 5);
+       },
+       "25 julio 1995, Kin 93, Caminante de Cielos Lunar Rojo, Un dia fuera del tiempo",
+       "Advanced view, seal glyph only", 2},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    changes = w->accessibleChanges;
+    s.act();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(w->accessible.name.rfind(s.nameStart, 0), 0u) << w->accessible.name;
+    EXPECT_EQ(w->accessible.description, s.description);
+    EXPECT_EQ(w->accessibleChanges, changes + s.announced);
+  }
+  // The free day's text has no portal line and no empty line.
+  EXPECT_EQ(w->accessible.text.find("\n\n"), std::string::npos);
+  EXPECT_NE(w->accessible.text.back(), '\n');
+}
+
+TEST_F(MainWindowTest, DialogFieldsAreNamedByTheirLabels) {
+  Start();
+  ASSERT_TRUE(RunUntilIdle());
+  std::map<int, std::string> names;
+  hw.ScriptDialog("MayanDateSelectSpanish", [&](HeadlessDialog& d) {
+    for (int id : {IdMonth, IdDay, IdYear, IdOk}) names[id] = d.AccessibleName(id);
+    d.Press(IdCancel);
+  });
+  HandleCommand(CmdCalculate);
+  EXPECT_EQ(names, (std::map<int, std::string>{
+                       {IdMonth, "Month:"}, {IdDay, "Day:"}, {IdYear, "Year:"}, {IdOk, "OK"}}));
+  // The print options: the list and the copies field.
+  EXPECT_EQ(ControlLabel(MayanPrintOptions, IdPageStyleList), "Print Page Style:");
+  EXPECT_EQ(ControlLabel(MayanPrintOptions, IdCopies), "Copies:");
+  EXPECT_EQ(ControlLabel(MayanPrintOptions, IdColor), "");
+}
+
+TEST(Templates, AcceleratorsAndLabelsAreFoundAsTheTablesGiveThem) {
+  const MenuItem file[] = {{"&Print...", 1, 'P' | AccelControl}, {"E&xit", 2, 'Q' | AccelControl}};
+  const MenuItem help[] = {{"&Keys...", 3, 112}, {"&About...", 4}};
+  const MenuPopup popups[] = {{"&File", file}, {"&Help", help}};
+  const MenuTemplate menu = {"Menu", popups};
+  const struct { uint32_t key; int command; } keys[] = {
+      {'P' | AccelControl, 1}, {'Q' | AccelControl, 2}, {112, 3}, {'P', 0},
+      {'P' | AccelControl | AccelShift, 0}, {112 | AccelControl, 0}, {0, 0}};
+  for (const auto& k : keys) EXPECT_EQ(AcceleratorCommand(menu, k.key), k.command) << k.key;
+
+  const DialogItem items[] = {
+      {Control::Edit, 10, "", 0, 0, 1, 1},
+      {Control::RText, -1, "&Name:", 0, 0, 1, 1, 0, 10},
+      {Control::LText, -1, "Salt && pepper", 0, 0, 1, 1, 0, 11},
+      {Control::LText, -1, "Unrelated", 0, 0, 1, 1},
+  };
+  const DialogTemplate dialog = {"D", "D", 0, 0, 10, 10, "MS Sans Serif", 8, items};
+  EXPECT_EQ(ControlLabel(dialog, 10), "Name:");
+  EXPECT_EQ(ControlLabel(dialog, 11), "Salt & pepper");
+  EXPECT_EQ(ControlLabel(dialog, 12), "");
+  EXPECT_EQ(ControlLabel(dialog, -1), "");  // the labels themselves name nothing
 }
 
 }  // namespace

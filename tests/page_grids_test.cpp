@@ -78,7 +78,7 @@ std::vector<Primitive> ExpectedGrid(int width, int height, int columns, int rows
 
 struct GridCase {
   const char* name;
-  PageRoutine page;
+  DayPageRoutine page;
   int width, height;
   int columns, rows, cellWidth, cellHeight;
   bool moonPanel;
@@ -98,27 +98,27 @@ const std::vector<GridCase>& GridCases() {
   static const std::vector<GridCase> cases = {
       // Landscape: 5 x 3 cells of 660 x 850, the panel and 14 days across the
       // end of the year.
-      {"NextTwoWeeksLandscapeOverNewYear", PageNextTwoWeeks, 3300, 2550, 5, 3, 660, 850, true,
+      {"NextTwoWeeksLandscapeOverNewYear", PageNextTwoWeeksOf, 3300, 2550, 5, 3, 660, 850, true,
        PaintNormalViewOf,
        Days({{12, 25, 1995}, {12, 26, 1995}, {12, 27, 1995}, {12, 28, 1995}, {12, 29, 1995},
              {12, 30, 1995}, {12, 31, 1995}, {1, 1, 1996}, {1, 2, 1996}, {1, 3, 1996},
              {1, 4, 1996}, {1, 5, 1996}, {1, 6, 1996}, {1, 7, 1996}})},
       // Portrait: 4 x 4 cells of 637 x 825, the panel and 15 days.
-      {"NextTwoWeeksPortrait", PageNextTwoWeeks, 2550, 3300, 4, 4, 637, 825, true,
+      {"NextTwoWeeksPortrait", PageNextTwoWeeksOf, 2550, 3300, 4, 4, 637, 825, true,
        PaintNormalViewOf, Run({7, 10, 1995}, 15)},
       // A square page is not taller than wide: the 5 x 3 grid.
-      {"NextTwoWeeksSquare", PageNextTwoWeeks, 3000, 3000, 5, 3, 600, 1000, true,
+      {"NextTwoWeeksSquare", PageNextTwoWeeksOf, 3000, 3000, 5, 3, 600, 1000, true,
        PaintNormalViewOf, Run({7, 1, 1995}, 14)},
       // A leap year's February ends on the 28th: no 29 February.
-      {"Advanced3x3OverLeapFebruary", PageAdvanced3x3, 2550, 3300, 3, 3, 850, 1100, false,
+      {"Advanced3x3OverLeapFebruary", PageAdvanced3x3Of, 2550, 3300, 3, 3, 850, 1100, false,
        PaintAdvancedViewOf,
        Days({{2, 27, 1996}, {2, 28, 1996}, {3, 1, 1996}, {3, 2, 1996}, {3, 3, 1996},
              {3, 4, 1996}, {3, 5, 1996}, {3, 6, 1996}, {3, 7, 1996}})},
-      {"Advanced3x3Landscape", PageAdvanced3x3, 3300, 2550, 3, 3, 1100, 850, false,
+      {"Advanced3x3Landscape", PageAdvanced3x3Of, 3300, 2550, 3, 3, 1100, 850, false,
        PaintAdvancedViewOf, Run({1, 1, 1995}, 9)},
-      {"Advanced5x3Landscape", PageAdvanced5x3, 3300, 2550, 5, 3, 660, 850, false,
+      {"Advanced5x3Landscape", PageAdvanced5x3Of, 3300, 2550, 5, 3, 660, 850, false,
        PaintAdvancedViewOf, Run({7, 17, 1996}, 15)},
-      {"Advanced5x3Portrait", PageAdvanced5x3, 2550, 3300, 5, 3, 510, 1100, false,
+      {"Advanced5x3Portrait", PageAdvanced5x3Of, 2550, 3300, 5, 3, 510, 1100, false,
        PaintAdvancedViewOf, Run({4, 1, 2001}, 15)},
   };
   return cases;
@@ -127,20 +127,16 @@ const std::vector<GridCase>& GridCases() {
 // Failure messages show a case by its name.
 void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
-class PageGrid : public ::testing::TestWithParam<GridCase> {
- protected:
-  ProgramStateGuard guard_;
-};
+using PageGrid = ::testing::TestWithParam<GridCase>;
 
 TEST_P(PageGrid, DrawsConsecutiveDaysInFramedCellsRowByRow) {
   const GridCase& c = GetParam();
   const std::vector<Primitive> want = ExpectedGrid(c.width, c.height, c.columns, c.rows,
                                                    c.cellWidth, c.cellHeight, c.moonPanel, c.view,
                                                    c.days);
-  SetCurrentDate(c.days[0].month, c.days[0].day, c.days[0].year);
   const ProgramDate before = Snapshot();
   const std::vector<Primitive> got = Record(c.width, c.height, [&](Dc& dc) {
-    EXPECT_EQ(c.page(dc), 1);
+    EXPECT_EQ(c.page(MakeDayOf(c.days[0]), dc), 1);
   });
   EXPECT_TRUE(SamePrimitives(got, want));
   ExpectSameDate(Snapshot(), before);
@@ -172,11 +168,11 @@ TEST_P(PageGrid, PrintsTheSamePageEveryTime) {
   const std::vector<Primitive> want = ExpectedGrid(c.width, c.height, c.columns, c.rows,
                                                    c.cellWidth, c.cellHeight, c.moonPanel, c.view,
                                                    c.days);
-  SetCurrentDate(c.days[0].month, c.days[0].day, c.days[0].year);
+  const ::Day first = MakeDayOf(c.days[0]);
   for (int copy = 1; copy <= 3; ++copy) {
     SCOPED_TRACE("copy " + std::to_string(copy));
     const std::vector<Primitive> got = Record(c.width, c.height, [&](Dc& dc) {
-      EXPECT_EQ(c.page(dc), 1);
+      EXPECT_EQ(c.page(first, dc), 1);
     });
     EXPECT_TRUE(SamePrimitives(got, want));
   }

@@ -80,6 +80,33 @@ TEST_F(PageSingleTest, TheListedStylesAreNumberedByTheirPlaceInTheList) {
   EXPECT_EQ(listed, 13);
 }
 
+// Every style with a page routine has a day-taking form and no other style
+// has one; the plain routine prints the program's day through it, so the
+// form given a day prints what the plain one prints when that day is the
+// program's (the first day of a multi-day page, a planner's first row),
+// whatever the program's day is then.
+TEST_F(PageSingleTest, EachStylesDayFormPrintsTheDayItIsGiven) {
+  for (int style : {13, 99, 102, -1, 1000}) EXPECT_EQ(FindDayPageRoutine(style), nullptr) << style;
+  const GregorianDate dates[] = {{7, 26, 1995}, {2, 27, 1996}, {12, 31, 1999}};
+  for (const PageStyle& entry : PageStyles()) {
+    const int style = entry.style;
+    const PageRoutine plain = entry.routine;
+    const DayPageRoutine ofDay = FindDayPageRoutine(style);
+    ASSERT_NE(ofDay, nullptr) << style;
+    for (const GregorianDate& date : dates) {
+      SCOPED_TRACE(::testing::Message() << "style " << style << " on " << date.month << "/"
+                                        << date.day << "/" << date.year);
+      SetCurrentDate(date.month, date.day, date.year);
+      RecordingDc program(3300, 2550), given(3300, 2550);
+      EXPECT_EQ(plain(program), 1);
+      SetCurrentDate(1, 1, 2000);  // the form reads no day but its own
+      EXPECT_EQ(ofDay(MakeDay(date), given), 1);
+      EXPECT_FALSE(given.Primitives().empty());
+      EXPECT_TRUE(SamePrimitives(given.Primitives(), program.Primitives()));
+    }
+  }
+}
+
 TEST_F(PageSingleTest, DeviceExtentIsThePrintableSize) {
   RecordingDc dc(2550, 3300);
   EXPECT_EQ(DeviceExtent(dc, 1), 2550);

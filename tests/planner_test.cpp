@@ -481,3 +481,65 @@ TEST_F(PlannerTest, PageRoutinesBalanceObjectsAndMapping) {
 }
 
 }  // namespace
+
+// A day's six sentences are one block and a week's titles one set: each
+// gets one size, whatever start date, paper and orientation. Rows are found
+// by their labels (drawn level with the title), the title column by the
+// row's "Kin: " line; every other text of a row is its body.
+TEST_F(PlannerTest, OneSizeForADaysSentencesAndForAWeeksTitles) {
+  struct Page {
+    int (*routine)(Dc&);
+    int width, height;
+    int weeks;  // side by side
+  } const pages[] = {
+      {PagePlanner5x8, 3300, 2550, 2},  // landscape letter
+      {PagePlanner5x8, 3508, 2480, 2},  // landscape A4
+      {PagePlanner5x8, 2550, 3300, 2},  // portrait letter: narrow rows that wrap
+      {PagePlanner8x11, 2480, 3508, 1},
+  };
+  for (const Page& page : pages) {
+    GregorianDate start{7, 26, 1995};
+    for (int n = 0; n < 365; ++n, start = DayAfter(start)) {
+      SetCurrentDate(start.month, start.day, start.year);
+      RecordingDc dc(page.width, page.height);
+      page.routine(dc);
+      const std::vector<Primitive> texts = Texts(dc);
+      for (int half = 0; half < page.weeks; ++half) {
+        auto inHalf = [&](const Primitive& p) {
+          return p.rect.left * page.weeks / page.width == half;
+        };
+        std::vector<int> labelTops;
+        for (const Primitive& p : texts)
+          if (inHalf(p) && p.text[0] == ' ') labelTops.push_back(p.rect.top);
+        std::vector<int> titleHeights;
+        for (std::size_t r = 0; r < labelTops.size(); ++r) {
+          const int top = labelTops[r];
+          const int end = r + 1 < labelTops.size() ? labelTops[r + 1] : page.height;
+          auto inRow = [&](const Primitive& p) {
+            return inHalf(p) && p.rect.top >= top && p.rect.top < end && p.text[0] != ' ';
+          };
+          int kinLeft = -1;
+          for (const Primitive& p : texts)
+            if (inRow(p) && p.text.rfind("Kin: ", 0) == 0) kinLeft = p.rect.left;
+          ASSERT_GE(kinLeft, 0);
+          std::vector<int> body;
+          for (const Primitive& p : texts) {
+            if (!inRow(p) || p.text.rfind("Kin: ", 0) == 0) continue;
+            if (p.rect.left == kinLeft) titleHeights.push_back(p.font.height);
+            else if (p.rect.left > kinLeft) body.push_back(p.font.height);
+          }
+          ASSERT_GE(body.size(), 5u);
+          EXPECT_EQ(*std::min_element(body.begin(), body.end()),
+                    *std::max_element(body.begin(), body.end()))
+              << "sentences of row " << r << ", week from " << start.month << "/" << start.day
+              << "/" << start.year << " on " << page.width << " x " << page.height;
+        }
+        ASSERT_FALSE(titleHeights.empty());
+        EXPECT_EQ(*std::min_element(titleHeights.begin(), titleHeights.end()),
+                  *std::max_element(titleHeights.begin(), titleHeights.end()))
+            << "titles of the week from " << start.month << "/" << start.day << "/" << start.year
+            << " on " << page.width << " x " << page.height;
+      }
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -293,7 +294,8 @@ TEST_F(PrintJobTest, PrintCommandsPrintTheirStyles) {
   HandleCommand(CmdPrint);
   ASSERT_EQ(printers.jobs.size(), 3u);
   ASSERT_EQ(printers.jobs[2]->pages.size(), 1u);
-  EXPECT_TRUE(SamePrimitives(printers.jobs[2]->pages[0], PageOf(10)));
+  // The wavespell chart is wider than high: it prints on a landscape sheet.
+  EXPECT_TRUE(SamePrimitives(printers.jobs[2]->pages[0], PageOf(10, 3300, 2550)));
   // Cancel in the dialog prints nothing.
   hw.ScriptDialog("MayanPrintOptions", [](HeadlessDialog& d) { d.Press(IdCancel); });
   HandleCommand(CmdPrint);
@@ -551,3 +553,35 @@ TEST(DefaultPrinterEntry, SplitsDeviceDriverAndPort) {
 }
 
 }  // namespace
+
+// Each style prints on the sheet its area fills; an orientation chosen for
+// the run, in the print dialog or forced by the destination comes first.
+TEST_F(PrintJobTest, EachStyleAsksForTheOrientationOfItsArea) {
+  const PageOrientation P = PageOrientation::Portrait, L = PageOrientation::Landscape;
+  struct Case {
+    int16_t style;
+    std::optional<PageOrientation> run, forced;
+    bool dialog;  // opened through the print dialog, left on what it showed
+    PageOrientation printed;
+  } const cases[] = {
+      {0, {}, {}, false, P},  {5, {}, {}, false, P},  {6, {}, {}, false, L},
+      {9, {}, {}, false, L},  {10, {}, {}, false, L}, {12, {}, {}, false, P},
+      {101, {}, {}, false, L}, {6, P, {}, false, P},  {12, L, {}, false, L},
+      {6, {}, P, false, P},   {0, L, P, false, P},   {9, {}, {}, true, L},
+      {9, {}, P, true, P},
+  };
+  for (const Case& c : cases) {
+    PrintOrientation = c.run;
+    printers.forcedOrientation = c.forced;
+    printers.defaultEntry = c.dialog ? "" : "Office,CUPS,ipp://printhost/printers/Office";
+    printers.dialogChoice = "Second";
+    printers.jobs.clear();
+    EXPECT_EQ(StartPrintJob(c.style), 1);
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    const HeadlessJob& job = *printers.jobs[0];
+    EXPECT_EQ(job.orientation, c.printed) << "style " << c.style;
+    EXPECT_EQ(job.destination, c.dialog ? "Second" : "Office");
+    EXPECT_TRUE(job.printed);
+  }
+  PrintOrientation.reset();
+}

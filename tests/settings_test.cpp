@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -317,3 +319,101 @@ TEST(SettingsSave, TheDefaultFileLivesUnderTheConfigHome) {
   else
     ::unsetenv("XDG_CONFIG_HOME");
 }
+
+namespace {
+
+// A settings file that is there but cannot be used is named in one warning
+// and gives the defaults; a missing file is no warning. Each case is a real
+// file of its kind (as root too: a read error comes from /proc/self/mem,
+// whose first page is never mapped).
+TEST(SettingsLoad, AFileThatCannotBeReadIsNamedAndGivesTheDefaults) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> make;  // false: not here, skipped
+    const char* cause;                            // in the warning; nullptr: no warning
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) { return true; }, nullptr},
+      {"a directory", [](const std::string& f) { return fs::create_directory(f); }, "directory"},
+      {"a FIFO", [](const std::string& f) { return ::mkfifo(f.c_str(), 0600) == 0; }, "FIFO"},
+      {"a device",
+       [](const std::string& f) {
+         return fs::exists("/dev/null") && (fs::create_symlink("/dev/null", f), true);
+       },
+       "device"},
+      {"a dangling link",
+       [&](const std::string& f) { return (fs::create_symlink(dir.File("nowhere"), f), true); },
+       "symbolic link to a missing file"},
+      {"unreadable",
+       [](const std::string& f) {
+         if (::geteuid() != 0) return WriteFile(f, "[Viewing]\nPaintSelect=2\n") && ::chmod(f.c_str(), 0) == 0;
+         return fs::exists("/proc/self/mem") && (fs::create_symlink("/proc/self/mem", f), true);
+       },
+       ""},
+      {"longer than 16 MiB",
+       [](const std::string& f) {
+         if (!WriteFile(f, "[Viewing]\nPaintSelect=2\n")) return false;
+         fs::resize_file(f, MaxProfileFileBytes + 1);  // sparse: costs no disk
+         return true;
+       },
+       "longer than 16 MiB"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.File(std::to_string(index++) + ".ini");
+    if (!c.make(file)) {
+      std::printf("[ skipped  ] %s: not available here\n", c.what);
+      continue;
+    }
+    AppSettings = Scrambled();
+    const std::vector<std::string> warnings = LoadSettings(file);
+    ExpectSettings(AppSettings, kDefaults);
+    if (c.cause == nullptr) {
+      EXPECT_TRUE(warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"" + file + "\""), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.cause), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("defaults"), std::string::npos) << warnings[0];
+    // A save never replaces what could not be read.
+    if (fs::is_regular_file(file) && fs::file_size(file) > MaxProfileFileBytes) {
+      EXPECT_NE(SaveSettings(file).find("longer than 16 MiB"), std::string::npos);
+      EXPECT_EQ(fs::file_size(file), MaxProfileFileBytes + 1);
+    }
+  }
+}
+
+// The limit is the length: a file of exactly 16 MiB is read whole.
+TEST(SettingsLoad, AFileOfTheLimitIsRead) {
+  TempDir dir;
+  const std::string file = dir.File("zentrik.ini");
+  ASSERT_TRUE(WriteFile(file, "[Viewing]\nPaintSelect=2\n"));
+  fs::resize_file(file, MaxProfileFileBytes);
+  AppSettings = Settings{};
+  EXPECT_TRUE(LoadSettings(file).empty());
+  EXPECT_EQ(AppSettings.ViewMode, 2);
+}
+
+// A failed save says why and leaves the old file; the four keys go in one
+// replacement of the file.
+TEST(SettingsSave, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir.File("plain"), "x"));
+  const std::string inFile = dir.File("plain") + "/zentrik.ini";  // its folder is a file
+  AppSettings = Settings{};
+  EXPECT_NE(SaveSettings(inFile).find("plain"), std::string::npos);
+
+  const std::string file = dir.File("zentrik.ini");
+  ASSERT_TRUE(WriteFile(file, "[Printing]\nCopies=3\n"));
+  AppSettings.Copies = 5;
+  AppSettings.ViewMode = 2;
+  EXPECT_EQ(SaveSettings(file), "");
+  const std::string saved = ReadFile(file);
+  EXPECT_NE(saved.find("Copies=5"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("PaintSelect=2"), std::string::npos) << saved;
+}
+
+}  // namespace

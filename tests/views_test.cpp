@@ -55,6 +55,20 @@ TextAt CentredLine(const std::string& text, int frameLeft, int frameWidth, int f
   return {text, Centred(frameLeft, frameWidth, text, h), top + (fontHeight - h) / 2, h};
 }
 
+// Centred lines that stand as a block: all at the height the tightest of
+// them needs, each step below the last from top.
+std::vector<TextAt> CentredBlock(const std::vector<std::string>& texts, int frameLeft,
+                                 int frameWidth, int fontHeight, int room, int top, int step) {
+  int h = fontHeight;
+  for (const std::string& text : texts) h = std::min(h, FitHeight(text, fontHeight, room));
+  std::vector<TextAt> out;
+  for (const std::string& text : texts) {
+    out.push_back({text, Centred(frameLeft, frameWidth, text, h), top + (fontHeight - h) / 2, h});
+    top += step;
+  }
+  return out;
+}
+
 void ExpectTexts(const std::vector<TextAt>& got, const std::vector<TextAt>& expected) {
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
@@ -92,13 +106,14 @@ std::vector<TextAt> NormalLayout(int frameLeft, int top, int s, int kinLeft, int
   };
   int w = 320 * s;
   const int room = targetWidth - 4 * s - 1;
-  std::vector<TextAt> out = {
-      CentredLine(line(0), frameLeft, w, h, room, top + 10 * s),
-      CentredLine(line(9), frameLeft, w, h, room, top + 28 * s),
-      {"Kin : 94 ", kinLeft, top + 105 * s, h},
-  };
-  for (int n = 2; n <= 7; ++n)
-    out.push_back(CentredLine(line(n), frameLeft, w, h, room, top + 250 * s + (n - 2) * h));
+  // The heading pair shares one size, and so do the sentences.
+  std::vector<TextAt> out =
+      CentredBlock({line(0), line(9)}, frameLeft, w, h, room, top + 10 * s, 18 * s);
+  out.push_back({"Kin : 94 ", kinLeft, top + 105 * s, h});
+  std::vector<std::string> sentences;
+  for (int n = 2; n <= 7; ++n) sentences.push_back(line(n));
+  for (const TextAt& t : CentredBlock(sentences, frameLeft, w, h, room, top + 250 * s, h))
+    out.push_back(t);
   out.push_back(CentredLine(line(8), frameLeft, w, h, room, top + 361 * s));
   return out;
 }
@@ -173,7 +188,9 @@ TEST_F(ViewTest, PortalDayShowsTheSixthSentence) {
   PaintNormalView(dc, 0, 0, 0, 320, 381);
   std::vector<TextAt> texts = Texts(dc);
   EXPECT_EQ(texts.at(8).text, "Soy un Portal de Activacion Galactico.");
-  EXPECT_EQ(texts.at(8).top, 250 + 5 * 15);
+  // Sixth of the block, which shares one size: the line keeps its middle.
+  for (int k = 3; k < 8; ++k) EXPECT_EQ(texts.at(k).height, texts.at(8).height);
+  EXPECT_EQ(texts.at(8).top, 250 + 5 * 15 + (15 - texts.at(8).height) / 2);
   EXPECT_EQ(texts.at(9).text, "1 enero 1995");
   EXPECT_EQ(texts.at(9).top, 361);
 }
@@ -190,8 +207,6 @@ TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
   const int labels = FitHeight(std::string("Harmonic : ") + ToneNames[3], 16, 320 - 2 - 140);
   ASSERT_EQ(labels, 14);
   std::vector<TextAt> expected = {
-      CentredLine(Line(10), 0, 320, 16, room, 10),
-      CentredLine(Line(0), 0, 320, 16, room, 28),
       {"Castle : Red Eastern", 140, 85, labels},
       {"Wavespell : Dragon", 140, 101, labels},
       {std::string("Harmonic : ") + ToneNames[3], 140, 117, labels},
@@ -200,8 +215,11 @@ TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
       {"Number: 1", 207, 165, labels},
       {"Sun: IMIX", 207, 181, labels},
   };
-  for (int n = 2; n <= 7; ++n)
-    expected.push_back(CentredLine(Line(n), 0, 320, 16, room, 230 + (n - 2) * 16));
+  const std::vector<TextAt> heading = CentredBlock({Line(10), Line(0)}, 0, 320, 16, room, 10, 18);
+  expected.insert(expected.begin(), heading.begin(), heading.end());
+  std::vector<std::string> sentences;
+  for (int n = 2; n <= 7; ++n) sentences.push_back(Line(n));
+  for (const TextAt& t : CentredBlock(sentences, 0, 320, 16, room, 230, 16)) expected.push_back(t);
   expected.push_back(CentredLine(Line(8), 0, 320, 16, room, 361));
   ExpectTexts(Texts(dc), expected);
   EXPECT_STREQ(ToneNames[3], "Auto-Existente");

@@ -23,6 +23,9 @@ constexpr int BlueOf(Color c) { return int((c >> 16) & 255); }
 // from zero); -1 when c is 0 or the result does not fit in 32 bits.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
+// Which way a sheet is turned: portrait (taller than wide) or landscape.
+enum class PageOrientation : uint8_t { Portrait, Landscape };
+
 struct GPoint { int x = 0, y = 0; };
 struct GSize { int cx = 0, cy = 0; };
 
@@ -201,4 +204,30 @@ class Dc {
 class BitmapSurface {
  public:
   virtual ~BitmapSurface() = default;
+};
+
+// A pen, brush, font or bitmap a painter creates for itself, selected into
+// dc for the life of this object. On every way out it selects back the
+// object it replaced and then deletes its own, so none is deleted while
+// selected and none outlives the painter. Nested guards of one kind put the
+// selections back in reverse order, the outermost last.
+class SelectedObject {
+ public:
+  // Takes ownership of created (from CreatePen, CreateSolidBrush,
+  // CreateFont or CreateCompatibleBitmap) and selects it into dc.
+  SelectedObject(Dc& dc, HGdiObj created)
+      : dc_(dc), object_(created), replaced_(dc.SelectObject(created)) {}
+  ~SelectedObject() {
+    dc_.SelectObject(replaced_);
+    DeleteObject(object_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+  HGdiObj Get() const { return object_; }
+
+ private:
+  Dc& dc_;
+  HGdiObj object_;
+  HGdiObj replaced_;
 };

@@ -2,7 +2,8 @@
 // (one file per page). Nothing appears under the final name until Finish
 // succeeds: pages are written to unnamed files and linked into place, so a
 // target is its old file or a whole new one (platform/files/output_file.h); a
-// target that is not a regular file is refused.
+// target that is not a regular file is refused. PNG pages go in as one set
+// (platform/files/page_set.h): the only pages under the name when Finish returns.
 //
 // A file page behaves as a printer's: the page context covers the printable
 // area, the sheet less a margin on every side, with device point (0, 0) at

@@ -1,6 +1,12 @@
 // The recording backend: a device context that keeps every primitive in
 // device units, after the mapping, instead of drawing pixels; and the object
 // audit that tests use to hold painters to the resource rules.
+//
+// Implements: every device primitive of Dc as a Primitive, memory contexts
+// whose blits carry what their source recorded, text extents of a fixed
+// advance per byte (TextAdvance).
+// Does not implement: pixels or fonts' real metrics (the Qt backend's
+// tests cover those).
 #pragma once
 #include <functional>
 #include <string>

@@ -292,6 +292,36 @@ bool OutputFile::Commit(std::string& error) {
   return true;
 }
 
+std::string OutputFile::Stage(const std::string& leaf, std::string& error) {
+  auto fail = [&](int cause) {
+    error = CannotWrite(name_, std::strerror(cause));
+    Discard();
+    return std::string();
+  };
+  if (fd_ < 0) return fail(errno_ ? errno_ : EBADF);
+  if (!prepared_) {
+    if (!Flush()) return fail(errno_);
+    if (CurrentFileCalls().Fsync(fd_) != 0) return fail(errno);
+  }
+  const std::string dir = DirectoryOf(target_);
+  const std::string staged = (dir == "/" ? std::string() : dir) + "/" + leaf;
+  if (!tempName_.empty()) {
+    if (CurrentFileCalls().Rename(tempName_.c_str(), staged.c_str()) != 0) return fail(errno);
+    tempName_.clear();
+  } else {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int result = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(),
+                                           AT_SYMLINK_FOLLOW);
+    if (result != 0 && errno == EEXIST && ::unlink(staged.c_str()) == 0)
+      result = CurrentFileCalls().Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(),
+                                         AT_SYMLINK_FOLLOW);
+    if (result != 0) return fail(errno);
+  }
+  ::close(fd_);
+  fd_ = -1;
+  return staged;
+}
+
 void OutputFile::Discard() {
   buffer_.clear();
   prepared_ = false;

@@ -61,6 +61,14 @@ class OutputFile {
   // failed; the target is then as it was.
   bool Commit(std::string& error);
 
+  // For files put in place together (a set of pages): flushes the written
+  // bytes to the disk (unless Prepare did) and gives them the name leaf in
+  // the target's directory (replacing what is there), without touching the
+  // target; the object is done with then. Returns the staged path, empty
+  // with error filled on failure (nothing is left then). The caller renames
+  // the staged path over Target() and removes it when it gives up.
+  std::string Stage(const std::string& leaf, std::string& error);
+
   // Drops the written bytes; the target stays as it was.
   void Discard();
 
@@ -68,6 +76,8 @@ class OutputFile {
   bool Failed() const { return errno_ != 0; }
   // The path as given to Open.
   const std::string& Name() const { return name_; }
+  // The file replaced: Name() with symbolic links followed.
+  const std::string& Target() const { return target_; }
 
  private:
   bool CheckTarget(const std::string& path, std::string& error);

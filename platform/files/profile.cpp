@@ -8,6 +8,7 @@
 #include "platform/files/profile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -111,34 +112,60 @@ class LineReader {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Reads a regular file whole. Missing: it does not exist. Failed: it exists
-// but is no regular file or cannot be read.
-ReadResult ReadWholeFile(const std::string& path, std::string& out) {
+// What a file that is not a regular file is, for messages.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
+
+std::string TooLong() {
+  return "it is longer than " + std::to_string(MaxProfileFileBytes >> 20) + " MiB";
+}
+
+// Reads a regular file whole, at most MaxProfileFileBytes. Missing: there is
+// nothing at path (a dangling symbolic link is something). Failed: it exists
+// but is no regular file, cannot be read or is too long; cause says which.
+ReadResult ReadWholeFile(const std::string& path, std::string& out, std::string& cause) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat link {};
+    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      cause = "it is a symbolic link to a missing file";
+      return ReadResult::Failed;
+    }
+    if (error == ENOENT) return ReadResult::Missing;
+    cause = std::strerror(error);
     return ReadResult::Failed;
   }
+  auto fail = [&](std::string why) {
+    ::close(fd);
+    out.clear();
+    cause = std::move(why);
+    return ReadResult::Failed;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(KindOf(st.st_mode));
+  if (std::uintmax_t(st.st_size) > MaxProfileFileBytes) return fail(TooLong());
   try {
     if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
       ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ::close(fd);
-        return ReadResult::Failed;
-      }
+      if (n < 0) return fail(std::strerror(errno));
       if (n == 0) break;
+      // A file that grows while it is read is held to the same limit.
+      if (out.size() + size_t(n) > MaxProfileFileBytes) return fail(TooLong());
       out.append(buf, static_cast<size_t>(n));
     }
-  } catch (...) {  // out of memory on an absurd file
-    ::close(fd);
-    out.clear();
-    return ReadResult::Failed;
+  } catch (...) {  // out of memory
+    return fail("out of memory");
   }
   ::close(fd);
   return ReadResult::Ok;
@@ -181,10 +208,17 @@ bool MakeDirectories(const std::string& dir) {
 
 }  // namespace
 
-void ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries) {
-  std::string bytes;
-  if (ReadWholeFile(file, bytes) != ReadResult::Ok) bytes.clear();
+bool ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries, std::string& error) {
+  std::string bytes, cause;
+  const bool read = ReadWholeFile(file, bytes, cause) != ReadResult::Failed;
+  if (!read) error = "cannot read \"" + file + "\": " + cause;
   FindProfileKeys(bytes, queries);
+  return read;
+}
+
+void ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries) {
+  std::string error;
+  (void)ReadProfileKeys(file, queries, error);
 }
 
 void FindProfileKeys(std::string_view bytes, std::span<ProfileQuery> queries) {
@@ -305,16 +339,18 @@ std::string ProfileWithValue(std::string_view bytes, std::string_view section,
   return out;
 }
 
-bool WriteProfileString(const std::string& file, const char* section, const char* key,
-                        const char* value, std::string* error) {
-  std::string why;
+bool WriteProfileStrings(const std::string& file, std::span<const ProfileEntry> entries,
+                         std::string* error) {
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
     return false;
   };
-  if (file.empty() || !section || !key || !value) return fail("no file, section, key or value");
-  if (!WritableSection(section) || !WritableKey(key) || !WritableValue(value))
-    return fail("the section, key or value cannot be written into a profile line");
+  if (file.empty()) return fail("no file was named");
+  for (const ProfileEntry& e : entries) {
+    if (!e.section || !e.key || !e.value) return fail("no section, key or value");
+    if (!WritableSection(e.section) || !WritableKey(e.key) || !WritableValue(e.value))
+      return fail("the section, key or value cannot be written into a profile line");
+  }
   try {
     std::string path = file;
     struct stat st {};
@@ -324,11 +360,12 @@ bool WriteProfileString(const std::string& file, const char* section, const char
       path = real;
       std::free(real);
     }
-    std::string bytes;
-    ReadResult r = ReadWholeFile(path, bytes);
+    std::string bytes, cause, why;
+    ReadResult r = ReadWholeFile(path, bytes, cause);
     if (r == ReadResult::Failed)  // never replace what could not be read
-      return fail("cannot read \"" + file + "\"" + (errno ? std::string(": ") + std::strerror(errno) : ""));
-    std::string updated = ProfileWithValue(bytes, section, key, value);
+      return fail("cannot read \"" + file + "\": " + cause);
+    std::string updated = bytes;
+    for (const ProfileEntry& e : entries) updated = ProfileWithValue(updated, e.section, e.key, e.value);
     if (r == ReadResult::Ok && updated == bytes) return true;
     if (!MakeDirectories(DirectoryOf(path)))
       return fail("cannot create the directory of \"" + file + "\": " + std::strerror(errno));
@@ -337,6 +374,12 @@ bool WriteProfileString(const std::string& file, const char* section, const char
   } catch (...) {  // out of memory: the old file is untouched
     return fail("out of memory");
   }
+}
+
+bool WriteProfileString(const std::string& file, const char* section, const char* key,
+                        const char* value, std::string* error) {
+  const ProfileEntry entry{section, key, value};
+  return WriteProfileStrings(file, std::span(&entry, 1), error);
 }
 
 std::string SettingsFilePath() {

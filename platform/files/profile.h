@@ -2,8 +2,10 @@
 // hand. Section and key names match without regard to ASCII case. Reads never
 // write; writes replace the whole file atomically (platform/files/output_file.h),
 // keeping every other byte as it was. Every read and write is one pass over
-// the file, with memory of about the file's size.
+// the file, with memory of about the file's size; a file longer than
+// MaxProfileFileBytes is neither read nor written.
 #pragma once
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,10 +18,19 @@ struct ProfileQuery {
   std::string value;  // the value text, blanks around it removed
 };
 
+// The longest profile file read or written, as for the list file: a settings
+// file is a few hundred bytes.
+constexpr std::size_t MaxProfileFileBytes = 16u << 20;  // 16 MiB
+
 // Reads file once and fills every query whose key it holds (the first key
-// line of that name in a section of that name). A missing or unreadable
-// file fills none. Meant for a few keys: each key line is compared with
-// every query of its section.
+// line of that name in a section of that name). A missing file fills none
+// and is no error. A file that is there but cannot be used (no regular file,
+// a dangling symbolic link, unreadable, longer than MaxProfileFileBytes)
+// fills none and returns false with error: cannot read "FILE": CAUSE.
+// Meant for a few keys: each key line is compared with every query of its
+// section.
+bool ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries, std::string& error);
+// The same, silent about a file that cannot be used.
 void ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries);
 
 // The same over a file's bytes already in memory.
@@ -45,6 +56,17 @@ std::string GetProfileString(const std::string& file, const char* section, const
 // says why.
 bool WriteProfileString(const std::string& file, const char* section, const char* key,
                         const char* value, std::string* error = nullptr);
+
+// One key to set with WriteProfileStrings.
+struct ProfileEntry {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+// Sets every entry as WriteProfileString does, in one replacement of the
+// file: it holds all of them or, on failure, is as it was.
+bool WriteProfileStrings(const std::string& file, std::span<const ProfileEntry> entries,
+                         std::string* error = nullptr);
 
 // The file bytes with section/key set to value (the writer's rule, without
 // the file); bytes is returned unchanged when value cannot be written.

@@ -6,9 +6,16 @@ namespace {
 
 class HeadlessPrinterDc : public PrinterDc {
  public:
-  HeadlessPrinterDc(HeadlessPrinterService& service, std::shared_ptr<HeadlessJob> job)
-      : service_(service), job_(std::move(job)) {
+  HeadlessPrinterDc(HeadlessPrinterService& service, std::shared_ptr<HeadlessJob> job,
+                    std::optional<PageOrientation> fixed)
+      : service_(service), job_(std::move(job)), fixed_(fixed) {
+    if (fixed_) job_->orientation = *fixed_;
     ++service_.openContexts;
+  }
+
+  PageOrientation RequestOrientation(PageOrientation wanted) override {
+    if (!fixed_ && !job_->started) job_->orientation = wanted;
+    return job_->orientation;
   }
 
   ~HeadlessPrinterDc() override {
@@ -39,7 +46,12 @@ class HeadlessPrinterDc : public PrinterDc {
   }
 
   Dc& Page() override {
-    if (!page_) page_ = std::make_unique<RecordingDc>(service_.pageWidth, service_.pageHeight);
+    if (!page_) {
+      const bool turned = job_->orientation == PageOrientation::Landscape;
+      const int shorter = std::min(service_.pageWidth, service_.pageHeight);
+      const int longer = std::max(service_.pageWidth, service_.pageHeight);
+      page_ = std::make_unique<RecordingDc>(turned ? longer : shorter, turned ? shorter : longer);
+    }
     return *page_;
   }
 
@@ -76,6 +88,7 @@ class HeadlessPrinterDc : public PrinterDc {
  private:
   HeadlessPrinterService& service_;
   std::shared_ptr<HeadlessJob> job_;
+  std::optional<PageOrientation> fixed_;  // the one orientation the pages may have
   AbortProc abort_ = nullptr;
   std::unique_ptr<RecordingDc> page_;
   int failed_ = 0;
@@ -99,7 +112,7 @@ std::unique_ptr<PrinterDc> HeadlessPrinterService::CreatePrinterDC(const char* d
     error_ = std::string("there is no printer named ") + (device ? device : "");
     return nullptr;
   }
-  return Open(device);
+  return Open(device, forcedOrientation);
 }
 
 std::unique_ptr<PrinterDc> HeadlessPrinterService::PrintDialog(PrintDialogState& state) {
@@ -110,13 +123,14 @@ std::unique_ptr<PrinterDc> HeadlessPrinterService::PrintDialog(PrintDialogState&
     return nullptr;
   }
   state.lastDestination = dialogChoice;
-  return Open(dialogChoice);
+  return Open(dialogChoice, forcedOrientation.value_or(state.orientation));
 }
 
-std::unique_ptr<PrinterDc> HeadlessPrinterService::Open(const std::string& destination) {
+std::unique_ptr<PrinterDc> HeadlessPrinterService::Open(const std::string& destination,
+                                                        std::optional<PageOrientation> fixed) {
   events.push_back("OPEN " + destination);
   auto job = std::make_shared<HeadlessJob>();
   job->destination = destination;
   jobs.push_back(job);
-  return std::make_unique<HeadlessPrinterDc>(*this, job);
+  return std::make_unique<HeadlessPrinterDc>(*this, job, fixed);
 }

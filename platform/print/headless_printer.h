@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "platform/print/printer.h"
@@ -26,6 +27,7 @@ struct HeadlessJob {
   bool printed = false;                       // ENDDOC succeeded: the destination has the job
   bool abandoned = false;                     // destroyed after STARTDOC without ENDDOC
   bool closed = false;                        // the context was destroyed
+  PageOrientation orientation = PageOrientation::Portrait;  // the pages' orientation
 };
 
 class HeadlessPrinterService : public PrinterService {
@@ -37,7 +39,10 @@ class HeadlessPrinterService : public PrinterService {
   std::string defaultEntry;                 // DefaultPrinterEntry's answer
   std::vector<std::string> destinations;    // the names CreatePrinterDC opens
   std::string dialogChoice;                 // the dialog picks this; empty: the user cancels
-  int pageWidth = 2550, pageHeight = 3300;  // the printable area, device units
+  int pageWidth = 2550, pageHeight = 3300;  // the portrait printable area, device units
+  // The one orientation the destinations allow; none: any. A dialog's
+  // context keeps the orientation the dialog opened on (its user's choice).
+  std::optional<PageOrientation> forcedOrientation;
   int failStartDoc = 0;                     // non-zero: STARTDOC returns it
   int failNewFrameAt = 0;                   // that page's NEWFRAME (1-based) fails with SpError
   int failEndDoc = 0;                       // non-zero: ENDDOC returns it
@@ -58,7 +63,8 @@ class HeadlessPrinterService : public PrinterService {
   std::string LastError() const override { return error_; }
 
  private:
-  std::unique_ptr<PrinterDc> Open(const std::string& destination);
+  std::unique_ptr<PrinterDc> Open(const std::string& destination,
+                                  std::optional<PageOrientation> fixed);
   std::string error_;
 };
 

@@ -37,6 +37,11 @@ class PrinterDc {
 
   // SETABORTPROC. Returns 1.
   virtual int SetAbortProc(AbortProc procedure) = 0;
+  // Before StartDoc: turns the pages to wanted, unless their orientation was
+  // chosen in the print dialog or the destination allows only one; the
+  // page's size turns with it. Returns the orientation the pages have, the
+  // one the job then asks its destination for.
+  virtual PageOrientation RequestOrientation(PageOrientation wanted) = 0;
   // STARTDOC: starts the job named name at the destination. > 0 on success.
   virtual int StartDoc(const std::string& name) = 0;
   // The drawing context of the page in progress (a new page begins at the
@@ -64,6 +69,9 @@ struct PrintDialogState {
   bool returnDc = true;         // the dialog hands back an open context
   int copies = 1;               // offered; the program prints its own copies
   std::string lastDestination;  // chosen in the last successful dialog
+  // The orientation the dialog opens on (the job's style's); the user's
+  // choice in it stands for the job.
+  PageOrientation orientation = PageOrientation::Portrait;
 };
 
 class PrinterService {

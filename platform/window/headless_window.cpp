@@ -6,26 +6,23 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/charset.h"
+#include "platform/window/dialog_items.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/session.h"
+#include "platform/window/window_registry.h"
 
 namespace {
 
 // The dialog font's average character, in pixels, for laying out items.
 constexpr int kBaseX = 6, kBaseY = 13;
 
-struct Queued {
-  Message message;
-  bool setsKeys = false;  // input messages carry the modifier state of their moment
-  bool control = false, shift = false;
-};
-
 }  // namespace
 
 struct HeadlessWindowBackend::State {
-  std::map<std::string, IconPainter> icons;
-  std::map<std::string, WindowClass> classes;
+  WindowRegistry registry;
   std::map<Hwnd, std::unique_ptr<HeadlessWindow>> windows;
-  std::deque<Queued> queue;
+  MessageQueue queue;
   std::map<std::string, std::deque<DialogScript>> scripts;
   Hwnd nextHandle = 1;
   Hwnd main = 0;
@@ -51,6 +48,15 @@ HeadlessItem* HeadlessDialog::Item(int id) const {
   return nullptr;
 }
 
+std::string HeadlessDialog::AccessibleName(int id) const {
+  HeadlessWindow* w = backend_.Find(handle_);
+  HeadlessItem* item = Item(id);
+  if (w == nullptr || item == nullptr || w->dialog == nullptr) return {};
+  std::string label = ControlLabel(*w->dialog, id);
+  if (!label.empty()) return label;
+  return item->item.kind == Control::Edit ? std::string() : item->text;
+}
+
 void HeadlessDialog::Type(int id, const std::string& text) {
   if (HeadlessItem* item = Item(id)) item->text = text;
 }
@@ -64,18 +70,10 @@ void HeadlessDialog::Press(int id) {
   HeadlessWindow* w = backend_.Find(handle_);
   HeadlessItem* item = Item(id);
   if (w == nullptr || item == nullptr || !item->enabled || !w->enabled) return;
-  if (item->item.kind == Control::AutoRadioButton) {
-    // The group: the radio buttons around this one up to a StyleGroup item.
-    auto it = std::find_if(w->items.begin(), w->items.end(),
-                           [id](const HeadlessItem& i) { return i.item.id == id; });
-    auto first = it;
-    while (first != w->items.begin() && !(first->item.style & StyleGroup) &&
-           std::prev(first)->item.kind == Control::AutoRadioButton)
-      --first;
-    for (auto i = first; i != w->items.end() && i->item.kind == Control::AutoRadioButton; ++i) {
-      if (i != first && (i->item.style & StyleGroup)) break;
-      i->checked = i == it;
-    }
+  if (item->item.kind == Control::AutoRadioButton && w->dialog != nullptr) {
+    const std::size_t index = std::size_t(item - w->items.data());
+    const ItemRange group = RadioGroupOf(w->dialog->items, index);
+    for (std::size_t i = group.first; i < group.end; ++i) w->items[i].checked = i == index;
   }
   backend_.SendMessage(handle_, Msg::Command, WParam(id), 0);
 }
@@ -102,15 +100,24 @@ void HeadlessWindowBackend::ScriptDialog(const std::string& name, DialogScript s
 void HeadlessWindowBackend::PressKey(Key key, bool control, bool shift) {
   HeadlessWindow* w = Find(state_->main);
   if (w == nullptr || !w->enabled) return;
-  state_->queue.push_back({{state_->main, Msg::KeyDown, WParam(key), 0}, true, control, shift});
+  const uint32_t accelerator =
+      uint32_t(key) | (control ? AccelControl : 0u) | (shift ? AccelShift : 0u);
+  const int command = w->windowClass != nullptr && w->windowClass->menu != nullptr
+                          ? AcceleratorCommand(*w->windowClass->menu, accelerator)
+                          : 0;
+  const Modifiers modifiers{control, shift};
+  if (command != 0)
+    state_->queue.PostInput({state_->main, Msg::Command, WParam(command), 0}, modifiers);
+  else
+    state_->queue.PostInput({state_->main, Msg::KeyDown, WParam(key), 0}, modifiers);
 }
 
 void HeadlessWindowBackend::Click(int x, int y) {
   HeadlessWindow* w = Find(state_->main);
   if (w == nullptr || !w->enabled) return;
   const LParam at = PackPoint(x, y);
-  state_->queue.push_back({{state_->main, Msg::MouseMove, 0, at}});
-  state_->queue.push_back({{state_->main, Msg::LButtonDown, 0, at}});
+  state_->queue.Post({state_->main, Msg::MouseMove, 0, at});
+  state_->queue.Post({state_->main, Msg::LButtonDown, 0, at});
 }
 
 void HeadlessWindowBackend::Resize(int clientWidth, int clientHeight) {
@@ -132,7 +139,7 @@ void HeadlessWindowBackend::Close() {
 int HeadlessWindowBackend::Drain() { return PumpPendingMessages(); }
 
 bool HeadlessWindowBackend::Pending() {
-  if (!state_->queue.empty()) return true;
+  if (!state_->queue.Empty()) return true;
   for (auto& [handle, w] : state_->windows)
     if (w->invalid && w->visible && !w->isDialog) return true;
   return false;
@@ -153,26 +160,24 @@ HeadlessWindow* HeadlessWindowBackend::FindDialog(const std::string& name) {
 // --- WindowBackend ---
 
 bool HeadlessWindowBackend::RegisterIcon(const char* name, IconPainter painter) {
-  state_->icons[name] = painter;
-  return true;
+  return state_->registry.RegisterIcon(name, painter);
 }
 
 bool HeadlessWindowBackend::RegisterWindowClass(const WindowClass& windowClass) {
-  if (windowClass.name == nullptr || windowClass.procedure == nullptr) return false;
-  return state_->classes.emplace(windowClass.name, windowClass).second;
+  return state_->registry.RegisterWindowClass(windowClass);
 }
 
 Hwnd HeadlessWindowBackend::CreateAppWindow(const char* className, const char* title,
                                             int clientWidth, int clientHeight) {
-  auto cls = state_->classes.find(className);
-  if (cls == state_->classes.end() || state_->main != 0) return 0;
+  const WindowClass* cls = state_->registry.FindClass(className);
+  if (cls == nullptr || state_->main != 0) return 0;
   auto w = std::make_unique<HeadlessWindow>();
   w->handle = state_->nextHandle++;
-  w->windowClass = &cls->second;
-  w->procedure = cls->second.procedure;
+  w->windowClass = cls;
+  w->procedure = cls->procedure;
   w->title = title;
   w->clientWidth = clientWidth;
-  w->clientHeight = clientHeight - (cls->second.menu != nullptr ? menuBarHeight : 0);
+  w->clientHeight = clientHeight - (cls->menu != nullptr ? menuBarHeight : 0);
   w->rect = {10, 10, 10 + clientWidth + 2 * frameBorder,
              10 + clientHeight + frameCaption + frameBorder};
   const Hwnd handle = w->handle;
@@ -201,9 +206,7 @@ bool HeadlessWindowBackend::DestroyWindow(Hwnd window) {
     if (other->owner == window) owned.push_back(handle);
   for (Hwnd h : owned) DestroyWindow(h);
   state_->windows.erase(window);
-  std::erase_if(state_->queue, [window](const Queued& q) {
-    return q.message.window == window && q.message.message != Msg::Quit;
-  });
+  state_->queue.Forget(window);
   if (state_->focus == window) state_->focus = 0;
   if (window == state_->main) state_->main = 0;
   return true;
@@ -292,7 +295,7 @@ void HeadlessWindowBackend::EndPaint(Hwnd window) {
 
 bool HeadlessWindowBackend::PostMessage(Hwnd window, Msg message, WParam wParam, LParam lParam) {
   if (Find(window) == nullptr) return false;
-  state_->queue.push_back({{window, message, wParam, lParam}});
+  state_->queue.Post({window, message, wParam, lParam});
   return true;
 }
 
@@ -304,7 +307,7 @@ LParam HeadlessWindowBackend::SendMessage(Hwnd window, Msg message, WParam wPara
 }
 
 void HeadlessWindowBackend::PostQuitMessage(int exitCode) {
-  state_->queue.push_back({{0, Msg::Quit, WParam(exitCode), 0}});
+  state_->queue.PostQuit(exitCode);
 }
 
 bool HeadlessWindowBackend::PeekMessage(Message& message) {
@@ -313,14 +316,12 @@ bool HeadlessWindowBackend::PeekMessage(Message& message) {
     SendMessage(main, Msg::EndSession, 1, 0);
     DestroyWindow(main);
   }
-  if (!state_->queue.empty()) {
-    Queued q = state_->queue.front();
-    state_->queue.pop_front();
-    if (q.setsKeys) {
-      keys[KeyControl] = q.control;
-      keys[KeyShift] = q.shift;
+  if (std::optional<QueuedMessage> q = state_->queue.Take()) {
+    if (q->input) {
+      keys[KeyControl] = q->modifiers.control;
+      keys[KeyShift] = q->modifiers.shift;
     }
-    message = q.message;
+    message = q->message;
     return true;
   }
   // Paint comes after everything posted, as on every window system.
@@ -356,7 +357,7 @@ int HeadlessWindowBackend::PumpPendingMessages() {
   Message message;
   while (PeekMessage(message)) {
     if (message.message == Msg::Quit) {
-      state_->queue.push_front({message});
+      state_->queue.PutBack(message);
       break;
     }
     DispatchMessage(message);
@@ -434,7 +435,7 @@ LParam HeadlessWindowBackend::DialogBox(const DialogTemplate& dialog, Hwnd owner
   if (owner != 0) EnableWindow(owner, !ownerWasDisabled);
   if (Find(handle) != nullptr) {
     state_->windows.erase(handle);
-    std::erase_if(state_->queue, [handle](const Queued& q) { return q.message.window == handle; });
+    state_->queue.Forget(handle);
   }
   state_->focus = focusBefore;
   return result;
@@ -506,7 +507,7 @@ int HeadlessWindowBackend::ListBoxAddString(Hwnd dialog, int id, const std::stri
 void HeadlessWindowBackend::ListBoxSetCurSel(Hwnd dialog, int id, int index) {
   HeadlessItem* item = HeadlessDialog(*this, dialog).Item(id);
   if (item == nullptr) return;
-  item->listSelection = (index >= 0 && index < int(item->listItems.size())) ? index : -1;
+  item->listSelection = ListSelection(int(item->listItems.size()), index);
 }
 
 int HeadlessWindowBackend::ListBoxGetCurSel(Hwnd dialog, int id) {
@@ -516,9 +517,9 @@ int HeadlessWindowBackend::ListBoxGetCurSel(Hwnd dialog, int id) {
 
 void HeadlessWindowBackend::EditSetSel(Hwnd dialog, int id, int start, int end) {
   if (HeadlessItem* item = HeadlessDialog(*this, dialog).Item(id)) {
-    const int length = int(item->text.size());
-    item->selectionStart = std::clamp(start, 0, length);
-    item->selectionEnd = std::clamp(end, item->selectionStart, length);
+    const TextSelection selection = ClampSelection(int(item->text.size()), start, end);
+    item->selectionStart = selection.start;
+    item->selectionEnd = selection.end;
   }
 }
 
@@ -538,6 +539,32 @@ bool HeadlessWindowBackend::IsKeyDown(Key key) {
 uint32_t HeadlessWindowBackend::GetTickCount() { return clock; }
 void HeadlessWindowBackend::SetCursor(Cursor c) { cursor = c; }
 void HeadlessWindowBackend::MessageBeep() { ++beeps; }
+
+bool HeadlessWindowBackend::SetClipboardText(const std::string& text) {
+  clipboard = Cp1252ToUtf8(text);
+  return true;
+}
+
+bool HeadlessWindowBackend::CheckMenuItem(Hwnd window, int id, bool checked) {
+  HeadlessWindow* w = Find(window);
+  if (w == nullptr || w->windowClass == nullptr || w->windowClass->menu == nullptr) return false;
+  for (const MenuPopup& popup : w->windowClass->menu->popups)
+    for (const MenuItem& item : popup.items)
+      if (item.id == id) {
+        w->menuChecks[id] = checked;
+        return true;
+      }
+  return false;
+}
+
+void HeadlessWindowBackend::SetAccessibleText(Hwnd window, const AccessibleText& text) {
+  HeadlessWindow* w = Find(window);
+  if (w == nullptr || w->isDialog) return;
+  w->accessibleChanges += int(w->accessible.name != text.name) +
+                          int(w->accessible.description != text.description) +
+                          int(w->accessible.text != text.text);
+  w->accessible = text;
+}
 
 bool HeadlessWindowBackend::OpenInTextEditor(const std::string& path) {
   editorLaunches.push_back(path);

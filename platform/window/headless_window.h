@@ -5,8 +5,8 @@
 // scripts the test queues by template name.
 //
 // Implements: classes, the one main window, messages and both loops (with
-// the same ordering rules as the Qt backend: posted messages in order, one
-// coalesced Paint after them, Quit after what was queued before it), modal
+// the Qt backend's queue, MessageQueue: posted messages in order, Quit after
+// what was queued before it; and one coalesced Paint after them), modal
 // and modeless dialogs with every item call, focus, enable state, the key
 // state, SIGTERM/SIGHUP through the session pipe (platform/window/session.h).
 // Does not implement: pixels, fonts (items are laid out with fixed dialog
@@ -52,6 +52,9 @@ struct HeadlessWindow {
   bool ended = false;       // dialogs: EndDialog was called
   LParam result = 0;
   std::vector<HeadlessItem> items;
+  std::map<int, bool> menuChecks;  // main window: the check marks set, by command id
+  AccessibleText accessible;       // main window: what its client area reads as
+  int accessibleChanges = 0;       // announcements of a changed part (one per part)
 };
 
 class HeadlessWindowBackend;
@@ -71,6 +74,9 @@ class HeadlessDialog {
   void Select(int listId, int index);
   bool Ended() const;
   HeadlessItem* Item(int id) const;
+  // What assistive technology reads as the item's name: the text of the
+  // label tied to it, else its own text ('&' marks kept).
+  std::string AccessibleName(int id) const;
 
  private:
   HeadlessWindowBackend& backend_;
@@ -94,6 +100,7 @@ class HeadlessWindowBackend : public WindowBackend {
   std::vector<std::string> messageBoxCaptions;
   std::vector<std::string> editorLaunches;
   int beeps = 0;
+  std::string clipboard;  // what SetClipboardText put there, as UTF-8
   Cursor cursor = Cursor::Arrow;
   int paints = 0;                     // Paint messages delivered to the main window
   std::vector<Primitive> lastPaint;   // what the last one drew
@@ -109,7 +116,9 @@ class HeadlessWindowBackend : public WindowBackend {
   std::vector<std::string> unanswered;
 
   // Posts the input messages a user's action gives (keys updates the key
-  // state for the message's time).
+  // state for the message's time). A key that is a menu item's accelerator
+  // gives that item's Command instead of KeyDown, as the window system's
+  // menu does.
   void PressKey(Key key, bool control = false, bool shift = false);
   void Click(int x, int y);
   void Resize(int clientWidth, int clientHeight);
@@ -138,6 +147,8 @@ class HeadlessWindowBackend : public WindowBackend {
   bool EnableWindow(Hwnd window, bool enable) override;
   bool IsWindowEnabled(Hwnd window) override;
   LParam DefWindowProc(Hwnd window, Msg message, WParam wParam, LParam lParam) override;
+  bool CheckMenuItem(Hwnd window, int id, bool checked) override;
+  void SetAccessibleText(Hwnd window, const AccessibleText& text) override;
   void InvalidateRect(Hwnd window, bool erase) override;
   void UpdateWindow(Hwnd window) override;
   Dc& BeginPaint(Hwnd window) override;
@@ -169,6 +180,7 @@ class HeadlessWindowBackend : public WindowBackend {
   bool IsKeyDown(Key key) override;
   uint32_t GetTickCount() override;
   void SetCursor(Cursor cursor) override;
+  bool SetClipboardText(const std::string& text) override;
   void MessageBeep() override;
   bool OpenInTextEditor(const std::string& path) override;
 

@@ -30,9 +30,11 @@ std::string SafeDisplayName() {
 // The write end of the self-pipe; a signal handler can reach nothing else.
 std::atomic<int> signalWriteFd{-1};
 std::atomic<int> signalReadFd{-1};
+std::atomic<int> lastSignal{0};
 
-void OnEndSessionSignal(int) {
+void OnEndSessionSignal(int sig) {
   const int saved = errno;
+  lastSignal.store(sig);
   const int fd = signalWriteFd.load();
   if (fd >= 0) {
     const char byte = 1;
@@ -44,21 +46,21 @@ void OnEndSessionSignal(int) {
 
 }  // namespace
 
-std::string InstanceLockPath(const char* program) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/')
-    return std::string(runtime) + "/" + program + "-" + SafeDisplayName() + ".lock";
+namespace {
+
+std::string FallbackLockPath(const char* program) {
   return std::string("/tmp/") + program + "-" + std::to_string(getuid()) + "-" + SafeDisplayName() +
          ".lock";
 }
 
-InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock) {
-  const std::string path = InstanceLockPath(program);
+// Claims the lock at path; errno tells why a claim was Unavailable.
+InstanceClaim ClaimAt(const std::string& path, InstanceLock& lock) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return InstanceClaim::Unavailable;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
     close(fd);
+    errno = EPERM;
     return InstanceClaim::Unavailable;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -69,6 +71,28 @@ InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock) {
   lock.fd = fd;
   lock.path = path;
   return InstanceClaim::First;
+}
+
+}  // namespace
+
+std::string InstanceLockPath(const char* program) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/')
+    return std::string(runtime) + "/" + program + "-" + SafeDisplayName() + ".lock";
+  return FallbackLockPath(program);
+}
+
+InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock) {
+  const std::string path = InstanceLockPath(program);
+  const InstanceClaim claim = ClaimAt(path, lock);
+  // A runtime directory that cannot hold the lock (missing, not a directory,
+  // not writable, read-only) must not let two instances run: every instance
+  // meets the same failure and meets again at the path of a session without
+  // one. A symbolic link or a stranger's file at the lock path stays refused.
+  const int cause = errno;
+  if (claim != InstanceClaim::Unavailable || cause == ELOOP || cause == EPERM) return claim;
+  const std::string fallback = FallbackLockPath(program);
+  return fallback == path ? claim : ClaimAt(fallback, lock);
 }
 
 void ReleaseSingleInstance(InstanceLock& lock) {
@@ -90,7 +114,24 @@ int EndSessionSignalFd() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
   return fds[0];
+}
+
+int EndSessionSignal() { return lastSignal.load(); }
+void ClearEndSessionSignal() { lastSignal.store(0); }
+
+void EndBySignal(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 bool TakeEndSessionSignal(int fd) {

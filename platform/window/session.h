@@ -1,5 +1,5 @@
 // The program's place in the user's session: one instance per user and
-// display, and the end of the session (logout, SIGTERM, SIGHUP) turned into
+// display, and the end of the session (logout, SIGTERM, SIGHUP, SIGINT) turned into
 // a message. POSIX only; no window system.
 #pragma once
 #include <string>
@@ -24,16 +24,27 @@ enum class InstanceClaim {
 // XDG_RUNTIME_DIR: /tmp/program-UID-D.lock.
 std::string InstanceLockPath(const char* program);
 // Claims the lock (mode 0600, never following a symbolic link; a file owned
-// by another user is refused as Unavailable). lock keeps it on First.
+// by another user is refused as Unavailable). When the file cannot be made in
+// XDG_RUNTIME_DIR (missing, not a directory, not writable), the path used
+// without XDG_RUNTIME_DIR is claimed instead. lock keeps it on First, with
+// the path claimed.
 InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock);
 // Releases the lock (also done by the system at exit).
 void ReleaseSingleInstance(InstanceLock& lock);
 
-// Installs handlers for SIGTERM and SIGHUP that make the returned file
-// descriptor readable (a self-pipe); -1 on failure. Idempotent: later calls
-// return the same descriptor. The window backends watch it and deliver
-// Msg::EndSession to the main window, then destroy it.
+// Installs handlers for SIGTERM, SIGHUP and SIGINT that make the returned
+// file descriptor readable (a self-pipe); -1 on failure. Idempotent: later
+// calls return the same descriptor. The window backends watch it and
+// deliver Msg::EndSession to the main window, then destroy it; a program
+// without a window asks EndSessionSignal at its steps.
 int EndSessionSignalFd();
 // Reads away what the signals wrote; true when a signal arrived since the
 // last call.
 bool TakeEndSessionSignal(int fd);
+// The last of those signals that arrived since the handlers were installed
+// (or ClearEndSessionSignal); 0 when none did.
+int EndSessionSignal();
+void ClearEndSessionSignal();
+// Ends the process by sig with its default action, so that its parent sees
+// the signal's status.
+[[noreturn]] void EndBySignal(int sig);

@@ -3,11 +3,18 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
+
+// Accelerators: a virtual-key code (platform/window/window.h's Key: letters are
+// their capitals, F1 is 112) with these modifier bits.
+enum : uint32_t { AccelControl = 1u << 16, AccelShift = 1u << 17 };
 
 // One item of a drop-down menu. text marks its access letter with '&'.
 struct MenuItem {
   const char* text;
-  int id;  // the command id sent with Msg::Command
+  int id;                    // the command id sent with Msg::Command
+  uint32_t accelerator = 0;  // a key that gives the same command, shown beside
+                             //   the text; 0: none
 };
 struct MenuPopup {
   const char* text;  // "&File"
@@ -50,6 +57,8 @@ struct DialogItem {
   const char* text;  // label, button text, initial edit text, icon name
   int x, y, cx, cy;
   uint32_t style = 0;
+  int labelFor = 0;  // static labels: the id of the control they name (what
+                     //   assistive technology reads as that control's name)
 };
 
 struct DialogTemplate {
@@ -63,6 +72,13 @@ struct DialogTemplate {
   std::span<const DialogItem> items;
   bool systemMenu = true;
 };
+
+// The command of the template's item whose accelerator is key (with its
+// modifier bits); 0 when none is.
+int AcceleratorCommand(const MenuTemplate& menu, uint32_t key);
+// The text of the label tied to control id (labelFor), '&' marks taken out;
+// empty when none is.
+std::string ControlLabel(const DialogTemplate& dialog, int id);
 
 // Dialog units to pixels for a font whose average character is baseX wide
 // and baseY high: x * baseX / 4 and y * baseY / 8, rounded to nearest.

@@ -39,6 +39,9 @@ Rect GetScreenRect() { return B().GetScreenRect(); }
 bool EnableWindow(Hwnd window, bool enable) { return B().EnableWindow(window, enable); }
 bool IsWindowEnabled(Hwnd window) { return B().IsWindowEnabled(window); }
 LParam DefWindowProc(Hwnd window, Msg message, WParam wParam, LParam lParam) { return B().DefWindowProc(window, message, wParam, lParam); }
+bool CheckMenuItem(Hwnd window, int id, bool checked) { return B().CheckMenuItem(window, id, checked); }
+void SetAccessibleText(Hwnd window, const AccessibleText& text) { B().SetAccessibleText(window, text); }
+bool SetClipboardText(const std::string& text) { return B().SetClipboardText(text); }
 void InvalidateRect(Hwnd window, bool erase) { B().InvalidateRect(window, erase); }
 void UpdateWindow(Hwnd window) { B().UpdateWindow(window); }
 Dc& BeginPaint(Hwnd window) { return B().BeginPaint(window); }
@@ -106,4 +109,25 @@ void CenterWindow(Hwnd window) {
 DialogRect DialogUnitsToPixels(int x, int y, int cx, int cy, int baseX, int baseY) {
   auto scale = [](int v, int base, int div) { return MulDiv(v, base, div); };
   return {scale(x, baseX, 4), scale(y, baseY, 8), scale(cx, baseX, 4), scale(cy, baseY, 8)};
+}
+
+int AcceleratorCommand(const MenuTemplate& menu, uint32_t key) {
+  if (key == 0) return 0;
+  for (const MenuPopup& popup : menu.popups)
+    for (const MenuItem& item : popup.items)
+      if (item.accelerator == key) return item.id;
+  return 0;
+}
+
+std::string ControlLabel(const DialogTemplate& dialog, int id) {
+  std::string label;
+  for (const DialogItem& item : dialog.items) {
+    if (item.labelFor == 0 || item.labelFor != id || item.text == nullptr) continue;
+    for (const char* c = item.text; *c != '\0'; ++c) {
+      if (*c == '&' && c[1] != '\0') ++c;  // "&&" stands for one '&'
+      label += *c;
+    }
+    break;
+  }
+  return label;
 }

@@ -51,6 +51,10 @@ enum Key : uint16_t {
   KeyHome = 36,
   KeyInsert = 45,
   KeyDelete = 46,
+  KeyC = 67,
+  KeyP = 80,
+  KeyQ = 81,
+  KeyF1 = 112,
 };
 
 struct Message {
@@ -118,6 +122,22 @@ bool EnableWindow(Hwnd window, bool enable);
 bool IsWindowEnabled(Hwnd window);
 // The default processing: Close destroys the window; everything else 0.
 LParam DefWindowProc(Hwnd window, Msg message, WParam wParam, LParam lParam);
+
+// The check mark of the window's menu item id (the item stays checkable from
+// then on; choosing it changes the mark only through this call). False when
+// the window's menu has no such item.
+bool CheckMenuItem(Hwnd window, int id, bool checked);
+
+// What assistive technology (a screen reader) reads of a client area that is
+// painted only. Code page 1252; text's lines are ended by '\n'.
+struct AccessibleText {
+  std::string name;         // what it shows, in one line
+  std::string description;  // what kind of picture it is
+  std::string text;         // the longer text it shows
+};
+// Sets what the client area reads as; each part that differs from what was
+// set before is announced to assistive technology as changed.
+void SetAccessibleText(Hwnd window, const AccessibleText& text);
 
 // --- Painting ---------------------------------------------------------------
 
@@ -214,6 +234,9 @@ bool IsKeyDown(Key key);
 uint32_t GetTickCount();
 // The cursor over the program's windows.
 void SetCursor(Cursor cursor);
+// Puts text (code page 1252, lines ended by '\n') on the desktop's clipboard,
+// where other programs read it as Unicode text (UTF-8). Returns true.
+bool SetClipboardText(const std::string& text);
 // The short warning sound.
 void MessageBeep();
 // Opens a file in the user's text editor without waiting for it; false when

@@ -31,6 +31,8 @@ class WindowBackend {
   virtual bool EnableWindow(Hwnd window, bool enable) = 0;
   virtual bool IsWindowEnabled(Hwnd window) = 0;
   virtual LParam DefWindowProc(Hwnd window, Msg message, WParam wParam, LParam lParam) = 0;
+  virtual bool CheckMenuItem(Hwnd window, int id, bool checked) = 0;
+  virtual void SetAccessibleText(Hwnd window, const AccessibleText& text) = 0;
 
   virtual void InvalidateRect(Hwnd window, bool erase) = 0;
   virtual void UpdateWindow(Hwnd window) = 0;
@@ -66,6 +68,7 @@ class WindowBackend {
   virtual bool IsKeyDown(Key key) = 0;
   virtual uint32_t GetTickCount() = 0;
   virtual void SetCursor(Cursor cursor) = 0;
+  virtual bool SetClipboardText(const std::string& text) = 0;
   virtual void MessageBeep() = 0;
   virtual bool OpenInTextEditor(const std::string& path) = 0;
 };

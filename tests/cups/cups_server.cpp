@@ -216,6 +216,8 @@ void CupsServer::Stop() {
   pid_ = -1;
 }
 
+bool CupsServer::Signal(int sig) const { return pid_ > 0 && ::kill(pid_, sig) == 0; }
+
 bool CupsServer::AddQueue(const std::string& name, bool makeDefault, std::string& error,
                           bool margins) {
   std::string ppd = kPpd;

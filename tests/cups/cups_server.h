@@ -24,6 +24,8 @@ class CupsServer {
   bool Start(std::string& error);
   void Stop();
   bool Running() const { return pid_ > 0; }
+  // Sends sig to cupsd (SIGSTOP, SIGCONT, SIGKILL; Stop reaps it after).
+  bool Signal(int sig) const;
 
   // A queue printing to nowhere; makeDefault: the server's default;
   // margins: the printable area leaves a quarter inch at the sides and half

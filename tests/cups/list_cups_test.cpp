@@ -79,8 +79,10 @@ TEST_F(CupsList, AJobThatFailsIsToldAndTheListGoesOn) {
   auto r = Zentrik("7/26/1995\n7/27/1995\n", {"--print", "--printer", "Missing"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.out, "2 lines: 0 notes, 2 print jobs, 2 failed\n");
-  EXPECT_NE(r.err.find("zentrik: 7/26/1995: Cannot Open Printer"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("zentrik: 7/27/1995: Cannot Open Printer"), std::string::npos) << r.err;
+  // Each line with its own reasons, none left over from the line before.
+  const std::string why = "Cannot Open Printer: there is no printer named Missing; no print "
+                          "dialog can be shown here\n";
+  EXPECT_EQ(r.err, "zentrik: 7/26/1995: " + why + "zentrik: 7/27/1995: " + why);
   EXPECT_EQ(Jobs().size(), before);
 }
 

@@ -5,10 +5,18 @@
 // cancelled from the abort dialog, from outside, and by its queue's removal.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <cstring>
+#include <thread>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -267,6 +275,102 @@ TEST_F(CupsPrint, AStoppedServerGivesAMessage) {
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("the print server cannot be reached"), std::string::npos) << r.err;
   UseCupsServer(server->Socket());
+}
+
+// A server that takes connections and answers nothing (SIGSTOP): every
+// lookup fails within its bound, says so, and is no "no default printer".
+TEST_F(CupsPrint, ASilentServerIsNamedAsSuch) {
+  CupsServer silent;
+  std::string error;
+  ASSERT_TRUE(silent.Start(error)) << error;
+  ASSERT_TRUE(silent.AddQueue("Office", true, error)) << error;
+  ASSERT_TRUE(silent.Signal(SIGSTOP));
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--print", "7/26/1995"},
+       "zentrik: Cannot Open Printer: no default printer: the print server does not answer; no "
+       "print dialog can be shown here\n"},
+      {{"--print", "--printer", "Office", "7/26/1995"},
+       "zentrik: Cannot Open Printer: cannot open the printer Office: the print server does not "
+       "answer; no print dialog can be shown here\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Zentrik(c.args);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+  silent.Signal(SIGCONT);
+  EXPECT_TRUE(silent.Jobs().empty());
+  UseCupsServer(server->Socket());
+}
+
+// The server killed while a list prints: the failed jobs name the server,
+// never an empty system error ("Success").
+TEST_F(CupsPrint, AServerKilledDuringAListIsTheReasonGiven) {
+  CupsServer doomed;
+  std::string error;
+  ASSERT_TRUE(doomed.Start(error)) << error;
+  ASSERT_TRUE(doomed.AddQueue("Office", true, error)) << error;
+  test_support::WriteFile(work.File("dates.lst"), "7/26/1995\n7/27/1995\n7/28/1995\n");
+  std::thread killer([&doomed] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    doomed.Signal(SIGKILL);
+  });
+  const auto r = Zentrik({"--list", "dates.lst", "--print", "--style", "10", "--copies", "150"});
+  killer.join();
+  doomed.Stop();
+  UseCupsServer(server->Socket());
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("the print server cannot be reached"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
+}
+
+// A long job killed at a random moment by each signal: the program ends by
+// that signal, and the server keeps no job of it, queued or printed (every
+// job it made is cancelled or aborted). A kill the job outran finds it
+// printed whole, which is no job left behind either.
+TEST_F(CupsPrint, AJobKilledAtAnyMomentIsLeftNowhere) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(50, 2500);  // ms after the start
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+    for (int round = 0; round < 3; ++round) {
+      const int ms = moment(random);
+      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + std::to_string(ms) + " ms");
+      MarkJobs();
+      const pid_t child = fork();
+      if (child == 0) {
+        ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        ::setenv("DISPLAY", "", 1);
+        ::setenv("WAYLAND_DISPLAY", "", 1);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(ZENTRIK_EXE, "zentrik", "--print", "--style", "10", "--copies", "200",
+                "7/26/1995", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      ASSERT_GT(child, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      ::kill(child, sig);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const bool outran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (!outran) {
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);
+      }
+      // The keeper of a killed job cancels it a moment after the kill.
+      EXPECT_TRUE(server->WaitUntilIdle(10));
+      for (const CupsServer::Job& job : NewJobs()) {
+        if (outran) EXPECT_EQ(job.state, kCompleted);
+        else EXPECT_TRUE(job.state == kCanceled || job.state == IPP_JSTATE_ABORTED) << job.state;
+      }
+    }
+  }
 }
 
 // What the command line writes is the job's message and the server's reason,

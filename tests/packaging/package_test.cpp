@@ -78,8 +78,9 @@ TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesN
   }
   // What no binary names: the fonts the pages are measured in.
   EXPECT_NE(depends.find("fonts-liberation"), std::string::npos) << depends;
-  // What loads the bash completion.
-  EXPECT_EQ(Field("Recommends"), "bash-completion");
+  // What loads the bash completion, and the CUPS client that withdraws a
+  // killed program's job and lists the queues.
+  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client");
 }
 
 TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {

@@ -1,3 +1,9 @@
+// Image surfaces over Qt (platform/dc/image_surface.h).
+//
+// Implements: CreateImageSurface, an image at a resolution drawn through a
+// QtDc, its pixels, and saving it as PNG with Qt's own writer.
+// Does not implement: writing through OutputFile (the surfaces serve
+// benchmarks and pixel checks; the program's PNG pages are page_output.cpp's).
 #include "platform/dc/image_surface.h"
 
 #include <QImage>

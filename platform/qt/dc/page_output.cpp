@@ -14,9 +14,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
+#include <limits>
 
 #include "platform/files/output_file.h"
+#include "platform/files/page_set.h"
 #include "platform/qt/dc/pdf_document.h"
 #include "platform/qt/dc/png_encoder.h"
 #include "platform/qt/dc/entry_points.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The resolutions accepted: a letter page at the highest stays within the
 // signed 16-bit device coordinates of the painters.
@@ -124,9 +124,7 @@ class PdfOutput : public PageOutput {
 
 // "dir/out.png" with page 2 of several: "dir/out-2.png".
 std::string NumberedName(const std::string& path, int page) {
-  const fs::path p(path);
-  const std::string numbered = p.stem().string() + "-" + std::to_string(page) + p.extension().string();
-  return (p.parent_path() / numbered).string();
+  return PageFileName(path, page, std::numeric_limits<int>::max());
 }
 
 // Every page holds an open file until Finish: lets the process hold as many
@@ -161,6 +159,17 @@ class PngOutput : public PageOutput {
     if (painter_.isActive()) painter_.end();
     const QSize size = PagePixels(options_);
     image_ = QImage(size, QImage::Format_RGB32);
+    if (image_.isNull()) {
+      // No memory for the page (ulimit -v, a small machine): said once, and
+      // the painters draw on a pixel, where nothing fails, until the job
+      // sees the page fail at EndPage.
+      if (error_.empty())
+        error_ = "cannot write " + Quoted(options_.path) + ": a page of " +
+                 std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                 " pixels is too large for the memory at hand; a lower resolution needs less";
+      image_ = QImage(1, 1, QImage::Format_RGB32);
+      tooLarge_ = true;
+    }
     image_.fill(Qt::white);
     const int dotsPerMeter = int(std::lround(options_.dpi / 0.0254));
     image_.setDotsPerMeterX(dotsPerMeter);
@@ -173,7 +182,7 @@ class PngOutput : public PageOutput {
   bool EndPage() override {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
-    if (image_.isNull()) return false;
+    if (image_.isNull() || tooLarge_) return false;
     ++pages_;
     const bool written = WritePage();
     image_ = QImage();
@@ -192,14 +201,8 @@ class PngOutput : public PageOutput {
       error = error_;
       return false;
     }
-    for (std::size_t i = 0; i < pages_files_.size(); ++i) {
-      if (!pages_files_[i].Commit(error)) {
-        pages_files_.clear();
-        return false;
-      }
-    }
-    pages_files_.clear();
-    return true;
+    // One unit: the only pages under the name once it returns.
+    return CommitPageSet(options_.path, pages_files_, error);
   }
 
   // One page keeps the name as given; several are numbered from 1.
@@ -239,6 +242,7 @@ class PngOutput : public PageOutput {
   std::unique_ptr<QtDc> dc_;
   std::vector<OutputFile> pages_files_;  // written pages, in order, not yet in place
   int pages_ = 0;                        // pages ended
+  bool tooLarge_ = false;                // a page found no memory
   std::string error_;
 };
 

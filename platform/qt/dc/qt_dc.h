@@ -1,5 +1,13 @@
 // The Qt backend of the drawing layer: one device context over a QPainter,
 // for every paint device (images, PDF writers, printers, windows).
+//
+// Implements: every device primitive of Dc (lines, arcs, shapes, pixels,
+// text and its extent), memory contexts drawing into their selected bitmap
+// at the painter's pixel ratio, device fonts resolved to installed faces
+// (QtFontFor). The mapping, the objects and their selection are gdi.cpp's,
+// the same for every backend.
+// Does not implement: blits from a context that draws into no image (a PDF
+// or printer page): nothing is copied.
 #pragma once
 #include <QFont>
 #include <QImage>

@@ -15,15 +15,20 @@
 // (others are not delivered).
 //
 // All state lives in QtWindowBackend (the context); widgets keep a pointer
-// to it.
+// to it. The message queue, the icon and class registry and the rules of
+// dialog items are the ones the headless backend uses (platform/window/).
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,18 +44,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/charset.h"
 #include "platform/dc/app.h"
 #include "platform/launch/launcher.h"
 #include "platform/qt/dc/qt_dc.h"
 #include "platform/qt/dc/quiet_startup.h"
+#include "platform/window/dialog_items.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/session.h"
 #include "platform/window/window_backend.h"
+#include "platform/window/window_registry.h"
 
 namespace {
 
@@ -67,12 +76,6 @@ std::string ToCp1252(const QString& text) {
   }
   return out;
 }
-
-struct Queued {
-  Message message;
-  bool setsKeys = false;
-  Qt::KeyboardModifiers modifiers = {};
-};
 
 // What a handle stands for.
 struct Record {
@@ -116,6 +119,7 @@ class ClientWidget : public QWidget {
   bool invalid = true;  // the buffer needs the window procedure's paint
   bool erase = true;
   Color background = 0xFFFFFF;
+  QString accessibleText;  // what the accessible object's text interface reads
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -128,6 +132,74 @@ class ClientWidget : public QWidget {
   QtWindowBackend& backend_;
   Hwnd handle_;
 };
+
+// The client area as assistive technology sees it: its name and
+// description are the widget's accessible name and description (set and
+// announced by SetAccessibleText), its text the widget's accessibleText,
+// read-only, with no selection and no caret.
+class ClientAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ClientAccessible(ClientWidget* client)
+      : QAccessibleWidget(client, QAccessible::StaticText) {}
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  using QAccessibleWidget::text;
+  QString text(int start, int end) const override {
+    const QString& all = Text();
+    start = std::clamp(start, 0, int(all.size()));
+    end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+    return all.mid(start, end - start);
+  }
+  int characterCount() const override { return int(Text().size()); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    (void)offset;
+    return {};
+  }
+
+ private:
+  const QString& Text() const { return static_cast<ClientWidget*>(widget())->accessibleText; }
+};
+
+// The client area, and the main window as a frame (a plain widget would
+// read as a filler).
+QAccessibleInterface* ClientAccessibleFactory(const QString&, QObject* object) {
+  if (auto* client = dynamic_cast<ClientWidget*>(object)) return new ClientAccessible(client);
+  if (auto* frame = dynamic_cast<FrameWidget*>(object))
+    return new QAccessibleWidget(frame, QAccessible::Window);
+  return nullptr;
+}
+
+// A Qt key for a virtual-key code of an accelerator: letters and digits are
+// the same, F1.. F12 are 112..123; Qt::Key_unknown for others.
+int QtKeyFor(uint32_t virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return int(virtualKey);
+  if (virtualKey >= 112 && virtualKey <= 123) return Qt::Key_F1 + int(virtualKey - 112);
+  return Qt::Key_unknown;
+}
+
+QKeySequence AcceleratorSequence(uint32_t accelerator) {
+  const int key = QtKeyFor(accelerator & 0xFFFF);
+  if (accelerator == 0 || key == Qt::Key_unknown) return {};
+  Qt::KeyboardModifiers modifiers;
+  if (accelerator & AccelControl) modifiers |= Qt::ControlModifier;
+  if (accelerator & AccelShift) modifiers |= Qt::ShiftModifier;
+  return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
 
 class TemplateDialog : public QDialog {
  public:
@@ -175,6 +247,7 @@ class QtWindowBackend : public WindowBackend {
     }
     QObject::connect(app_.get(), &QGuiApplication::commitDataRequest,
                      [this](QSessionManager&) { EndSession(); });
+    QAccessible::installFactory(ClientAccessibleFactory);
   }
   ~QtWindowBackend() override {
     for (auto& [handle, record] : records_)
@@ -184,7 +257,12 @@ class QtWindowBackend : public WindowBackend {
   // --- what the widgets call ---
   void Queue(Hwnd window, Msg message, WParam wParam, LParam lParam, bool input = false,
              Qt::KeyboardModifiers modifiers = {}) {
-    queue_.push_back({{window, message, wParam, lParam}, input, modifiers});
+    if (!input) {
+      queue_.Post({window, message, wParam, lParam});
+      return;
+    }
+    queue_.PostInput({window, message, wParam, lParam},
+                     {(modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::ShiftModifier) != 0});
   }
   Record* Find(Hwnd handle) {
     auto it = records_.find(handle);
@@ -233,26 +311,24 @@ class QtWindowBackend : public WindowBackend {
 
   // --- WindowBackend ---
   bool RegisterIcon(const char* name, IconPainter painter) override {
-    icons_[name] = painter;
-    return true;
+    return registry_.RegisterIcon(name, painter);
   }
 
   bool RegisterWindowClass(const WindowClass& windowClass) override {
-    if (windowClass.name == nullptr || windowClass.procedure == nullptr) return false;
-    return classes_.emplace(windowClass.name, windowClass).second;
+    return registry_.RegisterWindowClass(windowClass);
   }
 
   QIcon IconFor(const char* name) {
     QIcon icon;
-    auto it = name != nullptr ? icons_.find(name) : icons_.end();
-    if (it == icons_.end() || it->second == nullptr) return icon;
+    const IconPainter painter = registry_.FindIcon(name);
+    if (painter == nullptr) return icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
       QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
       {
         QPainter p(&image);
         QtDc dc(p, size, size);
-        it->second(dc, 0, 0, int16_t(size));
+        painter(dc, 0, 0, int16_t(size));
       }
       icon.addPixmap(QPixmap::fromImage(image));
     }
@@ -261,19 +337,19 @@ class QtWindowBackend : public WindowBackend {
 
   Hwnd CreateAppWindow(const char* className, const char* title, int clientWidth,
                        int clientHeight) override {
-    auto cls = classes_.find(className);
-    if (cls == classes_.end() || main_ != 0) return 0;
+    const WindowClass* cls = registry_.FindClass(className);
+    if (cls == nullptr || main_ != 0) return 0;
     const Hwnd handle = next_++;
     auto* frame = new FrameWidget(*this, handle);
     frame->setWindowTitle(Cp1252ToQString(title));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (cls->second.menu != nullptr) layout->setMenuBar(BuildMenuBar(*cls->second.menu, handle, frame));
+    if (cls->menu != nullptr) layout->setMenuBar(BuildMenuBar(*cls->menu, handle, frame));
     auto* client = new ClientWidget(*this, handle, frame);
-    client->background = cls->second.background;
+    client->background = cls->background;
     layout->addWidget(client);
-    const QIcon icon = IconFor(cls->second.icon);
+    const QIcon icon = IconFor(cls->icon);
     frame->setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
     frame->resize(clientWidth, clientHeight);
@@ -281,8 +357,8 @@ class QtWindowBackend : public WindowBackend {
     Record record;
     record.kind = Record::Main;
     record.widget = frame;
-    record.procedure = cls->second.procedure;
-    record.windowClass = &cls->second;
+    record.procedure = cls->procedure;
+    record.windowClass = cls;
     records_[handle] = record;
     clients_[handle] = client;
     main_ = handle;
@@ -295,9 +371,15 @@ class QtWindowBackend : public WindowBackend {
       QMenu* drop = bar->addMenu(Cp1252ToQString(popup.text));
       for (const MenuItem& item : popup.items) {
         QAction* action = drop->addAction(Cp1252ToQString(item.text));
+        action->setShortcut(AcceleratorSequence(item.accelerator));
         const int id = item.id;
-        QObject::connect(action, &QAction::triggered,
-                         [this, window, id] { Queue(window, Msg::Command, WParam(id), 0, true); });
+        // The program alone sets check marks (CheckMenuItem): the toggle Qt
+        // makes on a checkable item is undone before the command is queued.
+        QObject::connect(action, &QAction::triggered, [this, window, id, action](bool checked) {
+          if (action->isCheckable()) action->setChecked(!checked);
+          Queue(window, Msg::Command, WParam(id), 0, true);
+        });
+        menuActions_[window][id] = action;
       }
     }
     return bar;
@@ -333,9 +415,7 @@ class QtWindowBackend : public WindowBackend {
       main_ = 0;
       clients_.erase(window);
     }
-    std::erase_if(queue_, [window](const Queued& q) {
-      return q.message.window == window && q.message.message != Msg::Quit;
-    });
+    queue_.Forget(window);
     std::erase_if(records_, [window](const auto& entry) {
       return entry.first == window || entry.second.parent == window;
     });
@@ -416,6 +496,35 @@ class QtWindowBackend : public WindowBackend {
     return 0;
   }
 
+  bool CheckMenuItem(Hwnd window, int id, bool checked) override {
+    auto menu = menuActions_.find(window);
+    if (menu == menuActions_.end()) return false;
+    auto action = menu->second.find(id);
+    if (action == menu->second.end() || !action->second) return false;
+    action->second->setCheckable(true);
+    action->second->setChecked(checked);
+    return true;
+  }
+
+  void SetAccessibleText(Hwnd window, const AccessibleText& text) override {
+    ClientWidget* c = Client(window);
+    if (c == nullptr) return;
+    // The widget announces a changed name or description itself.
+    const QString name = Cp1252ToQString(text.name);
+    const QString description = Cp1252ToQString(text.description);
+    const QString body = Cp1252ToQString(text.text);
+    if (c->accessibleName() != name) c->setAccessibleName(name);
+    if (c->accessibleDescription() != description) c->setAccessibleDescription(description);
+    if (c->accessibleText != body) {
+      const QString old = c->accessibleText;
+      c->accessibleText = body;
+      if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(c, 0, old, body);
+        QAccessible::updateAccessibility(&event);
+      }
+    }
+  }
+
   void InvalidateRect(Hwnd window, bool erase) override {
     if (ClientWidget* c = Client(window)) {
       c->invalid = true;
@@ -464,21 +573,17 @@ class QtWindowBackend : public WindowBackend {
   }
 
   void PostQuitMessage(int exitCode) override {
-    queue_.push_back({{0, Msg::Quit, WParam(exitCode), 0}});
+    queue_.PostQuit(exitCode);
   }
 
   bool Take(Message& message) {
-    while (!queue_.empty()) {
-      Queued q = queue_.front();
-      queue_.pop_front();
-      // Input to a window that was disabled meanwhile (a modal dialog opened)
-      // is dropped, as the window system would not have delivered it.
-      if (q.setsKeys && q.message.window != 0 && !Enabled(q.message.window)) continue;
-      if (q.setsKeys) modifiers_ = q.modifiers;
-      message = q.message;
-      return true;
-    }
-    return false;
+    // Input to a window that was disabled meanwhile (a modal dialog opened)
+    // is dropped.
+    std::optional<QueuedMessage> q = queue_.Take([this](Hwnd window) { return Enabled(window); });
+    if (!q) return false;
+    if (q->input) modifiers_ = q->modifiers;
+    message = q->message;
+    return true;
   }
 
   bool PeekMessage(Message& message) override {
@@ -509,7 +614,7 @@ class QtWindowBackend : public WindowBackend {
     app_->processEvents(QEventLoop::AllEvents);
     int count = 0;
     Message message;
-    while (!queue_.empty() && queue_.front().message.message != Msg::Quit) {
+    while (!queue_.Empty() && !queue_.QuitIsNext()) {
       if (!Take(message)) break;
       DispatchMessage(message);
       ++count;
@@ -553,12 +658,13 @@ class QtWindowBackend : public WindowBackend {
 
     QButtonGroup* group = nullptr;
     bool defaultSet = false;
+    std::map<int, QWidget*> byId;  // the controls, for the labels tied to them
+    std::vector<std::pair<QLabel*, int>> labels;
     for (const DialogItem& item : dialog.items) {
       const DialogRect r = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy, baseX, baseY);
       QWidget* w = nullptr;
       const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
       const int id = item.id;
-      if (item.kind != Control::AutoRadioButton || (item.style & StyleGroup)) group = nullptr;
       switch (item.kind) {
         case Control::PushButton:
         case Control::DefPushButton: {
@@ -587,6 +693,7 @@ class QtWindowBackend : public WindowBackend {
           l->setAlignment(h | Qt::AlignTop);
           l->setWordWrap((item.style & StyleMultiLine) != 0);
           l->setTextFormat(Qt::PlainText);
+          if (item.labelFor != 0) labels.emplace_back(l, item.labelFor);
           w = l;
           break;
         }
@@ -600,7 +707,7 @@ class QtWindowBackend : public WindowBackend {
         }
         case Control::AutoRadioButton: {
           auto* radio = new QRadioButton(text, qd);
-          if (group == nullptr) {
+          if (StartsRadioGroup(dialog.items, std::size_t(&item - dialog.items.data()))) {
             group = new QButtonGroup(qd);
             group->setExclusive(true);
           }
@@ -610,8 +717,7 @@ class QtWindowBackend : public WindowBackend {
           break;
         }
         case Control::Icon: {
-          auto it = icons_.find(item.text != nullptr ? item.text : "");
-          w = new IconWidget(it != icons_.end() ? it->second : nullptr, qd);
+          w = new IconWidget(registry_.FindIcon(item.text != nullptr ? item.text : ""), qd);
           w->setGeometry(r.x, r.y, 32, 32);
           break;
         }
@@ -633,6 +739,15 @@ class QtWindowBackend : public WindowBackend {
       itemRecord.id = id;
       itemRecord.control = item.kind;
       records_[next_++] = itemRecord;
+      if (id != -1) byId.emplace(id, w);
+    }
+    // A label names its control: assistive technology reads the label's
+    // text as the control's name and knows which label belongs to it.
+    for (auto [label, id] : labels) {
+      auto target = byId.find(id);
+      if (target == byId.end()) continue;
+      label->setBuddy(target->second);
+      target->second->setAccessibleName(Cp1252ToQString(ControlLabel(dialog, id)));
     }
     return handle;
   }
@@ -776,8 +891,8 @@ class QtWindowBackend : public WindowBackend {
 
   void ListBoxSetCurSel(Hwnd dialog, int id, int index) override {
     if (QListWidget* l = List(dialog, id)) {
-      if (index >= 0 && index < l->count()) {
-        l->setCurrentRow(index);
+      if (const int row = ListSelection(l->count(), index); row >= 0) {
+        l->setCurrentRow(row);
       } else {
         l->clearSelection();
         l->setCurrentRow(-1);
@@ -795,9 +910,8 @@ class QtWindowBackend : public WindowBackend {
   void EditSetSel(Hwnd dialog, int id, int start, int end) override {
     Record* r = ItemRecord(dialog, id);
     if (auto* e = r != nullptr ? qobject_cast<QLineEdit*>(r->widget) : nullptr) {
-      const int length = int(e->text().size());
-      const int from = std::clamp(start, 0, length);
-      e->setSelection(from, std::clamp(end, from, length) - from);
+      const TextSelection selection = ClampSelection(int(e->text().size()), start, end);
+      e->setSelection(selection.start, selection.end - selection.start);
     }
   }
 
@@ -833,8 +947,8 @@ class QtWindowBackend : public WindowBackend {
 
   bool IsKeyDown(Key key) override {
     switch (key) {
-      case KeyShift: return (modifiers_ & Qt::ShiftModifier) != 0;
-      case KeyControl: return (modifiers_ & Qt::ControlModifier) != 0;
+      case KeyShift: return modifiers_.shift;
+      case KeyControl: return modifiers_.control;
       default: return false;
     }
   }
@@ -850,6 +964,11 @@ class QtWindowBackend : public WindowBackend {
 
   void MessageBeep() override { QApplication::beep(); }
 
+  bool SetClipboardText(const std::string& text) override {
+    QGuiApplication::clipboard()->setText(Cp1252ToQString(text), QClipboard::Clipboard);
+    return true;
+  }
+
   // $VISUAL, the desktop's handler, $EDITOR: the first that starts.
   bool OpenInTextEditor(const std::string& path) override {
     return LaunchTextEditor(*launcher_, path);
@@ -858,16 +977,16 @@ class QtWindowBackend : public WindowBackend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<ProgramLauncher> launcher_ = CreateSystemLauncher();
-  std::map<std::string, IconPainter> icons_;
-  std::map<std::string, WindowClass> classes_;
+  WindowRegistry registry_;
   std::map<Hwnd, Record> records_;
   std::map<Hwnd, QPointer<ClientWidget>> clients_;
-  std::deque<Queued> queue_;
+  std::map<Hwnd, std::map<int, QPointer<QAction>>> menuActions_;
+  MessageQueue queue_;
   Hwnd next_ = 1;
   Hwnd main_ = 0;
   Hwnd painting_ = 0;
   int modalDepth_ = 0;
-  Qt::KeyboardModifiers modifiers_;
+  Modifiers modifiers_;  // of the last input message taken
   Cursor cursor_ = Cursor::Arrow;
   QTimer wakeTimer_;
   QElapsedTimer clock_;
@@ -907,6 +1026,7 @@ Key KeyFor(int qtKey) {
     case Qt::Key_Home: return KeyHome;
     case Qt::Key_Insert: return KeyInsert;
     case Qt::Key_Delete: return KeyDelete;
+    case Qt::Key_C: return KeyC;
     case Qt::Key_Shift: return KeyShift;
     case Qt::Key_Control: return KeyControl;
     default: return Key(0);

@@ -1,0 +1,31 @@
+// Rules of dialog items that both window backends follow the same way: which
+// radio buttons form a group, the range an edit selection may take, the
+// selection a list box may hold.
+#pragma once
+#include <cstddef>
+#include <span>
+
+#include "platform/window/templates.h"
+
+// Whether items[index] starts a group of auto radio buttons: a radio button
+// with StyleGroup, or one after an item that is not a radio button. Checking
+// one radio button unchecks the others of its group.
+bool StartsRadioGroup(std::span<const DialogItem> items, std::size_t index);
+
+// The group of the radio button items[index], as [first, end) indices; for
+// an item that is not a radio button, that item alone.
+struct ItemRange {
+  std::size_t first, end;
+};
+ItemRange RadioGroupOf(std::span<const DialogItem> items, std::size_t index);
+
+// An edit field's selection from start to end in a text of length
+// characters: start within [0, length], end within [start, length].
+struct TextSelection {
+  int start, end;
+};
+TextSelection ClampSelection(int length, int start, int end);
+
+// The selection of a list of count items after selecting index: index when
+// it names an item, else -1 (none).
+inline int ListSelection(int count, int index) { return index >= 0 && index < count ? index : -1; }

@@ -1,0 +1,65 @@
+#include "shell/day_text.h"
+
+#include <cstdio>
+
+#include "draw/views.h"
+#include "engine/app_settings.h"
+#include "engine/oracle.h"
+#include "resources/resources.h"
+
+namespace {
+
+std::string KinLine() {
+  char text[32];
+  std::snprintf(text, sizeof text, "Kin : %d%s", CurrentMayan.kin + 1, KinMark());
+  std::string line = text;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+std::string WithoutLineEnd(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+const char* ViewName(int viewMode, bool glyphOnly, bool animating) {
+  if (animating) return "Peace symbol";
+  if (viewMode == 3) return "Thirteen-moon page";
+  if (viewMode == 2) return glyphOnly ? "Advanced view, seal glyph only" : "Advanced view";
+  return glyphOnly ? "Normal view, seal glyph only" : "Normal view";
+}
+
+}  // namespace
+
+std::string DayClipboardText() {
+  std::string text;
+  for (int n = LineNames; n <= LineGregorian; ++n) {
+    text += WithoutLineEnd(OracleLineText(n));
+    text += '\n';
+    if (n == LineNames) text += KinLine() + '\n';
+  }
+  return text;
+}
+
+AccessibleText DayAccessibleText(int viewMode, bool glyphOnly, bool animating) {
+  AccessibleText a;
+  char kin[16];
+  std::snprintf(kin, sizeof kin, "Kin %d", CurrentMayan.kin + 1);
+  a.name = OracleLineText(LineGregorian) + ", " + kin + ", " + OracleLineText(LineNames) + ", " +
+           OracleLineText(LineMoonWeekday);
+  a.description = ViewName(viewMode, glyphOnly, animating);
+  for (int n = LineSentence1; n <= LinePortal; ++n) {
+    const std::string line = OracleLineText(n);
+    if (line.empty()) continue;
+    if (!a.text.empty()) a.text += '\n';
+    a.text += line;
+  }
+  return a;
+}
+
+void DescribeMainWindow(Hwnd window) {
+  const int view = AppSettings.ViewMode;
+  CheckMenuItem(window, CmdViewNormal, view != 2 && view != 3);
+  CheckMenuItem(window, CmdViewAdvanced, view == 2);
+  SetAccessibleText(window, DayAccessibleText(view, GlyphOnlyView, AppSettings.Animate != 0));
+}

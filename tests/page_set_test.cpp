@@ -1,0 +1,189 @@
+// Page sets put in place as one unit: old pages beyond the new count go,
+// other names stay, an interrupted commit is cleared by the next, and runs
+// into one name at once leave one run's pages.
+#include "platform/files/page_set.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_faults.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+// Every name in dir with its content ("<dir>" for a folder).
+std::map<std::string, std::string> Listing(const TempDir& dir) {
+  std::map<std::string, std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    names[entry.path().filename().string()] =
+        entry.is_directory() ? "<dir>" : ReadFile(entry.path().string());
+  return names;
+}
+
+// count pages of content "TAG page K", opened at their names under path.
+std::vector<OutputFile> Pages(const std::string& path, int count, const std::string& tag) {
+  std::vector<OutputFile> pages(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string error;
+    EXPECT_TRUE(pages[i].Open(PageFileName(path, i + 1, count), error)) << error;
+    pages[i].Write(tag + " page " + std::to_string(i + 1));
+  }
+  return pages;
+}
+
+bool Commit(const std::string& path, int count, const std::string& tag, std::string* why = nullptr) {
+  std::vector<OutputFile> pages = Pages(path, count, tag);
+  std::string error;
+  const bool ok = CommitPageSet(path, pages, error);
+  if (why) *why = error;
+  return ok;
+}
+
+// The listing a set of count pages of tag leaves, beside other names.
+std::map<std::string, std::string> SetOf(int count, const std::string& tag,
+                                         std::map<std::string, std::string> others = {}) {
+  for (int i = 1; i <= count; ++i)
+    others[count == 1 ? "o.png" : "o-" + std::to_string(i) + ".png"] =
+        tag + " page " + std::to_string(i);
+  return others;
+}
+
+TEST(PageSet, NamesAndNumbersOfTheSetsPattern) {
+  EXPECT_EQ(PageFileName("o.png", 1, 1), "o.png");
+  EXPECT_EQ(PageFileName("d/o.png", 2, 3), "d/o-2.png");
+  EXPECT_EQ(PageFileName("/o.x.png", 3, 3), "/o.x-3.png");
+  const struct { const char* leaf; int number; } cases[] = {
+      {"o.png", 0},     {"o-1.png", 1},  {"o-40.png", 40}, {"o-01.png", -1}, {"o-0.png", -1},
+      {"o--1.png", -1}, {"o-+1.png", -1}, {"o-x.png", -1}, {"o-.png", -1},  {"oo-1.png", -1},
+      {"o-1.PNG", -1},  {"o-1.png~", -1}, {".o-1.png", -1}, {"o-1234567890.png", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageNumberOf(c.leaf, "o.png"), c.number) << c.leaf;
+}
+
+// A run's pages are the only pages of the name when it ends; names the
+// program does not write, and folders, stay.
+TEST(PageSet, ANewSetReplacesTheOldOneWhole) {
+  const std::map<std::string, std::string> others = {
+      {"o-01.png", "mine"}, {"o-x.png", "mine"},    {"oo-3.png", "mine"},
+      {"o-2.png.bak", "mine"}, {"other-2.png", "mine"}, {"o-9.pdf", "mine"}};
+  const struct {
+    int oldCount, newCount;
+  } cases[] = {{40, 3}, {3, 40}, {5, 1}, {1, 5}, {1, 1}, {0, 2}, {4, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.oldCount) + " pages, then " + std::to_string(c.newCount));
+    TempDir dir;
+    for (const auto& [name, content] : others) ASSERT_TRUE(WriteFile(dir.File(name), content));
+    fs::create_directory(dir.File("o-50.png"));
+    const std::string path = dir.File("o.png");
+    if (c.oldCount > 0) {
+      ASSERT_TRUE(Commit(path, c.oldCount, "old"));
+    }
+    ASSERT_TRUE(Commit(path, c.newCount, "new"));
+    std::map<std::string, std::string> expected = SetOf(c.newCount, "new", others);
+    expected["o-50.png"] = "<dir>";
+    EXPECT_EQ(Listing(dir), expected);
+  }
+}
+
+// A commit that fails while staging leaves the old set; one that fails
+// inside the renames leaves its mark; either way the next commit leaves a
+// whole set and nothing hidden.
+TEST(PageSet, AnInterruptedCommitIsClearedByTheNext) {
+  const struct {
+    const char* what;
+    FileFault fault;
+    bool oldSetStays;
+  } cases[] = {
+      {"the first link", {FileCall::Link, 1, EIO}, true},
+      {"the third link", {FileCall::Link, 3, ENOSPC}, true},
+      {"the first rename", {FileCall::Rename, 1, EIO}, true},
+      {"the second rename", {FileCall::Rename, 2, EIO}, false},
+      {"the last rename", {FileCall::Rename, 3, EIO}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.File("o.png");
+    ASSERT_TRUE(Commit(path, 5, "old"));
+    std::vector<OutputFile> pages = Pages(path, 3, "new");
+    std::string error;
+    {
+      FileFaultPlan plan({c.fault});
+      EXPECT_FALSE(CommitPageSet(path, pages, error));
+      EXPECT_EQ(plan.Hits(), 1);
+    }
+    EXPECT_NE(error.find("cannot write \""), std::string::npos) << error;
+    const auto after = Listing(dir);
+    if (c.oldSetStays) {
+      EXPECT_EQ(after, SetOf(5, "old"));
+    } else {
+      EXPECT_TRUE(after.count(PageSetTempPrefix(path) + "commit")) << "no mark";
+    }
+    EXPECT_FALSE(after.count(".o.png.lock"));
+    ASSERT_TRUE(Commit(path, 2, "next"));
+    EXPECT_EQ(Listing(dir), SetOf(2, "next"));
+  }
+
+  // What a kill -9 leaves: hidden pages, the mark, a lock file.
+  TempDir dir;
+  const std::string path = dir.File("o.png");
+  ASSERT_TRUE(Commit(path, 3, "old"));
+  for (const char* leaf : {".o.png.zentrik-1", ".o.png.zentrik-7", ".o.png.zentrik-commit", ".o.png.lock"})
+    ASSERT_TRUE(WriteFile(dir.File(leaf), "left"));
+  ASSERT_TRUE(WriteFile(dir.File(".other.png.zentrik-1"), "not ours"));
+  ASSERT_TRUE(Commit(path, 2, "next"));
+  EXPECT_EQ(Listing(dir), SetOf(2, "next", {{".other.png.zentrik-1", "not ours"}}));
+}
+
+// Runs into one name at once take turns: whatever order they end in, the
+// pages left are one run's, and nothing hidden is left.
+TEST(PageSet, RunsIntoOneNameAtOnceLeaveOneRunsPages) {
+  constexpr int kRounds = 10, kRuns = 5, kPages = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const std::string path = dir.File("o.png");
+    ASSERT_TRUE(Commit(path, 30, "old"));
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int run = 0; run < kRuns; ++run) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(go[1]);
+        std::vector<OutputFile> pages = Pages(path, kPages - run, "run " + std::to_string(run));
+        char byte;
+        (void)!::read(go[0], &byte, 1);  // all start their commits together
+        std::string error;
+        _exit(CommitPageSet(path, pages, error) ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+    }
+    const auto after = Listing(dir);
+    bool oneRun = false;
+    for (int run = 0; run < kRuns; ++run)
+      oneRun = oneRun || after == SetOf(kPages - run, "run " + std::to_string(run));
+    EXPECT_TRUE(oneRun) << "round " << round << ": " << after.size() << " names";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#!/usr/bin/python3
+"""The real window as assistive technology and the clipboard see it: the
+program on a private X server (xvfb_support) with a private D-Bus session
+bus and the accessibility bus on it; its tree read through AT-SPI
+(pyatspi, in atspi_dump.py), keys typed with xdotool, the clipboard read
+back with xclip.
+
+Usage: a11y_window_test.py ZENTRIK_EXE [unittest arguments]
+With ZENTRIK_SHOTS=DIR set, the keys box and the View menu are photographed
+there.
+"""
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+import xvfb_support
+from xvfb_support import TITLE, WindowTestCase
+
+DUMP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_dump.py")
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def nodes(tree):
+    """Every node of a dumped tree, depth first."""
+    for node in tree:
+        yield node
+        yield from nodes(node.get("children", []))
+
+
+class AccessibilityBus:
+    """A private D-Bus session bus and the accessibility bus on it, with the
+    AT-SPI registry, for one display."""
+
+    def __init__(self, home, env):
+        self.address = "unix:path=" + os.path.join(home, "session-bus")
+        self.daemon = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--address=" + self.address,
+             "--print-address=1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        self.daemon.stdout.readline()  # listening
+        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], env=self.env,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         start_new_session=True)
+        deadline = time.time() + 20
+        while time.time() < deadline and not self.owned("org.a11y.Bus"):
+            time.sleep(0.05)
+
+    def owned(self, name):
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                            "string:" + name], env=self.env, capture_output=True, text=True)
+        return "boolean true" in r.stdout
+
+    def close(self):
+        # The launcher's group: the accessibility bus and the registry it started.
+        try:
+            os.killpg(self.launcher.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        self.launcher.wait(timeout=10)
+        self.daemon.terminate()
+        self.daemon.wait(timeout=10)
+
+
+class A11yTestCase(WindowTestCase):
+    def setUp(self):
+        super().setUp()
+        self.bus = AccessibilityBus(self.home, super().env())
+        self.addCleanup(self.bus.close)
+
+    def env(self, **extra):
+        return super().env(DBUS_SESSION_BUS_ADDRESS=self.bus.address,
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **extra)
+
+    def tree(self):
+        """The accessibility trees of the running zentrik programs."""
+        r = subprocess.run(["/usr/bin/python3", DUMP, "zentrik"], env=self.env(),
+                           capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            self.fail("reading the accessibility tree: " + r.stderr)
+        return json.loads(r.stdout)
+
+    def find(self, predicate, what, timeout=20):
+        """The first node of the tree for which predicate holds, waiting for it."""
+        def look():
+            return next((n for n in nodes(self.tree()) if predicate(n)), None)
+        return self.wait_for(look, timeout=timeout, what=what)
+
+    def day(self, name_start):
+        return self.find(lambda n: n["role"] == "label" and n["name"].startswith(name_start),
+                         "the client area reading " + repr(name_start))
+
+    def menu_item(self, name):
+        return self.find(lambda n: n["role"] == "menu item" and n["name"] == name,
+                         "the menu item " + name)
+
+    def shot(self, window, name):
+        out = os.environ.get("ZENTRIK_SHOTS")
+        if out:
+            os.makedirs(out, exist_ok=True)
+            self.shoot(window, os.path.join(out, name))
+
+
+    def shot_screen(self, window, name):
+        """The screen around the window (its open menus are windows of their own)."""
+        out = os.environ.get("ZENTRIK_SHOTS")
+        if out:
+            os.makedirs(out, exist_ok=True)
+            x, y, w, h = self.geometry(window)
+            self.x("import", "-window", "root", "-crop", f"{w + 40}x{h}+{x}+{y}",
+                   os.path.join(out, name))
+
+
+class ScreenReader(A11yTestCase):
+    def test_the_client_area_reads_the_day_and_after_pagedown_the_next(self):
+        self.start("1/1/1995")
+        w = self.find_window(TITLE)
+        day = self.day("1 enero 1995")
+        # The date, kin, seal, tone and colour, and the 13-moon date.
+        self.assertEqual(day["name"],
+                         "1 enero 1995, Kin 148, Estrella Armónico Amarillo, viernes, 20 Rítmico")
+        self.assertEqual(day["description"], "Normal view")
+        self.assertIn("focused", day["states"])
+        lines = day["text"].split("\n")
+        self.assertEqual(lines[0], "Yo autorizo para embellezar,")
+        self.assertEqual(lines[-1], "Soy un Portal de Activacion Galactico.")
+        self.assertEqual(len(lines), 6)
+        frame = self.find(lambda n: n["name"] == TITLE, "the main window")
+        self.assertEqual(frame["role"], "frame")
+
+        pressed = time.time()
+        self.key(w, "Next")
+        after = self.day("2 enero 1995")
+        print(f"\nPageDown to the next day in the tree: {time.time() - pressed:.2f} s", file=sys.stderr)
+        self.assertIn("Kin 149,", after["name"])
+        self.assertNotEqual(after["text"], day["text"])
+        self.key(w, "ctrl+Next")  # a wavespell on
+        self.day("15 enero 1995, Kin 162,")
+
+    def test_the_date_dialog_fields_carry_their_labels(self):
+        self.start("7/26/1995")
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.key(w, "alt+c")
+        self.key(w, "c")
+        self.find_window("Enter Gregorian Date to Convert")
+        fields = {}
+        def named_fields():
+            tree = self.tree()
+            dialog = next((n for n in nodes(tree) if n["name"] == "Enter Gregorian Date to Convert"), None)
+            if dialog is None:
+                return None
+            found = {n["name"]: n.get("text") for n in nodes([dialog]) if n["role"] == "text"}
+            return found if len(found) == 3 else None
+        fields = self.wait_for(named_fields, what="the date dialog's three fields")
+        self.assertEqual(fields, {"Month:": "7", "Day:": "26", "Year:": "1995"})
+
+    def test_the_view_menu_marks_the_view_shown(self):
+        self.write_settings("[Viewing]\nPaintSelect=2\n")
+        self.start("7/26/1995")
+        w = self.find_window(TITLE)
+        self.find(lambda n: n["name"] == "Advanced" and "checked" in n["states"], "Advanced checked")
+        self.assertNotIn("checked", self.menu_item("Normal")["states"])
+        self.key(w, "alt+v")
+        time.sleep(0.3)
+        self.shot_screen(w, "view-menu.png")
+        self.key(w, "n")
+        self.find(lambda n: n["name"] == "Normal" and "checked" in n["states"], "Normal checked")
+        self.assertNotIn("checked", self.menu_item("Advanced")["states"])
+        self.assertEqual(self.day("26 julio 1995")["description"], "Normal view")
+        # Choosing the view shown keeps its mark.
+        self.key(w, "alt+v")
+        self.key(w, "n")
+        self.key(w, "Home")
+        self.assertEqual(self.find(lambda n: n["role"] == "label" and "glyph" in n["description"],
+                                   "the glyph-only view")["description"],
+                         "Normal view, seal glyph only")
+        self.assertIn("checked", self.menu_item("Normal")["states"])
+
+    def test_a_message_box_reads_as_it_shows(self):
+        self.start("7/26/1995")
+        self.find_window(TITLE)
+        second = self.start()
+        box = self.find_window("Zoroz Idizuzivur")
+        self.find(lambda n: n["name"] == "Program is already running.", "the message's text")
+        self.find(lambda n: n["role"] == "push button" and n["name"] == "OK", "the OK button")
+        self.key(box, "Return")
+        self.assertEqual(self.wait_exit(second), 0)
+
+
+class KeysAndClipboard(WindowTestCase):
+    def test_ctrl_c_puts_the_days_text_on_the_clipboard_in_utf8(self):
+        self.start("1/1/1995")
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.key(w, "Insert")  # the text export, for comparison
+        export = os.path.join(self.home, "zk950101.txt")
+        self.wait_for(lambda: os.path.exists(export), what="the text export")
+        self.key(w, "ctrl+c")
+        def clipboard():
+            r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env(),
+                               capture_output=True, timeout=10)
+            return r.stdout if r.returncode == 0 and r.stdout else None
+        copied = self.wait_for(clipboard, what="the clipboard")
+        with open(export, "rb") as f:
+            lines = f.read().decode("cp1252").split("\r\n")[:9]
+        lines = [line.rstrip("\n") for line in lines]
+        expected = [lines[0], "Kin : 148 *"] + lines[1:]
+        self.assertEqual(copied.decode("utf-8").split("\n"), expected + [""])
+        self.assertTrue(copied.startswith("Estrella Armónico Amarillo\nKin : 148 *\n______\n".encode()))
+        # A day that is neither portal nor core: no mark, no trailing blank,
+        # and line 7 stays, empty.
+        self.key(w, "alt+c")
+        self.key(w, "c")
+        d = self.find_window("Enter Gregorian Date to Convert")
+        time.sleep(0.3)
+        self.x("xdotool", "windowfocus", "--sync", d, check=False)
+        for field in ("7", "26", "1995"):
+            self.x("xdotool", "type", field)
+            self.x("xdotool", "key", "Tab")
+        self.key(d, "Return")
+        self.settle(w)
+        self.key(w, "ctrl+c")
+        self.wait_for(lambda: (clipboard() or b"").split(b"\n")[1] == b"Kin : 94",
+                      what="the new day's kin line")
+        self.assertEqual(clipboard().split(b"\n")[8:], [b"", b"26 julio 1995", b""])
+
+    def test_f1_and_help_keys_show_the_keys_and_ctrl_q_ends_as_exit_does(self):
+        p = self.start("7/26/1995")
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.key(w, "F1")
+        box = self.find_window("Zentrik Keys")
+        time.sleep(0.4)
+        out = os.environ.get("ZENTRIK_SHOTS")
+        if out:
+            os.makedirs(out, exist_ok=True)
+            self.shoot(box, os.path.join(out, "keys.png"))
+        self.key(box, "Escape")
+        self.wait_for(lambda: not subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Zentrik Keys$"],
+            env=self.env(), capture_output=True).stdout, what="the keys box to close")
+        self.key(w, "alt+h")
+        self.key(w, "k")
+        box = self.find_window("Zentrik Keys")
+        self.key(box, "Return")
+        self.key(w, "alt+v")
+        self.key(w, "a")
+        self.settle(w)
+        self.key(w, "ctrl+q")
+        self.assertEqual(self.wait_exit(p), 0)
+        self.assertIn("PaintSelect=2", self.settings())
+
+
+if __name__ == "__main__":
+    xvfb_support.ZENTRIK = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
