@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window/dialog_items.h"
+#include "platform/window/headless_window.h"
 #include "platform/window/message_queue.h"
 
 namespace {
@@ -66,6 +67,44 @@ TEST(MessageQueue, ForgettingAWindowKeepsOthersAndQuit) {
   queue.Forget(1);
   queue.Forget(0);  // Quit is for no window and stays all the same
   EXPECT_EQ(Drain(queue), (std::vector<Msg>{Msg::Size, Msg::Quit}));
+}
+
+LParam Quiet(Hwnd, Msg, WParam, LParam) { return 0; }
+
+// The owner's side of modal loops, on the headless backend's main window:
+// disabled while any loop runs, enabled after the outermost one unless it
+// was disabled before, and never touched once it is gone.
+TEST(ModalScope, DisablesTheOwnerForTheLoopAndGivesBackItsOldState) {
+  HeadlessWindowBackend backend;
+  ASSERT_TRUE(backend.RegisterWindowClass({"Plumbing", Quiet}));
+  const Hwnd main = backend.CreateAppWindow("Plumbing", "", 100, 100);
+  int depth = 0;
+  {
+    ModalScope outer(backend, depth, main);
+    EXPECT_FALSE(backend.IsWindowEnabled(main));
+    {
+      ModalScope inner(backend, depth, main);  // a message box over the dialog
+      EXPECT_EQ(depth, 2);
+    }
+    EXPECT_FALSE(backend.IsWindowEnabled(main)) << "the outer loop still runs";
+    EXPECT_EQ(depth, 1);
+  }
+  EXPECT_TRUE(backend.IsWindowEnabled(main));
+  EXPECT_EQ(depth, 0);
+
+  backend.EnableWindow(main, false);  // disabled by the program itself
+  { ModalScope modal(backend, depth, main); }
+  EXPECT_FALSE(backend.IsWindowEnabled(main));
+
+  backend.EnableWindow(main, true);
+  {
+    ModalScope modal(backend, depth, main);
+    backend.DestroyWindow(main);  // the session ended inside the loop
+  }
+  EXPECT_FALSE(backend.IsWindow(main));
+  EXPECT_EQ(depth, 0);
+  { ModalScope ownerless(backend, depth, 0); EXPECT_EQ(depth, 1); }
+  EXPECT_EQ(depth, 0);
 }
 
 DialogItem Radio(uint32_t style = 0) { return {Control::AutoRadioButton, 0, "", 0, 0, 0, 0, style}; }

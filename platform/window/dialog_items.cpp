@@ -8,6 +8,17 @@ bool IsRadio(const DialogItem& item) { return item.kind == Control::AutoRadioBut
 
 }  // namespace
 
+ModalScope::ModalScope(WindowBackend& backend, int& depth, Hwnd owner)
+    : backend_(backend), depth_(depth), owner_(owner),
+      ownerWasDisabled_(owner != 0 && backend.EnableWindow(owner, false)) {
+  ++depth_;
+}
+
+ModalScope::~ModalScope() {
+  if (owner_ != 0 && backend_.IsWindow(owner_)) backend_.EnableWindow(owner_, !ownerWasDisabled_);
+  --depth_;
+}
+
 bool StartsRadioGroup(std::span<const DialogItem> items, std::size_t index) {
   if (index >= items.size() || !IsRadio(items[index])) return false;
   return index == 0 || (items[index].style & StyleGroup) != 0 || !IsRadio(items[index - 1]);

@@ -1,11 +1,30 @@
-// Rules of dialog items that both window backends follow the same way: which
-// radio buttons form a group, the range an edit selection may take, the
-// selection a list box may hold.
+// Dialog rules that both window backends follow the same way: the owner's
+// side of a modal dialog, which radio buttons form a group, the range an
+// edit selection may take, the selection a list box may hold.
 #pragma once
 #include <cstddef>
 #include <span>
 
 #include "platform/window/templates.h"
+#include "platform/window/window_backend.h"
+
+// A modal loop (a dialog box, a message box) from construction to
+// destruction: the modal depth is one more, and the owner (0: none) is
+// disabled. At the end the owner, if it still exists, is enabled again
+// unless it was disabled before.
+class ModalScope {
+ public:
+  ModalScope(WindowBackend& backend, int& depth, Hwnd owner);
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  WindowBackend& backend_;
+  int& depth_;
+  Hwnd owner_;
+  bool ownerWasDisabled_;
+};
 
 // Whether items[index] starts a group of auto radio buttons: a radio button
 // with StyleGroup, or one after an item that is not a radio button. Checking

@@ -407,32 +407,31 @@ LParam HeadlessWindowBackend::DialogBox(const DialogTemplate& dialog, Hwnd owner
   state_->windows[handle] = std::move(record);
   dialogsShown.push_back(dialog.name);
 
-  const bool ownerWasDisabled = owner != 0 && EnableWindow(owner, false);
   const Hwnd focusBefore = state_->focus;
-  ++state_->modalDepth;
-  if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) {
-    for (const HeadlessItem& item : Find(handle)->items)
-      if (item.item.style & StyleTabStop) {
-        state_->focus = item.handle;
-        break;
-      }
-  }
-  auto scripts = state_->scripts.find(dialog.name);
-  if (scripts != state_->scripts.end() && !scripts->second.empty()) {
-    DialogScript script = std::move(scripts->second.front());
-    scripts->second.pop_front();
-    HeadlessDialog view(*this, handle);
-    script(view);
-  }
-  HeadlessWindow* w = Find(handle);
   LParam result = -1;
-  if (w != nullptr && w->ended) {
-    result = w->result;
-  } else {
-    unanswered.push_back(dialog.name);
+  {
+    ModalScope modal(*this, state_->modalDepth, owner);
+    if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) {
+      for (const HeadlessItem& item : Find(handle)->items)
+        if (item.item.style & StyleTabStop) {
+          state_->focus = item.handle;
+          break;
+        }
+    }
+    auto scripts = state_->scripts.find(dialog.name);
+    if (scripts != state_->scripts.end() && !scripts->second.empty()) {
+      DialogScript script = std::move(scripts->second.front());
+      scripts->second.pop_front();
+      HeadlessDialog view(*this, handle);
+      script(view);
+    }
+    HeadlessWindow* w = Find(handle);
+    if (w != nullptr && w->ended) {
+      result = w->result;
+    } else {
+      unanswered.push_back(dialog.name);
+    }
   }
-  --state_->modalDepth;
-  if (owner != 0) EnableWindow(owner, !ownerWasDisabled);
   if (Find(handle) != nullptr) {
     state_->windows.erase(handle);
     state_->queue.Forget(handle);

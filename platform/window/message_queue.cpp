@@ -4,8 +4,9 @@ std::optional<QueuedMessage> MessageQueue::Take(const std::function<bool(Hwnd)>&
   while (!entries_.empty()) {
     QueuedMessage next = entries_.front();
     entries_.pop_front();
-    if (next.input && next.message.window != 0 && deliversInput && !deliversInput(next.message.window))
-      continue;
+    const bool refused = next.input && next.message.window != 0 && deliversInput &&
+                         !deliversInput(next.message.window);
+    if (refused) continue;
     return next;
   }
   return std::nullopt;

@@ -37,7 +37,9 @@ class MessageQueue {
 
   bool Empty() const { return entries_.empty(); }
   // Whether the next message is Quit.
-  bool QuitIsNext() const { return !entries_.empty() && entries_.front().message.message == Msg::Quit; }
+  bool QuitIsNext() const {
+    return !entries_.empty() && entries_.front().message.message == Msg::Quit;
+  }
 
   // The first message. Input to a window for which deliversInput is false
   // (disabled since a modal dialog opened) is dropped on the way, as the

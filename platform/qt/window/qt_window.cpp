@@ -15,8 +15,9 @@
 // (others are not delivered).
 //
 // All state lives in QtWindowBackend (the context); widgets keep a pointer
-// to it. The message queue, the icon and class registry and the rules of
-// dialog items are the ones the headless backend uses (platform/window/).
+// to it. The message queue, the icon and class registry, the modal loop's
+// owner and the rules of dialog items are the ones the headless backend
+// uses (platform/window/).
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -261,8 +262,9 @@ class QtWindowBackend : public WindowBackend {
       queue_.Post({window, message, wParam, lParam});
       return;
     }
-    queue_.PostInput({window, message, wParam, lParam},
-                     {(modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::ShiftModifier) != 0});
+    const Modifiers keys{(modifiers & Qt::ControlModifier) != 0,
+                         (modifiers & Qt::ShiftModifier) != 0};
+    queue_.PostInput({window, message, wParam, lParam}, keys);
   }
   Record* Find(Hwnd handle) {
     auto it = records_.find(handle);
@@ -777,20 +779,20 @@ class QtWindowBackend : public WindowBackend {
     if (handle == 0) return -1;
     QPointer<QDialog> qd = static_cast<QDialog*>(Find(handle)->widget.data());
     qd->setWindowModality(Qt::ApplicationModal);
-    ++modalDepth_;
-    const bool ownerWasDisabled = owner != 0 && EnableWindow(owner, false);
-    if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) FocusFirstTabStop(handle);
     LParam result = -1;
-    Record* r = Find(handle);
-    if (r != nullptr && r->ended) {
-      result = r->result;
-    } else if (qd) {
-      const int code = qd->exec();
-      r = Find(handle);
-      result = (r != nullptr && r->ended) ? r->result : LParam(code == QDialog::Accepted ? 1 : -1);
+    {
+      ModalScope modal(*this, modalDepth_, owner);
+      if (SendMessage(handle, Msg::InitDialog, 0, 0) != 0) FocusFirstTabStop(handle);
+      Record* r = Find(handle);
+      if (r != nullptr && r->ended) {
+        result = r->result;
+      } else if (qd) {
+        const int code = qd->exec();
+        r = Find(handle);
+        result = (r != nullptr && r->ended) ? r->result
+                                            : LParam(code == QDialog::Accepted ? 1 : -1);
+      }
     }
-    if (owner != 0 && Find(owner) != nullptr) EnableWindow(owner, !ownerWasDisabled);
-    --modalDepth_;
     std::erase_if(records_, [handle](const auto& entry) {
       return entry.first == handle || entry.second.parent == handle;
     });
@@ -940,9 +942,8 @@ class QtWindowBackend : public WindowBackend {
     QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
                     QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
     box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    ++modalDepth_;
+    ModalScope modal(*this, modalDepth_, 0);
     box.exec();
-    --modalDepth_;
   }
 
   bool IsKeyDown(Key key) override {
