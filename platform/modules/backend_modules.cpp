@@ -69,7 +69,10 @@ const Table* Load(const char* file, const char* entry, const Table* (*linked)(),
     const std::string path = folder.empty() ? std::string(file) : folder + "/" + file;
     if (folder.empty()) {
       failure = std::string("cannot load ") + file + ": the program's own file cannot be found";
-    } else if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    } else if (void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+      // Lazy: the Qt libraries' calls are bound as they are made, not all
+      // at once (most are never made); the module itself is linked to bind
+      // its own at load (CMakeLists.txt).
       using Entry = const Table* (*)();
       auto get = reinterpret_cast<Entry>(dlsym(handle, entry));
       const Table* found = get != nullptr ? get() : nullptr;

@@ -67,13 +67,16 @@ QFont BaseFont(const DeviceFont& font) {
   return f;
 }
 
-// Cell height (ascent + descent) per pixel of em size, for a base font.
-double CellPerEm(const QFont& base) {
-  QFont probe(base);
-  probe.setPixelSize(1000);
+// The em size of the font that a face's metrics are read from: one size, so
+// that reading them (CellPerEm, HasArialMetrics) opens one font, not two.
+constexpr int kProbeEm = 1000;
+
+// Cell height (ascent + descent) per pixel of em size, from the probe font
+// (a base font at kProbeEm pixels).
+double CellPerEm(const QFont& probe) {
   QFontMetricsF metrics(probe);
   const double cell = metrics.ascent() + metrics.descent();
-  return cell > 0 ? cell / 1000.0 : 1.0;
+  return cell > 0 ? cell / kProbeEm : 1.0;
 }
 
 }  // namespace
@@ -115,8 +118,10 @@ QtFont QtFontFor(const DeviceFont& font) {
   const auto styleKey = std::make_tuple(font.face, font.weight, font.italic);
   auto ratio = cellPerEm.find(styleKey);
   if (ratio == cellPerEm.end()) {
-    ratio = cellPerEm.emplace(styleKey, CellPerEm(result.font)).first;
-    if (IsArial(font.face) && !HasArialMetrics(result.font)) WarnOnceAboutMetrics(result.font);
+    QFont probe(result.font);
+    probe.setPixelSize(kProbeEm);
+    ratio = cellPerEm.emplace(styleKey, CellPerEm(probe)).first;
+    if (IsArial(font.face) && !HasArialMetrics(probe)) WarnOnceAboutMetrics(probe);
   }
   const int height = std::max(1, font.height);
   const double em = height / ratio->second;
