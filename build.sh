@@ -4,8 +4,9 @@
 # was asked:
 #   ./build.sh run [DATE]     the desktop program on DATE (month/day/year) or today: its
 #                             window where a display is available, else the report
-#   ./build.sh test           the whole test suite, then a short run of each fuzz target
-#   ./build.sh asan           the test suite built with AddressSanitizer and UBSan
+#   ./build.sh test           the whole test suite, the suite again built with AddressSanitizer
+#                             and UBSan (build-asan/), then a short run of each fuzz target
+#   ./build.sh asan           just the test suite built with AddressSanitizer and UBSan
 #   ./build.sh bench          the benchmarks
 #   ./build.sh fuzz [SECONDS] every fuzz target for SECONDS each (default 60), in build-fuzz/
 #   ./build.sh package        the Debian package, built with Debian's hardening flags, in build-package/
@@ -21,20 +22,23 @@ cd "$(dirname "$0")"
 # The Debian packages each command needs on top of a minimal Debian 12. A
 # command installs the union of its sets (commands_packages below), so that
 # running the program never brings in the tools of the test suite.
-#   building and running the programs: every command
+#   building and running the programs: every command (Qt's X11 and Wayland
+#   platforms, so that the window opens natively in either session)
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6printsupport6 libcups2-dev libpng-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
-#   the test suite: GoogleTest, a private X server and its tools, a CUPS
+#   the test suite: GoogleTest, a private X server and its tools, a window
+#   manager, a headless Wayland compositor, the desktop's file opener, a CUPS
 #   server, PDF and image readers, the checkers of what is installed and of
 #   the package, the distribution's iCalendar library, a Markdown renderer,
 #   JSON readers and a notification daemon for the console's script output,
 #   the accessibility bus and its Python reader, a private D-Bus session, xclip
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3 python3-icalendar
-  xvfb x11-utils xdotool imagemagick poppler-utils cups-daemon cups-client
+  xvfb x11-utils xdotool openbox weston xdg-utils
+  imagemagick poppler-utils cups-daemon cups-client
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
   python3-jsonschema jq libnotify-bin dunst
@@ -50,7 +54,8 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 GALLERY_PACKAGES=(python3)
 
 # command_packages COMMAND: the packages COMMAND needs, one per line. `test`
-# ends with a short run of each fuzz target, so it needs clang too.
+# runs the asan suite and ends with a short run of each fuzz target, so it
+# needs clang too.
 command_packages() {
   local sets=(BUILD_PACKAGES)
   case "$1" in
@@ -73,8 +78,10 @@ usage() {
 usage: ./build.sh COMMAND
   run [DATE]      build, then start the desktop program on DATE (month/day/year) or
                   today: its window where a display is available, else the report
-  test            build, run the whole test suite, then a short run of each fuzz target
-  asan            the test suite built with AddressSanitizer and UBSan (build-asan/)
+  test            build, run the whole test suite, run it again built with
+                  AddressSanitizer and UBSan (build-asan/), then a short run of
+                  each fuzz target (CI runs this)
+  asan            just the test suite built with AddressSanitizer and UBSan (build-asan/)
   bench           build, then run the benchmarks
   fuzz [SECONDS]  build the fuzz targets with clang (build-fuzz/) and run each for
                   SECONDS (default 60)
@@ -168,6 +175,14 @@ run_tests() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
+# asan: the test suite built with AddressSanitizer and UBSan, in build-asan/.
+# A leak, a memory error or undefined behaviour fails the test it is found in.
+asan() {
+  build build-asan all -DZENTRIK_SANITIZE=ON -DZENTRIK_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_tests build-asan
+}
+
 # fuzz SECONDS: builds the fuzz targets with clang and runs each that long.
 fuzz() {
   build build-fuzz zentrik_fuzz_targets -DZENTRIK_FUZZ=ON \
@@ -179,11 +194,8 @@ install_missing "$command"
 case "$command" in
   build) build build all ;;
   run) build build zentrik && ./build/zentrik "$@" ;;
-  test) build build all -DZENTRIK_TESTS=ON && run_tests build && fuzz 3 ;;
-  asan)
-    build build-asan all -DZENTRIK_SANITIZE=ON -DZENTRIK_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
-    ;;
+  test) build build all -DZENTRIK_TESTS=ON && run_tests build && asan && fuzz 3 ;;
+  asan) asan ;;
   bench) build build all -DZENTRIK_BENCH=ON && bench/run.sh build ;;
   fuzz)
     seconds=${1:-60}

@@ -90,7 +90,9 @@ int GetOracleLine(char* destination, std::size_t size, int n);
 std::string OracleLineText(int n);
 // " *" on a portal day, " C" on a core day, else " ", for CurrentMayan.
 const char* KinMark();
-// CurrentDate one day forward / back (DayAfter, DayBefore). Return 1.
+// CurrentDate one day forward / back (DayAfter, DayBefore). The date stays
+// within 1/1/1 .. 12/31/32767 (the years a 16-bit year holds): a step past
+// either end leaves it where it is. Return 1.
 int StepDateForward();
 int StepDateBack();
 // The text export of a day (shell/text_export.h writes it): the name

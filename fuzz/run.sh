@@ -9,8 +9,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build-fuzz}
 seconds=${2:-60}
-targets=(date_argument color profile list_file utf8)
+targets=(date_argument color profile list_file utf8 window)
 mkdir -p "$build/crashes"
+build=$(cd "$build" && pwd)  # a target may change its folder while it runs
 printf '%-16s %12s %8s %12s\n' target runs seconds execs/s
 status=0
 for name in "${targets[@]}"; do

@@ -41,10 +41,11 @@ bool EnsureListFile(const std::string& path, std::string& error) {
   return false;
 }
 
-bool OpenListFileInEditor(ProgramLauncher& launcher, const std::string& path, std::string& error) {
-  if (!EnsureListFile(path, error)) return false;
-  if (LaunchTextEditor(launcher, path)) return true;
-  error = "no editor could be started for " + path +
-          "; set VISUAL or EDITOR to an editor's command";
-  return false;
+std::unique_ptr<TextEditorOpening> OpenListFileInEditor(ProgramLauncher& launcher,
+                                                        const std::string& path, uint32_t now,
+                                                        std::string& error) {
+  if (!EnsureListFile(path, error)) return nullptr;
+  struct stat info {};
+  const bool empty = ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
+  return std::make_unique<TextEditorOpening>(launcher, path, empty, now);
 }

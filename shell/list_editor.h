@@ -1,8 +1,10 @@
 // Shift+Delete: the list file opened in the user's editor.
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "platform/launch/launcher.h"
+#include "platform/launch/text_editor.h"
 
 // Creates the list file's folder (0700, with missing parents) and the file
 // itself, empty (0600), when they are missing, so that an editor opens
@@ -10,7 +12,9 @@
 // they cannot be made.
 bool EnsureListFile(const std::string& path, std::string& error);
 
-// Makes sure the list file exists, then starts the user's text editor on it
-// (LaunchTextEditor). false with error filled when the file cannot be made
-// or no editor could be started.
-bool OpenListFileInEditor(ProgramLauncher& launcher, const std::string& path, std::string& error);
+// Makes sure the list file exists, then starts opening it in the user's
+// text editor at tick now (TextEditorOpening; an empty file is opened as
+// plain text). nullptr with error filled when the file cannot be made.
+std::unique_ptr<TextEditorOpening> OpenListFileInEditor(ProgramLauncher& launcher,
+                                                        const std::string& path, uint32_t now,
+                                                        std::string& error);

@@ -12,6 +12,7 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/dc/app.h"
+#include "platform/launch/launcher.h"
 #include "platform/print/printer.h"
 #include "platform/window/session.h"
 #include "platform/window/window_backend.h"
@@ -179,7 +180,11 @@ int main(int argc, char** argv) {
       // File > Print: the default printer of CUPS, else the system print dialog.
       std::unique_ptr<PrinterService> printers = CreateCupsPrinterService(CupsPrinterOptions{});
       SetPrinterService(printers.get());
+      // Shift+Delete's editor.
+      std::unique_ptr<ProgramLauncher> launcher = CreateSystemLauncher();
+      SetProgramLauncher(launcher.get());
       const int code = RunDesktopProgram(line.date ? line.date->c_str() : nullptr);
+      SetProgramLauncher(nullptr);
       SetPrinterService(nullptr);
       SetWindowBackend(nullptr);
       return code;

@@ -158,6 +158,7 @@ int IdleTick() {
   if (ModalDepth() != 0 || s.inIdle) return 0;
   s.inIdle = true;
   ++s.idleTicks;
+  WatchEditorOpening();
   bool feedBatch = true;
   if (AppSettings.Animate != 0) {
     const uint32_t now = GetTickCount();
@@ -195,6 +196,8 @@ int IdleTick() {
 
 int IdleWaitMs() {
   const MainWindowState& s = MainWindowData;
+  // An editor's launcher is watched until it has shown its status.
+  const int editor = EditorOpeningPending() ? kEditorPollMs : -1;
   if (AppSettings.Animate != 0) {
     const uint32_t now = GetTickCount();
     // During the hold nothing is due before its end.
@@ -203,9 +206,10 @@ int IdleWaitMs() {
                               ? s.AnimationClock
                               : s.nextFrame;
     const int32_t wait = int32_t(wake - now);
-    return wait > 0 ? int(wait) : 0;
+    const int frame = wait > 0 ? int(wait) : 0;
+    return editor >= 0 && editor < frame ? editor : frame;
   }
-  return ListBatchPending() ? 0 : -1;
+  return ListBatchPending() ? 0 : editor;
 }
 
 bool RunLoopOnce(int& exitCode) {
@@ -234,9 +238,31 @@ int RunMessageLoop() {
   return exitCode;
 }
 
+std::string LaterStartRequest(const char* startDate) {
+  std::string request = "raise";
+  if (startDate != nullptr && startDate[0] != '\0') request += std::string(" ") + startDate;
+  return request;
+}
+
+void HandleLaterStart(const std::string& request) {
+  const MainWindowState& s = MainWindowData;
+  if (request != "raise" && request.rfind("raise ", 0) != 0) return;
+  if (s.window == 0 || !IsWindow(s.window)) return;
+  if (request.size() > 6) {
+    // The date as that start would have opened on it.
+    CurrentDate = LocalToday();
+    ParseDateArgument(request.c_str() + 6);
+    BuildOracleText();
+    RepaintMainWindow();
+  }
+  BringToFront(s.window);
+}
+
 int RunDesktopProgram(const char* startDate) {
   InstanceLock lock;
   if (ClaimSingleInstance("zentrik", lock) == InstanceClaim::AlreadyRunning) {
+    // The running window comes forward, on this start's date if it has one.
+    SendToRunningInstance(lock, LaterStartRequest(startDate));
     ShowMessage("Program is already running.");
     return 0;
   }
@@ -247,7 +273,18 @@ int RunDesktopProgram(const char* startDate) {
     return 0;
   }
   int exitCode = 0;
-  if (CreateMainWindow() != 0) exitCode = RunMessageLoop();
+  int listenFd = -1;
+  if (CreateMainWindow() != 0) {
+    listenFd = ListenForLaterStarts(lock);
+    if (listenFd >= 0)
+      WatchReadable(listenFd, [listenFd] {
+        for (const std::string& request : TakeLaterStartRequests(listenFd))
+          HandleLaterStart(request);
+      });
+    exitCode = RunMessageLoop();
+  }
+  if (listenFd >= 0) WatchReadable(listenFd, nullptr);
+  StopListening(listenFd, lock);
   ReleaseSingleInstance(lock);
   return exitCode;
 }

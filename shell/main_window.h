@@ -2,6 +2,7 @@
 // idle work and message loop.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/window/window.h"
 
@@ -40,19 +41,29 @@ int CreateMainWindow();
 int InitStartupState();
 LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam);
 
-// One step of idle work: the animation's frames due by now, then one list
+// One step of idle work: the status of an editor Shift+Delete started, the
+// animation's frames due by now, then one list
 // line. Runs nothing (returns 0) inside a modal loop or when re-entered.
 // Returns 1 when it ran.
 int IdleTick();
 // How long the loop may wait for a message before idle work is due: -1 when
 // none is pending (wait for the next message), 0 when it is due now,
-// otherwise milliseconds.
+// otherwise milliseconds (kEditorPollMs at most while an editor's launcher
+// is watched).
 int IdleWaitMs();
 // One turn of the loop: waits as IdleWaitMs allows, then dispatches a
 // message or runs IdleTick. Returns false (exitCode set) when the loop ends.
 bool RunLoopOnce(int& exitCode);
 // Runs the loop until Quit; returns its exit code.
 int RunMessageLoop();
+
+// What a later start sends the running instance: "raise", with " DATE"
+// when it was given startDate.
+std::string LaterStartRequest(const char* startDate);
+// A later start's request: the main window comes to the front, showing the
+// request's date (read as the command line reads it) when it has one.
+// Other requests are ignored.
+void HandleLaterStart(const std::string& request);
 
 // The whole desktop program on the installed window backend: the
 // single-instance check, the class, the window, the loop. startDate: the

@@ -91,12 +91,16 @@ void LoadSettings() {
 
 std::string SaveSettings(const std::string& file) {
   if (file.empty()) return {};  // no home: no settings file, nothing lost
+  // Each value as the next start will read it: a count the print options
+  // dialog took in outside the file's range (no copies, from text that is
+  // no number) is written as the reader would clamp it, so the program
+  // never writes a file it then warns about.
   char texts[kNumberCount][16];
   ProfileEntry entries[kNumberCount];
   size_t count = 0;
   for (const NumberKey& k : kNumberKeys) {
     if (!k.saved) continue;
-    std::snprintf(texts[count], sizeof texts[count], "%d", int(AppSettings.*k.field));
+    std::snprintf(texts[count], sizeof texts[count], "%d", std::clamp(int(AppSettings.*k.field), k.low, k.high));
     entries[count] = ProfileEntry{k.section, k.key, texts[count]};
     ++count;
   }

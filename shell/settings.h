@@ -21,9 +21,10 @@ constexpr int kMinCopies = 1, kMaxCopies = 999;
 std::vector<std::string> LoadSettings(const std::string& file);
 // The same, with the warnings written to standard error.
 void LoadSettings();
-// Writes PaintSelect, PrintFormat, Copies and Color. Returns what went wrong
-// (cannot write "FILE": CAUSE), empty on success; on failure the old file is
-// as it was.
+// Writes PaintSelect, PrintFormat, Copies and Color, each held to the range
+// LoadSettings reads it in (Copies 0 is written as 1). Returns what went
+// wrong (cannot write "FILE": CAUSE), empty on success; on failure the old
+// file is as it was.
 std::string SaveSettings(const std::string& file);
 std::string SaveSettings();
 

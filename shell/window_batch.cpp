@@ -3,6 +3,7 @@
 #include "shell/window_batch.h"
 
 #include <cctype>
+#include <memory>
 #include <string>
 
 #include "platform/window/window.h"
@@ -40,14 +41,44 @@ void LoadListFileKey() {
   LoadListFile();
 }
 
+namespace {
+// The opening Shift+Delete started, until it has worked or failed.
+std::unique_ptr<TextEditorOpening> editorOpening;
+}  // namespace
+
 void EditListFileKey() {
   const std::string path = ListFilePath();
+  ProgramLauncher* launcher = CurrentProgramLauncher();
+  if (launcher == nullptr) {
+    ShowMessage("No editor can be started for " + path + ".");
+    return;
+  }
   std::string error;
-  if (!EnsureListFile(path, error)) {
+  std::unique_ptr<TextEditorOpening> opening =
+      OpenListFileInEditor(*launcher, path, GetTickCount(), error);
+  if (!opening) {
     ShowMessage(Sentence(error));
     return;
   }
-  if (!OpenInTextEditor(path))
-    ShowMessage("No editor could be started for " + path +
-                ". Set VISUAL or EDITOR to an editor's command.");
+  editorOpening = std::move(opening);
+  WatchEditorOpening();
+}
+
+bool EditorOpeningPending() { return editorOpening != nullptr; }
+
+void WatchEditorOpening() {
+  if (!editorOpening) return;
+  switch (editorOpening->Poll(GetTickCount())) {
+    case TextEditorOpening::State::Waiting:
+      return;
+    case TextEditorOpening::State::Opened:
+      editorOpening.reset();
+      return;
+    case TextEditorOpening::State::Failed: {
+      const std::string failure = editorOpening->Failure();
+      editorOpening.reset();
+      ShowMessage(failure);
+      return;
+    }
+  }
 }

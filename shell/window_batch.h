@@ -15,5 +15,13 @@ void FeedListBatch();
 // beeps).
 void LoadListFileKey();
 // Shift+Delete: creates the list file and its folder when missing, then
-// opens it in the user's text editor; a failure is told with ShowMessage.
+// starts opening it in the user's text editor with the installed program
+// launcher; a failure is told with ShowMessage.
 void EditListFileKey();
+// An opening started by Shift+Delete waits for its program's status (the
+// loop must come back within kEditorPollMs).
+bool EditorOpeningPending();
+constexpr int kEditorPollMs = 50;
+// Looks at the pending opening: when every way failed, ShowMessage tells
+// what was tried.
+void WatchEditorOpening();

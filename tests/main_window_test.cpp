@@ -278,6 +278,9 @@ TEST_F(MainWindowTest, TheKeyTable) {
       {"Ctrl+Shift+PageDown: a whole count", {1, 1, 1995}, KeyPageDown, true, true, {9, 18, 1995}},
       {"PageUp over February", {3, 1, 1996}, KeyPageUp, false, false, {2, 28, 1996}},
       {"Ctrl+Shift+PageUp", {9, 18, 1995}, KeyPageUp, true, true, {1, 1, 1995}},
+      {"PageDown on the last day a year holds", {12, 31, 32767}, KeyPageDown, false, false,
+       {12, 31, 32767}},
+      {"PageUp on the first day", {1, 1, 1}, KeyPageUp, false, false, {1, 1, 1}},
       {"Delete with both", {5, 5, 1995}, KeyDelete, true, true, {5, 5, 1995}},
       {"Delete alone", {5, 5, 1995}, KeyDelete, false, false, {5, 5, 1995}},
       {"an unbound key", {5, 5, 1995}, KeyEnd, false, false, {5, 5, 1995}},
@@ -740,6 +743,55 @@ TEST(Session, OneInstancePerUserAndDisplayAndTheLockOutlivesNoCrash) {
   EXPECT_FALSE(fs::exists(runtime.File("elsewhere")));
 }
 
+TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
+  TempDir runtime;
+  EnvironmentGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
+  env.Set("DISPLAY", ":7");
+  InstanceLock lock, held;
+  held.path = InstanceLockPath("zentrik");
+  EXPECT_FALSE(SendToRunningInstance(held, "raise"));  // nobody listens
+  ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
+  ASSERT_EQ(ClaimSingleInstance("zentrik", held), InstanceClaim::AlreadyRunning);
+  EXPECT_EQ(held.path, lock.path);
+  // A socket left by a killed instance is replaced.
+  test_support::WriteFile(runtime.File("zentrik-_7.sock"), "stale");
+  const int fd = ListenForLaterStarts(lock);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(InstanceSocketPath(lock.path), runtime.File("zentrik-_7.sock"));
+  EXPECT_EQ(fs::status(runtime.File("zentrik-_7.sock")).permissions(), fs::perms(0600));
+  EXPECT_EQ(TakeLaterStartRequests(fd), std::vector<std::string>{});  // nothing waits
+
+  ASSERT_TRUE(SendToRunningInstance(held, "raise 7/26/1995"));
+  ASSERT_TRUE(SendToRunningInstance(held, "raise\nquit"));  // one line only
+  ASSERT_TRUE(SendToRunningInstance(held, "raise " + std::string(1000, '1')));
+  const std::vector<std::string> got = TakeLaterStartRequests(fd);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], "raise 7/26/1995");
+  EXPECT_EQ(got[1], "raise");
+  EXPECT_EQ(got[2].size(), kMaxInstanceRequest - 1);
+  env.Set("DISPLAY", ":8");  // another display's instance is another one
+  InstanceLock other;
+  ASSERT_EQ(ClaimSingleInstance("zentrik", other), InstanceClaim::First);
+  EXPECT_FALSE(SendToRunningInstance(other, "raise"));
+  ReleaseSingleInstance(other);
+  env.Set("DISPLAY", ":7");
+  StopListening(fd, lock);
+  EXPECT_FALSE(fs::exists(runtime.File("zentrik-_7.sock")));
+  ReleaseSingleInstance(lock);
+
+  // A runtime folder whose path does not fit a socket's address: no socket,
+  // and the program runs on without one.
+  const fs::path deep = runtime.Path() / std::string(120, 'd');
+  fs::create_directories(deep);
+  env.Set("XDG_RUNTIME_DIR", deep.string());
+  ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
+  EXPECT_EQ(ListenForLaterStarts(lock), -1);
+  ASSERT_EQ(ClaimSingleInstance("zentrik", held), InstanceClaim::AlreadyRunning);
+  EXPECT_FALSE(SendToRunningInstance(held, "raise"));
+  ReleaseSingleInstance(lock);
+}
+
 // A runtime directory that cannot hold the lock (as root too: a path through
 // a regular file, a missing directory) sends every instance to the lock of a
 // session without one, so two windows still cannot run at once.
@@ -756,6 +808,12 @@ TEST(Session, AnUnusableRuntimeDirectoryFallsBackToTheLockWithoutOne) {
     ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First) << dir;
     EXPECT_EQ(first.path, fallback);
     EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::AlreadyRunning) << dir;
+    // A later start reaches the first where its lock is.
+    const int listenFd = ListenForLaterStarts(first);
+    ASSERT_GE(listenFd, 0) << dir;
+    EXPECT_TRUE(SendToRunningInstance(second, "raise")) << dir;
+    EXPECT_EQ(TakeLaterStartRequests(listenFd), std::vector<std::string>{"raise"}) << dir;
+    StopListening(listenFd, first);
     ReleaseSingleInstance(first);
   }
   ::unlink(fallback.c_str());

@@ -117,6 +117,9 @@ TEST(DateStepping, AcrossMonthAndYearEnds) {
       {{12, 31, 1995}, {1, 1, 1996}, {12, 30, 1995}},
       {{1, 1, 1996}, {1, 2, 1996}, {12, 31, 1995}},
       {{4, 30, 2026}, {5, 1, 2026}, {4, 29, 2026}},
+      // The ends of the years a date can hold: a step past them stays.
+      {{12, 31, 32767}, {12, 31, 32767}, {12, 30, 32767}},
+      {{1, 1, 1}, {1, 2, 1}, {1, 1, 1}},
   };
   for (const Step& s : steps) {
     CurrentDate = s.from;

@@ -220,6 +220,29 @@ TEST(SettingsSave, HandWrittenValuesSurviveAndOnlyFourKeysAreWritten) {
   ExpectSettings(AppSettings, expected);
 }
 
+// The print options dialog may leave a count the file does not hold (no
+// copies from text that is no number, a typed count past the limit): the
+// file gets it as the next start reads it, and reads back without a warning.
+TEST(SettingsSave, WhatIsWrittenReadsBackWithoutAWarning) {
+  const struct { int16_t copies; int16_t written; } cases[] = {
+      {0, kMinCopies}, {-1, kMinCopies}, {1000, kMaxCopies}, {3, 3}, {999, 999},
+  };
+  TempDir dir;
+  const std::string file = dir.File("zentrik.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copies);
+    ASSERT_TRUE(WriteFile(file, ""));
+    AppSettings = Settings{};
+    AppSettings.Copies = c.copies;
+    SaveSettings(file);
+    EXPECT_NE(ReadFile(file).find("\nCopies=" + std::to_string(c.written) + "\n"), std::string::npos)
+        << ReadFile(file);
+    AppSettings = Scrambled();
+    EXPECT_TRUE(LoadSettings(file).empty());
+    EXPECT_EQ(AppSettings.Copies, c.written);
+  }
+}
+
 TEST(SettingsLoad, AFileHoldingAnythingLoadsAndIsLeftAsItWas) {
   TempDir dir;
   std::string file = dir.File("zentrik.ini");

@@ -16,6 +16,8 @@
 #include "engine/planner_notes.h"
 #include "platform/print/headless_printer.h"
 #include "platform/window/headless_window.h"
+#include "platform/launch/recording_launcher.h"
+#include "platform/window/session.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
 #include "shell/list_batch.h"
@@ -288,22 +290,70 @@ TEST_F(WindowBatchTest, EveryDateLineIsOnePrintJobAndAFailureDoesNotStopTheBatch
 }
 
 TEST_F(WindowBatchTest, ShiftDeleteCreatesTheListAndOpensTheEditor) {
+  ::setenv("VISUAL", "", 1);
+  ::setenv("EDITOR", "vi", 1);
+  RecordingLauncher launcher;
+  launcher.outputs[{"xdg-mime", "query", "default", "text/plain"}] = "";
+  ProgramLauncher* previous = SetProgramLauncher(&launcher);
   Start();
   ASSERT_FALSE(fs::exists(config.Path() / "zentrik"));
   hw.PressKey(KeyDelete, false, true);
   hw.Drain();
-  ASSERT_EQ(hw.editorLaunches, std::vector<std::string>{ListPath()});
+  // No handler for plain text: EDITOR in the terminal, watched by the loop
+  // until it has run long enough.
+  using Commands = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(launcher.launched, (Commands{{"x-terminal-emulator", "-e", "vi", ListPath()}}));
+  EXPECT_TRUE(EditorOpeningPending());
+  EXPECT_EQ(IdleWaitMs(), kEditorPollMs);
+  EXPECT_TRUE(RunUntilIdle());
+  EXPECT_FALSE(EditorOpeningPending());
   EXPECT_EQ(fs::status(config.Path() / "zentrik").permissions(), fs::perms(0700));
   EXPECT_EQ(fs::status(ListPath()).permissions(), fs::perms(0600));
   EXPECT_EQ(fs::file_size(ListPath()), 0u);
   EXPECT_TRUE(hw.messageBoxes.empty());
-  // A list that exists is opened as it is.
+
+  // A list that exists is opened as it is, by the desktop's handler; when
+  // that and the terminal end in failure, a message box says what was tried.
   test_support::WriteFile(ListPath(), "7/26/1995\n");
+  launcher.exitStatus = {{"xdg-open", 3}, {"x-terminal-emulator", 1}};
   hw.PressKey(KeyDelete, false, true);
   hw.Drain();
-  EXPECT_EQ(hw.editorLaunches.size(), 2u);
+  EXPECT_TRUE(RunUntilIdle());
+  EXPECT_EQ(launcher.launched.back(), (std::vector<std::string>{"x-terminal-emulator", "-e", "vi", ListPath()}));
+  ASSERT_EQ(hw.messageBoxes.size(), 1u);
+  EXPECT_NE(hw.messageBoxes[0].find("xdg-open ended with status 3"), std::string::npos)
+      << hw.messageBoxes[0];
   EXPECT_EQ(test_support::ReadFile(ListPath()), "7/26/1995\n");
   EXPECT_FALSE(GetListBatchStatus().pending);  // opening never loads
+  SetProgramLauncher(previous);
+  ::unsetenv("VISUAL");
+  ::unsetenv("EDITOR");
+}
+
+TEST_F(WindowBatchTest, ALaterStartBringsTheWindowForwardOnItsDate) {
+  Start("5/15/2001");
+  hw.Drain();
+  HandleLaterStart("raise");
+  EXPECT_EQ(hw.broughtToFront, std::vector<Hwnd>{main});
+  EXPECT_EQ(Describe(CurrentDate), "5/15/2001");
+  const int paints = hw.paints;
+  HandleLaterStart("raise 7/26/95");
+  hw.Drain();
+  EXPECT_EQ(Describe(CurrentDate), "7/26/1995");
+  EXPECT_GT(hw.paints, paints);
+  HandleLaterStart("quit");
+  EXPECT_EQ(hw.broughtToFront.size(), 2u);
+
+  // The second start itself: it tells the holder of the lock, then says so.
+  InstanceLock lock;
+  ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
+  const int listenFd = ListenForLaterStarts(lock);
+  ASSERT_GE(listenFd, 0);
+  EXPECT_EQ(RunDesktopProgram("12/21/2012"), 0);
+  EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Program is already running."});
+  EXPECT_EQ(TakeLaterStartRequests(listenFd), std::vector<std::string>{"raise 12/21/2012"});
+  StopListening(listenFd, lock);
+  ReleaseSingleInstance(lock);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The headless backend of ProgramLauncher for tests: it starts nothing and
 // keeps every argument vector it was asked to start.
-// Implements: Launch, recording argv; programs it is told are missing fail.
+// Implements: Launch, recording argv; programs it is told are missing fail;
+// each program's status as the test sets it (running until then); Output
+// from the test's table of answers.
 // Does not: start any process.
 #pragma once
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,15 +15,32 @@
 
 class RecordingLauncher : public ProgramLauncher {
  public:
-  bool Launch(const std::vector<std::string>& argv) override {
-    if (argv.empty() || argv[0].empty()) return false;
+  int Launch(const std::vector<std::string>& argv) override {
+    if (argv.empty() || argv[0].empty()) return 0;
     attempts.push_back(argv);
-    if (missing.count(argv[0]) != 0) return false;
+    if (missing.count(argv[0]) != 0) return 0;
     launched.push_back(argv);
-    return true;
+    return int(launched.size());
+  }
+
+  std::optional<int> Status(int id) override {
+    if (id < 1 || std::size_t(id) > launched.size()) return 127;
+    auto it = exitStatus.find(launched[std::size_t(id) - 1][0]);
+    if (it == exitStatus.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::optional<std::string> Output(const std::vector<std::string>& argv, int) override {
+    runs.push_back(argv);
+    auto it = outputs.find(argv);
+    if (it == outputs.end()) return std::nullopt;
+    return it->second;
   }
 
   std::set<std::string> missing;                   // programs that "cannot be started"
+  std::map<std::string, int> exitStatus;           // programs that have "ended", by argv[0]
+  std::map<std::vector<std::string>, std::string> outputs;  // Output's answers
   std::vector<std::vector<std::string>> attempts;  // every Launch, in order
   std::vector<std::vector<std::string>> launched;  // the ones that "started"
+  std::vector<std::vector<std::string>> runs;      // every Output, in order
 };

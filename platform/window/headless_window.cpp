@@ -3,6 +3,8 @@
 // backend object.
 #include "platform/window/headless_window.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <deque>
 
@@ -29,6 +31,7 @@ struct HeadlessWindowBackend::State {
   Hwnd focus = 0;
   int modalDepth = 0;
   int sessionFd = -1;
+  std::vector<std::pair<int, std::function<void()>>> watches;  // WatchReadable
   std::unique_ptr<RecordingDc> paintDc;
   Hwnd painting = 0;
 };
@@ -311,6 +314,7 @@ void HeadlessWindowBackend::PostQuitMessage(int exitCode) {
 }
 
 bool HeadlessWindowBackend::PeekMessage(Message& message) {
+  RunReadableWatches();
   if (TakeEndSessionSignal(state_->sessionFd) && state_->main != 0) {
     const Hwnd main = state_->main;
     SendMessage(main, Msg::EndSession, 1, 0);
@@ -565,7 +569,25 @@ void HeadlessWindowBackend::SetAccessibleText(Hwnd window, const AccessibleText&
   w->accessible = text;
 }
 
-bool HeadlessWindowBackend::OpenInTextEditor(const std::string& path) {
-  editorLaunches.push_back(path);
-  return true;
+void HeadlessWindowBackend::BringToFront(Hwnd window) {
+  broughtToFront.push_back(window);
+  ShowWindow(window);
+}
+
+void HeadlessWindowBackend::WatchReadable(int fd, std::function<void()> onReadable) {
+  std::erase_if(state_->watches, [fd](const auto& watch) { return watch.first == fd; });
+  if (onReadable) state_->watches.emplace_back(fd, std::move(onReadable));
+}
+
+int HeadlessWindowBackend::RunReadableWatches() {
+  int count = 0;
+  for (std::size_t i = 0; i < state_->watches.size(); ++i) {
+    pollfd p{state_->watches[i].first, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLIN | POLLHUP)) != 0) {
+      const std::function<void()> callback = state_->watches[i].second;
+      callback();
+      ++count;
+    }
+  }
+  return count;
 }

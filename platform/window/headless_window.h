@@ -1,14 +1,15 @@
 // The headless window backend: every call of platform/window/window.h without a
 // display, for tests. Windows and dialogs are records; painting goes to a
 // RecordingDc of the client size; the clock is injected; message boxes,
-// beeps, cursors and editor launches are recorded; modal dialogs answer from
+// beeps, cursors and windows brought to the front are recorded; modal dialogs answer from
 // scripts the test queues by template name.
 //
 // Implements: classes, the one main window, messages and both loops (with
 // the Qt backend's queue, MessageQueue: posted messages in order, Quit after
 // what was queued before it; and one coalesced Paint after them), modal
 // and modeless dialogs with every item call, focus, enable state, the key
-// state, SIGTERM/SIGHUP through the session pipe (platform/window/session.h).
+// state, SIGTERM/SIGHUP through the session pipe (platform/window/session.h),
+// descriptors watched with poll(2) whenever a loop looks for a message.
 // Does not implement: pixels, fonts (items are laid out with fixed dialog
 // base units 6 x 13), menus as widgets (menu commands are posted as
 // Msg::Command by the test), real time (WaitMessage advances the injected
@@ -98,7 +99,10 @@ class HeadlessWindowBackend : public WindowBackend {
   uint32_t clock = 1000;  // GetTickCount
   std::vector<std::string> messageBoxes;  // texts, in order
   std::vector<std::string> messageBoxCaptions;
-  std::vector<std::string> editorLaunches;
+  std::vector<Hwnd> broughtToFront;  // BringToFront, in order
+  // Calls the WatchReadable callback of each descriptor that can be read now
+  // (the loops do too, before they look at the queue); returns how many.
+  int RunReadableWatches();
   int beeps = 0;
   std::string clipboard;  // what SetClipboardText put there, as UTF-8
   Cursor cursor = Cursor::Arrow;
@@ -182,7 +186,8 @@ class HeadlessWindowBackend : public WindowBackend {
   void SetCursor(Cursor cursor) override;
   bool SetClipboardText(const std::string& text) override;
   void MessageBeep() override;
-  bool OpenInTextEditor(const std::string& path) override;
+  void BringToFront(Hwnd window) override;
+  void WatchReadable(int fd, std::function<void()> onReadable) override;
 
  private:
   friend class HeadlessDialog;

@@ -1,6 +1,9 @@
 #include "platform/window/session.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -44,6 +48,30 @@ void OnEndSessionSignal(int sig) {
   errno = saved;
 }
 
+// The socket address of path; false when path does not fit in one.
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// One line from a connected socket, waiting at most timeoutMs in all.
+std::string ReadRequest(int fd, int timeoutMs) {
+  std::string line;
+  char buffer[kMaxInstanceRequest];
+  while (line.size() < kMaxInstanceRequest) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) break;
+    const ssize_t n = read(fd, buffer, kMaxInstanceRequest - line.size());
+    if (n <= 0) break;
+    line.append(buffer, std::size_t(n));
+    if (line.find('\n') != std::string::npos) break;
+  }
+  return line.substr(0, line.find('\n'));
+}
+
 }  // namespace
 
 namespace {
@@ -66,6 +94,7 @@ InstanceClaim ClaimAt(const std::string& path, InstanceLock& lock) {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
     close(fd);
+    if (held) lock.path = path;  // where the running instance listens
     return held ? InstanceClaim::AlreadyRunning : InstanceClaim::Unavailable;
   }
   lock.fd = fd;
@@ -100,6 +129,71 @@ void ReleaseSingleInstance(InstanceLock& lock) {
   flock(lock.fd, LOCK_UN);
   close(lock.fd);
   lock.fd = -1;
+}
+
+std::string InstanceSocketPath(const std::string& lockPath) {
+  const std::string suffix = ".lock";
+  const bool locked = lockPath.size() >= suffix.size() &&
+                      lockPath.compare(lockPath.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return (locked ? lockPath.substr(0, lockPath.size() - suffix.size()) : lockPath) + ".sock";
+}
+
+int ListenForLaterStarts(const InstanceLock& lock) {
+  if (lock.fd < 0) return -1;
+  const std::string path = InstanceSocketPath(lock.path);
+  sockaddr_un address;
+  if (!SocketAddress(path, address)) return -1;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  // Whoever holds the lock owns the socket's name: one left by an instance
+  // that was killed is stale.
+  unlink(path.c_str());
+  const mode_t old = umask(0177);
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  umask(old);
+  if (!bound || listen(fd, 8) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::vector<std::string> TakeLaterStartRequests(int listenFd) {
+  std::vector<std::string> requests;
+  if (listenFd < 0) return requests;
+  for (;;) {
+    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) break;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid())
+      requests.push_back(ReadRequest(fd, 200));
+    close(fd);
+  }
+  return requests;
+}
+
+void StopListening(int listenFd, const InstanceLock& lock) {
+  if (listenFd < 0) return;
+  close(listenFd);
+  unlink(InstanceSocketPath(lock.path).c_str());
+}
+
+bool SendToRunningInstance(const InstanceLock& held, const std::string& request) {
+  sockaddr_un address;
+  if (!SocketAddress(InstanceSocketPath(held.path), address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  std::string line = request.substr(0, kMaxInstanceRequest - 1);
+  line = line.substr(0, line.find('\n')) + "\n";
+  bool sent = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  for (std::size_t done = 0; sent && done < line.size();) {
+    const ssize_t n = send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) sent = false;
+    else done += std::size_t(n);
+  }
+  close(fd);
+  return sent;
 }
 
 int EndSessionSignalFd() {

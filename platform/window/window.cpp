@@ -1,6 +1,8 @@
 // Forwards every call of platform/window/window.h to the installed backend.
 #include "platform/window/window.h"
 
+#include <utility>
+
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -73,7 +75,10 @@ bool IsKeyDown(Key key) { return B().IsKeyDown(key); }
 uint32_t GetTickCount() { return B().GetTickCount(); }
 void SetCursor(Cursor cursor) { B().SetCursor(cursor); }
 void MessageBeep() { B().MessageBeep(); }
-bool OpenInTextEditor(const std::string& path) { return B().OpenInTextEditor(path); }
+void BringToFront(Hwnd window) { B().BringToFront(window); }
+void WatchReadable(int fd, std::function<void()> onReadable) {
+  B().WatchReadable(fd, std::move(onReadable));
+}
 
 bool SetDlgItemInt(Hwnd dialog, int id, unsigned value) {
   return B().SetDlgItemText(dialog, id, std::to_string(value));

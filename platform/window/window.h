@@ -13,6 +13,7 @@
 // backend renders each unit with as many device pixels as the scale asks.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/dc/gdi.h"
@@ -239,7 +240,11 @@ void SetCursor(Cursor cursor);
 bool SetClipboardText(const std::string& text);
 // The short warning sound.
 void MessageBeep();
-// Opens a file in the user's text editor without waiting for it; false when
-// no editor could be started. The path is passed as one argument, never
-// through a shell.
-bool OpenInTextEditor(const std::string& path);
+// Brings window to the front: shown, restored when minimized, raised and
+// given the focus (a window system that keeps the focus where the user is
+// may only mark it as asking for attention).
+void BringToFront(Hwnd window);
+// Calls onReadable from the message loops, modal ones included, whenever fd
+// can be read; onReadable must take what waits there. An empty onReadable
+// ends the watch of fd (before fd is closed).
+void WatchReadable(int fd, std::function<void()> onReadable);

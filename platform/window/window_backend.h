@@ -3,6 +3,7 @@
 // backend (platform/qt/window/qt_window.cpp) and the headless one
 // (platform/window/headless_window.h) are the two.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/window/window.h"
@@ -70,7 +71,8 @@ class WindowBackend {
   virtual void SetCursor(Cursor cursor) = 0;
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual void MessageBeep() = 0;
-  virtual bool OpenInTextEditor(const std::string& path) = 0;
+  virtual void BringToFront(Hwnd window) = 0;
+  virtual void WatchReadable(int fd, std::function<void()> onReadable) = 0;
 };
 
 // Installs the backend the calls of platform/window/window.h go to (nullptr: none)

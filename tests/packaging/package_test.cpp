@@ -76,11 +76,14 @@ TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesN
     std::regex entry(std::string("(^|, )") + library + R"( \(>= [0-9][^)]*\)(,|$))");
     EXPECT_TRUE(std::regex_search(depends, entry)) << library << " in " << depends;
   }
-  // What no binary names: the fonts the pages are measured in.
+  // What no binary names: the fonts the pages are measured in, and Qt's
+  // X11 platform that the window opens on.
   EXPECT_NE(depends.find("fonts-liberation"), std::string::npos) << depends;
-  // What loads the bash completion, and the CUPS client that withdraws a
-  // killed program's job and lists the queues.
-  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client");
+  EXPECT_NE(depends.find("qt6-qpa-plugins"), std::string::npos) << depends;
+  // What loads the bash completion, the CUPS client that withdraws a killed
+  // program's job and lists the queues, the native Wayland window, the
+  // desktop's opener for Shift+Delete.
+  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client, qt6-wayland, xdg-utils");
 }
 
 TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {

@@ -18,7 +18,7 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 # Packages only the tools of the tests, benchmarks, fuzz targets or the
 # package checks need: running the program must never bring them in.
 TOOLS = {"libgtest-dev", "libgmock-dev", "clang", "lintian", "imagemagick", "xvfb", "xdotool",
-         "cups-daemon", "hyperfine", "libbenchmark-dev", "cmark", "poppler-utils"}
+         "cups-daemon", "hyperfine", "libbenchmark-dev", "cmark", "poppler-utils", "weston", "openbox"}
 
 STANDINS = {
     "dpkg-query": """#!/bin/sh
@@ -97,10 +97,12 @@ class Choice(BuildScript):
     def test_each_command_installs_what_it_needs_and_no_more(self):
         run = self.installed_by("run", uid=0)
         self.assertIn("qt6-base-dev", run)
+        self.assertIn("qt6-wayland", run)  # the window is native on Wayland too
         self.assertEqual(run & TOOLS, set(), "running brings in no tool of the tests")
         self.assertEqual(self.installed_by("build", uid=0), run)
         cases = [  # command, what it must add, what it must not
-            ("test", {"libgtest-dev", "xvfb", "cups-daemon", "lintian", "cmark", "clang"}, {"hyperfine"}),
+            ("test", {"libgtest-dev", "xvfb", "weston", "openbox", "xdg-utils", "cups-daemon",
+                      "lintian", "cmark", "clang"}, {"hyperfine"}),
             ("asan", {"libgtest-dev", "xvfb"}, {"clang", "hyperfine"}),
             ("bench", {"libbenchmark-dev", "hyperfine"}, {"lintian", "clang", "libgtest-dev"}),
             ("fuzz", {"clang"}, {"libgtest-dev", "lintian"}),

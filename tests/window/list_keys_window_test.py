@@ -3,7 +3,8 @@
 
 Shift+Delete with no list file and no folder: both are made, and the editor
 named by VISUAL (a script that records its arguments) gets the path as its
-one argument, started without a shell.
+one argument, started without a shell. When no way opens an editor, a
+message box says so.
 
 Usage: list_keys_window_test.py ZENTRIK_EXE [unittest arguments]
 """
@@ -42,6 +43,32 @@ class ListKeys(WindowTestCase):
         self.assertEqual(os.path.getsize(path), 0)
         self.assertFalse(os.path.exists(os.path.join(self.home, "pwned")))
 
+    def test_shift_delete_says_why_no_editor_opened(self):
+        # The desktop's opener fails at once (no handler); EDITOR's terminal
+        # is missing: the window waits for the opener's status and tells.
+        bin_dir = os.path.join(self.home, "bin")
+        os.mkdir(bin_dir)
+        for name, body in (("xdg-open", "exit 3"), ("xdg-mime", "exit 0")):
+            with open(os.path.join(bin_dir, name), "w") as f:
+                f.write("#!/bin/sh\n" + body + "\n")
+            os.chmod(os.path.join(bin_dir, name), 0o755)
+        os.makedirs(os.path.join(self.config, "zentrik"))
+        with open(os.path.join(self.config, "zentrik", "zentrik.lst"), "w") as f:
+            f.write("7/26/1995\n")
+        p = self.start("7/26/1995", VISUAL="", EDITOR="vi", PATH=bin_dir)
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.key(w, "shift+Delete")
+        box = self.find_window("Zoroz Idizuzivur")
+        out = os.environ.get("ZENTRIK_SHOTS")
+        if out:
+            os.makedirs(out, exist_ok=True)
+            self.shoot(box, os.path.join(out, "no-editor.png"))
+        self.assertIsNone(p.poll())
+        self.key(box, "Return")
+        self.key(w, "Escape")
+        self.assertEqual(self.wait_exit(p), 0)
+        self.assertEqual(p.stderr.read(), b"")
 
 if __name__ == "__main__":
     xvfb_support.ZENTRIK = os.path.abspath(sys.argv.pop(1))

@@ -78,6 +78,23 @@ class WindowTestCase(unittest.TestCase):
                 p.kill()
             p.communicate(timeout=10)
 
+    def start_window_manager(self):
+        """Openbox on the test's display, as a desktop runs one: frames,
+        stacking and focus by EWMH. Skips the test where it is missing."""
+        if shutil.which("openbox") is None:
+            self.skipTest("openbox is not installed")
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(wm)
+        self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), what="openbox")
+        return wm
+
+    def stacking(self):
+        """The managed windows, bottom to top, as the window manager stacks them."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
     def x(self, *command, check=True):
         r = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=30)
         if check and r.returncode != 0:

@@ -6,6 +6,7 @@ With ZENTRIK_SHOTS=DIR set, the screenshot test writes its PNGs there.
 """
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -92,10 +93,13 @@ class MainWindow(WindowTestCase):
 
     def test_a_second_instance_says_so_and_ends_with_zero(self):
         first = self.start("7/26/1995")
-        self.find_window(TITLE)
-        second = self.start()
+        w = self.find_window(TITLE)
+        before = self.settle(w)
+        # The second start's date is shown by the first window.
+        second = self.start("12/21/2012")
         box = self.find_window("Zoroz Idizuzivur")
         self.assertIsNone(second.poll())
+        self.assertNotEqual(self.settle(w), before)
         self.key(box, "Return")
         self.assertEqual(self.wait_exit(second), 0)
         self.assertIsNone(first.poll())  # the first keeps running
@@ -105,6 +109,36 @@ class MainWindow(WindowTestCase):
         third = self.start()
         self.find_window(TITLE)
         self.assertIsNone(third.poll())
+
+    def test_the_second_starts_box_ends_with_the_session(self):
+        first = self.start("7/26/1995")
+        self.find_window(TITLE)
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            second = self.start()
+            self.find_window("Zoroz Idizuzivur")
+            second.send_signal(sig)
+            self.assertEqual(self.wait_exit(second, timeout=10), 0, sig)
+        self.assertIsNone(first.poll())
+
+    def test_a_second_start_brings_the_first_window_forward(self):
+        self.start_window_manager()
+        self.start("7/26/1995")
+        w = int(self.find_window(TITLE))
+        cover = subprocess.Popen(["xmessage", "-geometry", "900x700+0+0", "cover"],
+                                 env=self.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.processes.append(cover)
+        c = int(self.find_window("xmessage"))
+        self.x("xdotool", "windowactivate", "--sync", str(c), check=False)
+        self.wait_for(lambda: self.stacking().index(c) > self.stacking().index(w),
+                      what="the cover above the window")
+        second = self.start()
+        self.find_window("Zoroz Idizuzivur")
+        # Above the cover now; the box of the second start above both.
+        self.wait_for(lambda: self.stacking().index(w) > self.stacking().index(c),
+                      what="the first window raised")
+        second.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(second), 0)
 
     def test_the_date_dialog_from_the_keyboard(self):
         p = self.start("7/26/1995")

@@ -8,7 +8,8 @@
 // modeless ones, every dialog item call, message boxes, the window icon at
 // every size from the icon painter, cursors, the beep, the session's end
 // (the desktop's logout request, and SIGTERM/SIGHUP through the session
-// pipe), launching the text editor.
+// pipe; it ends the message boxes and dialogs too), raising the window,
+// watching descriptors for the program.
 // Does not implement: more than one top-level window of a class, child
 // windows other than dialog items, list box notifications, menus other than
 // a menu bar of drop-down menus, keys other than those of the Key enum
@@ -24,6 +25,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -31,6 +33,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -46,6 +49,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -53,7 +57,6 @@
 
 #include "engine/charset.h"
 #include "platform/dc/app.h"
-#include "platform/launch/launcher.h"
 #include "platform/qt/dc/qt_dc.h"
 #include "platform/qt/dc/quiet_startup.h"
 #include "platform/window/dialog_items.h"
@@ -304,7 +307,17 @@ class QtWindowBackend : public WindowBackend {
     return r->kind == Record::Main ? r->enabled : r->widget->isEnabled();
   }
 
+  // The session's end: every message box and modal dialog ends (their loops
+  // return), and the main window gets EndSession and goes, so the program
+  // ends as a logout asks, whatever it had open. Boxes asked for after it
+  // return at once.
   void EndSession() {
+    sessionEnded_ = true;
+    for (const QPointer<QMessageBox>& box : boxes_)
+      if (box) box->done(QMessageBox::Ok);
+    for (auto& [handle, other] : records_)
+      if (other.kind == Record::Dialog && other.widget && other.modal)
+        static_cast<QDialog*>(other.widget.data())->done(-1);
     if (main_ == 0 || Find(main_) == nullptr) return;
     const Hwnd main = main_;
     SendMessage(main, Msg::EndSession, 1, 0);
@@ -775,6 +788,7 @@ class QtWindowBackend : public WindowBackend {
   }
 
   LParam DialogBox(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) override {
+    if (sessionEnded_) return -1;
     const Hwnd handle = BuildDialog(dialog, owner, procedure, true);
     if (handle == 0) return -1;
     QPointer<QDialog> qd = static_cast<QDialog*>(Find(handle)->widget.data());
@@ -942,8 +956,11 @@ class QtWindowBackend : public WindowBackend {
     QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
                     QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
     box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    if (sessionEnded_) return;
     ModalScope modal(*this, modalDepth_, 0);
+    boxes_.push_back(&box);
     box.exec();
+    std::erase_if(boxes_, [&box](const QPointer<QMessageBox>& b) { return b == &box || !b; });
   }
 
   bool IsKeyDown(Key key) override {
@@ -970,14 +987,29 @@ class QtWindowBackend : public WindowBackend {
     return true;
   }
 
-  // $VISUAL, the desktop's handler, $EDITOR: the first that starts.
-  bool OpenInTextEditor(const std::string& path) override {
-    return LaunchTextEditor(*launcher_, path);
+  void BringToFront(Hwnd window) override {
+    Record* r = Find(window);
+    if (r == nullptr) return;
+    QWidget* w = r->widget;
+    if (w->isMinimized()) w->showNormal();
+    else w->show();
+    w->raise();
+    w->activateWindow();
+    if (r->kind == Record::Main)
+      if (ClientWidget* c = Client(window)) c->setFocus();
+  }
+
+  void WatchReadable(int fd, std::function<void()> onReadable) override {
+    std::erase_if(watches_, [fd](const auto& n) { return n->socket() == fd; });
+    if (!onReadable) return;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                     [callback = std::move(onReadable)] { callback(); });
+    watches_.push_back(std::move(notifier));
   }
 
  private:
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<ProgramLauncher> launcher_ = CreateSystemLauncher();
   WindowRegistry registry_;
   std::map<Hwnd, Record> records_;
   std::map<Hwnd, QPointer<ClientWidget>> clients_;
@@ -992,6 +1024,9 @@ class QtWindowBackend : public WindowBackend {
   QTimer wakeTimer_;
   QElapsedTimer clock_;
   std::unique_ptr<QSocketNotifier> signalNotifier_;
+  std::vector<std::unique_ptr<QSocketNotifier>> watches_;  // WatchReadable
+  std::vector<QPointer<QMessageBox>> boxes_;                // message boxes open
+  bool sessionEnded_ = false;
   QImage scratch_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<QtDc> dc_;
@@ -1058,22 +1093,61 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void TemplateDialog::reject() { backend_.DialogCommand(handle, 2); }
 
+// Whether Qt's Wayland platform plugin is installed: a libqwayland-* in the
+// platforms folder of QT_PLUGIN_PATH's folders or of Qt's own plugin folder.
+// Needs no application object.
+bool WaylandPluginInstalled() {
+  QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  for (const QString& folder : folders)
+    if (!QDir(folder + QLatin1String("/platforms"))
+             .entryList({QStringLiteral("libqwayland*")}, QDir::Files)
+             .isEmpty())
+      return true;
+  return false;
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// The platforms to try, in order, for a display session: Wayland where the
+// session has a compositor and Qt has the plugin for it, X11, and the
+// off-screen platform last, so that a display that cannot be reached is "no
+// display" instead of the end of the process. Without the plugin in a
+// Wayland session, standard error says what to install.
+QByteArray SessionPlatforms(bool waylandWanted) {
+  if (!waylandWanted) return "xcb;offscreen";
+  if (WaylandPluginInstalled()) return "wayland;xcb;offscreen";
+  std::fprintf(stderr,
+               "zentrik: Qt's Wayland platform plugin is not installed (the Debian package "
+               "qt6-wayland)%s\n",
+               Set("DISPLAY") ? "; using X11 instead" : "; the window cannot open without it");
+  return "xcb;offscreen";
+}
+
 }  // namespace
 
 std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   const char* asked = std::getenv("QT_QPA_PLATFORM");
-  const bool chosen = asked != nullptr && asked[0] != '\0';
+  bool chosen = asked != nullptr && asked[0] != '\0';
   // Without a display only a platform asked for by name can run (the
   // off-screen one, for tests).
   if ((!DisplayAvailable() && !chosen) || QCoreApplication::instance() != nullptr) return nullptr;
-  // A display that cannot be reached falls back to the off-screen platform
-  // instead of ending the process; that is "no display" then.
-  if (!chosen) qputenv("QT_QPA_PLATFORM", std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
+  // Wayland asked for by name with no plugin for it would end the process
+  // inside Qt: the session's own choice is made instead.
+  const QByteArray askedName = chosen ? QByteArray(asked).split(';').front() : QByteArray();
+  const bool waylandAsked = askedName.startsWith("wayland") && !WaylandPluginInstalled();
+  if (waylandAsked) chosen = false;
+  const QByteArray previous = chosen ? QByteArray() : qgetenv("QT_QPA_PLATFORM");
+  if (!chosen) qputenv("QT_QPA_PLATFORM", SessionPlatforms(waylandAsked || Set("WAYLAND_DISPLAY")));
   const QtArguments qt = ProgramNameOnly(argc, argv);
   BeginQuietStartUp();
   auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
   EndQuietStartUp();
-  if (!chosen) qunsetenv("QT_QPA_PLATFORM");
+  if (!chosen && previous.isEmpty()) qunsetenv("QT_QPA_PLATFORM");
+  else if (!chosen) qputenv("QT_QPA_PLATFORM", previous);
   if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
   app->setApplicationName(QStringLiteral("zentrik"));
   app->setDesktopFileName(QStringLiteral("zentrik"));
