@@ -39,7 +39,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3 python3-icalendar
   xvfb x11-utils xdotool openbox weston xdg-utils
   imagemagick poppler-utils cups-daemon cups-client
-  at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip libxfixes3
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
   python3-jsonschema jq libnotify-bin dunst
 )

@@ -11,6 +11,9 @@ int DrawToneGlyph(Dc& dc, int16_t x, int16_t y, int16_t width, int16_t height, i
 // Seal index 0..19 (others: the frame only) filled with colour. Returns 1.
 int DrawSealGlyph(Dc& dc, int16_t x, int16_t y, int16_t width, int16_t height, int seal,
                   Color colour);
+// The side of a seal glyph's box whose ink fills a square of side ink:
+// the frame is stroked on the box's edge, half its pen outside the box.
+int16_t SealBoxWithin(int16_t ink);
 
 // The painters inside the mapped boxes.
 int PaintToneGlyph(Dc& dc, int tone);

@@ -398,6 +398,10 @@ int DrawProfileFigure(Dc& dc, int x, int y, int extended) {
   return 1;
 }
 
+int16_t SealBoxWithin(int16_t ink) {
+  return int16_t(MulDiv(ink, 10000, 10000 + StrokePenWidth));
+}
+
 int PaintSealGlyph(Dc& dc, int seal, Color colour) {
   // Declared before the guards: the objects the shapes select in turn are
   // deleted after the guards have put back what the glyph replaced.

@@ -40,11 +40,15 @@ void DrawDateGlyphs(Dc& dc, const MayanDate& m, int16_t x, int16_t y, const View
                 ScaleW(g.guide.w), ScaleH(g.guide.h), m.guide, table[m.color]);
 }
 
-// The window's glyph-only picture: the seal glyph alone in a square of the
-// smaller side less 10, at the device point (5, 5) whatever the target.
+// The window's glyph-only picture: the seal glyph alone, its ink (the
+// frame's stroke included) in a square of the smaller side less 10 at the
+// device point (5, 5) whatever the target, so that the frame keeps 5 pixels
+// from the client area's edges (the menu bar, the window's sides).
 void DrawGlyphOnly(Dc& dc, const MayanDate& m, int16_t width, int16_t height) {
-  int16_t size = int16_t(std::min(width, height) - 10);
-  DrawSealGlyph(dc, 5, 5, size, size, m.seal, SealColors[m.seal % 4]);
+  const int16_t ink = int16_t(std::min(width, height) - 10);
+  const int16_t box = SealBoxWithin(ink);
+  const int16_t at = int16_t(5 + (ink - box + 1) / 2);
+  DrawSealGlyph(dc, at, at, box, box, m.seal, SealColors[m.seal % 4]);
 }
 
 // Where a view's text may go: the target's width less a margin on each

@@ -3,21 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/charset.h"
 #include "engine/mayan_date.h"
+#include "engine/text_pieces.h"
 
 namespace {
 
 constexpr std::size_t kFoldOctets = 75;  // longest line of the file, CR LF not counted
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// value in exactly width decimal digits; value in [0, 10^width).
-void AppendDigits(std::string& out, int value, int width) {
-  char digits[8];
-  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = char('0' + value % 10);
-  out.append(digits, std::size_t(width));
-}
 
 // Appends c as a TEXT value holds it: backslash, semicolon and comma
 // escaped, a line feed as "\n", a carriage return dropped.
@@ -32,12 +25,38 @@ void AppendEscaped(std::string& out, char c) {
   }
 }
 
-// "YYYYMMDD" of a day for which IsIcsDay holds. (By hand: an export writes
-// millions of them.)
-void AppendDateValue(std::string& out, const GregorianDate& date) {
-  AppendDigits(out, date.year, 4);
-  AppendDigits(out, date.month, 2);
-  AppendDigits(out, date.day, 2);
+// Folds line as AppendIcsLine promises, giving each piece of the result to
+// emit in order: the line's parts, the "\r\n " between them and the closing
+// "\r\n".
+template <typename Emit>
+void Fold(std::string_view line, Emit emit) {
+  std::size_t room = kFoldOctets;  // the first line has no leading blank
+  while (line.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && IsUtf8Continuation(line[cut])) --cut;
+    if (cut == 0) cut = room;  // not UTF-8: cut where it stands rather than loop
+    emit(line.substr(0, cut));
+    emit(std::string_view("\r\n ", 3));
+    line.remove_prefix(cut);
+    room = kFoldOctets - 1;
+  }
+  emit(line);
+  emit(std::string_view("\r\n", 2));
+}
+// The most Fold gives for a line of size octets of well-formed UTF-8: a
+// fold at least every kFoldOctets - 4 octets (a cut backs over at most
+// three continuation bytes), three octets a fold, and the closing CR LF.
+constexpr std::size_t FoldedSize(std::size_t size) {
+  return size + 3 * (size / (kFoldOctets - 4) + 1) + 2;
+}
+// Fold into a buffer at out with room for FoldedSize(line.size()) bytes;
+// line is well-formed UTF-8. Returns the end of what it wrote.
+char* FoldInto(char* out, std::string_view line) {
+  Fold(line, [&](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  });
+  return out;
 }
 
 }  // namespace
@@ -101,96 +120,75 @@ std::string EscapeIcsText(std::string_view text) {
 }
 
 void AppendIcsLine(std::string& out, std::string_view line) {
-  std::size_t room = kFoldOctets;  // the first line has no leading blank
-  while (line.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && IsUtf8Continuation(line[cut])) --cut;
-    if (cut == 0) cut = room;  // not UTF-8: cut where it stands rather than loop
-    out.append(line.data(), cut);
-    out += "\r\n ";
-    line.remove_prefix(cut);
-    room = kFoldOctets - 1;
-  }
-  out.append(line);
-  out += "\r\n";
+  Fold(line, [&](std::string_view piece) { out.append(piece); });
 }
 
 namespace {
 
-// The lines of a day's composed oracle text, by number.
-struct DayLines {
-  MayanDate record;
-  char text[OracleTextSize];
-  const char* line[LineMoonWeekday + 1];
-};
+// The lines' pieces as an event holds them, and as IcsDayTextOf gives them.
+constexpr TextPieces kIcsPieces = TextPiecesIn(TextEncoding::IcsText);
+constexpr TextPieces kUtf8Pieces = TextPiecesIn(TextEncoding::Utf8);
 
-void ComposeDay(const GregorianDate& date, DayLines& day) {
-  ComputeMayanDate(day.record, uint16_t(date.year), date.month, date.day);
-  const std::size_t size = ComposeOracleText(day.record, date, day.text, sizeof day.text);
-  // Lines follow one another, each ended by NUL; the last one or more may be
-  // missing only if the buffer were too small, which it never is.
-  std::size_t at = 0;
-  for (const char*& line : day.line) {
-    line = at < size ? day.text + at : "";
-    at += std::strlen(line) + 1;
-  }
+// The summary (see IcsDayText) in t's encoding: "Kin : %d%s" with the kin
+// number and its mark, a blank unless the mark ends in one, then line 0.
+PieceWriter PutSummary(PieceWriter w, const TextPieces& t, const MayanDate& r,
+                       const GregorianDate& date) {
+  w.PutAscii("Kin : ");
+  w.PutNumber(r.kin + 1);
+  const char* mark = KinMarkOf(r);
+  char last = ' ';
+  for (; *mark != '\0'; ++mark) w.PutByte(last = *mark);
+  if (last != ' ') w.PutByte(' ');
+  return PutLine(w, t, r, date, LineNames);
 }
 
-// True for the bytes AppendText copies as they stand.
-bool IsPlain(char c, bool escape) {
-  const unsigned char byte = static_cast<unsigned char>(c);
-  if (byte >= 0x80) return false;
-  return !escape || (c != '\\' && c != ';' && c != ',' && c != '\n' && c != '\r');
-}
-
-// Appends code page 1252 text as UTF-8, escaped as a TEXT value when escape.
-void AppendText(std::string& out, std::string_view text, bool escape) {
-  while (!text.empty()) {
-    std::size_t plain = 0;
-    while (plain < text.size() && IsPlain(text[plain], escape)) ++plain;
-    out.append(text.data(), plain);
-    text.remove_prefix(plain);
-    if (text.empty()) break;
-    const char c = text.front();
-    text.remove_prefix(1);
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      AppendUtf8(out, Cp1252ToCodePoint(byte));
-    } else {
-      AppendEscaped(out, c);
-    }
-  }
-}
-
-// The summary and description (see IcsDayText) appended to out.
-void AppendSummary(std::string& out, const DayLines& day, bool escape) {
-  // "Kin : %d%s" with the kin number and its mark, then one blank.
-  out += "Kin : ";
-  out += std::to_string(day.record.kin + 1);
-  const std::string_view mark = KinMarkOf(day.record);
-  out += mark;
-  if (mark.back() != ' ') out += ' ';
-  AppendText(out, day.line[LineNames], escape);
-}
-
-void AppendDescription(std::string& out, const DayLines& day, bool escape) {
-  AppendText(out, day.line[LineMoonDay], escape);
-  AppendText(out, "\n", escape);
+// The description (see IcsDayText) in t's encoding: line 9, an empty line,
+// then lines 2 to 7 one a line, a line with nothing (the portal line on
+// other days) left out.
+PieceWriter PutDescription(PieceWriter w, const TextPieces& t, const MayanDate& r,
+                           const GregorianDate& date) {
+  w = PutLine(w, t, r, date, LineMoonDay);
+  w.Put(t.lineFeed);
   for (int n = LineSentence1; n <= LinePortal; ++n) {
-    if (day.line[n][0] == '\0') continue;  // the portal line on other days
-    AppendText(out, "\n", escape);
-    AppendText(out, day.line[n], escape);
+    char* const lineStart = w.at();
+    w.Put(t.lineFeed);
+    char* const textStart = w.at();
+    w = PutLine(w, t, r, date, n);
+    if (w.at() == textStart) w.MoveTo(lineStart);
   }
+  return w;
+}
+
+// Room for the summary or the description with the name of its property
+// ("DESCRIPTION:" and "Kin : " with the longest number and mark are under 40
+// octets): every line at its longest and every line feed between them.
+constexpr std::size_t kContentRoom = 40 + LongestLines(kIcsPieces) +
+                                     (LinePortal + 1) * kIcsPieces.lineFeed.size +
+                                     PieceWriterSlack;
+static_assert(LongestLines(kUtf8Pieces) <= LongestLines(kIcsPieces));  // unescaped is shorter
+// Room for a whole event: the fixed lines, the stamp and the two dates are
+// under 256 octets; the summary and the description folded.
+constexpr std::size_t kEventRoom = 256 + 2 * FoldedSize(kContentRoom);
+
+// "YYYYMMDD" of a day for which IsIcsDay holds.
+void PutDateValue(PieceWriter& w, const GregorianDate& date) {
+  w.PutDigits(date.year, 4);
+  w.PutDigits(date.month, 2);
+  w.PutDigits(date.day, 2);
+}
+
+std::string_view ViewOf(const char* start, const PieceWriter& w) {
+  return std::string_view(start, std::size_t(w.at() - start));
 }
 
 }  // namespace
 
 IcsDayText IcsDayTextOf(const GregorianDate& date) {
-  DayLines lines;
-  ComposeDay(date, lines);
+  const MayanDate r = ComputeMayanDate(date);
+  char text[kContentRoom];
   IcsDayText day;
-  AppendSummary(day.summary, lines, false);
-  AppendDescription(day.description, lines, false);
+  day.summary = ViewOf(text, PutSummary(PieceWriter(text), kUtf8Pieces, r, date));
+  day.description = ViewOf(text, PutDescription(PieceWriter(text), kUtf8Pieces, r, date));
   return day;
 }
 
@@ -204,35 +202,35 @@ void AppendIcsHeader(std::string& out) {
 }
 
 void AppendIcsEvent(std::string& out, const GregorianDate& date, const IcsStamp& stamp) {
-  DayLines day;
-  ComposeDay(date, day);
+  const MayanDate r = ComputeMayanDate(date);
   const GregorianDate next = CivilDate(CivilDayNumber(date) + 1);
-  std::string line;
-  line.reserve(512);
+  // The event is written whole here, then appended at once. Every line but
+  // the summary and the description is shorter than a fold; those two are
+  // UTF-8 made from the encoded pieces, so FoldedSize bounds them.
+  char event[kEventRoom];
+  char content[kContentRoom];
+  PieceWriter e(event);
+  e.PutAscii("BEGIN:VEVENT\r\nUID:kin-");
+  PutDateValue(e, date);
+  e.PutAscii("@zentrik\r\nDTSTAMP:");
+  const std::size_t stampSize = strnlen(stamp.text, sizeof stamp.text);
+  std::memcpy(e.at(), stamp.text, stampSize);
+  e.MoveTo(e.at() + stampSize);
+  e.PutAscii("\r\nDTSTART;VALUE=DATE:");
+  PutDateValue(e, date);
+  e.PutAscii("\r\nDTEND;VALUE=DATE:");
+  PutDateValue(e, next);
+  e.PutAscii("\r\n");
 
-  AppendIcsLine(out, "BEGIN:VEVENT");
-  line = "UID:kin-";
-  AppendDateValue(line, date);
-  line += "@zentrik";
-  AppendIcsLine(out, line);
-  line = "DTSTAMP:";
-  line += stamp.text;
-  AppendIcsLine(out, line);
-  line = "DTSTART;VALUE=DATE:";
-  AppendDateValue(line, date);
-  AppendIcsLine(out, line);
-  line = "DTEND;VALUE=DATE:";
-  AppendDateValue(line, next);
-  AppendIcsLine(out, line);
-  line = "SUMMARY:";
-  AppendSummary(line, day, true);
-  AppendIcsLine(out, line);
-  line = "DESCRIPTION:";
-  AppendDescription(line, day, true);
-  AppendIcsLine(out, line);
-  AppendIcsLine(out, "CATEGORIES:Zentrik");
-  AppendIcsLine(out, "TRANSP:TRANSPARENT");
-  AppendIcsLine(out, "END:VEVENT");
+  PieceWriter c(content);
+  c.PutAscii("SUMMARY:");
+  e.MoveTo(FoldInto(e.at(), ViewOf(content, PutSummary(c, kIcsPieces, r, date))));
+  c = PieceWriter(content);
+  c.PutAscii("DESCRIPTION:");
+  e.MoveTo(FoldInto(e.at(), ViewOf(content, PutDescription(c, kIcsPieces, r, date))));
+
+  e.PutAscii("CATEGORIES:Zentrik\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\n");
+  out.append(event, std::size_t(e.at() - event));
 }
 
 void AppendIcsFooter(std::string& out) { AppendIcsLine(out, "END:VCALENDAR"); }

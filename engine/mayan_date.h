@@ -1,7 +1,8 @@
 // The calendar record: one Gregorian date turned into its 260-day count
-// position and its 13-moon date. Pure integer arithmetic, no I/O, no state:
-// every function here is constexpr, and engine/mayan_date.cpp checks known
-// dates at compile time.
+// position and its 13-moon date. Pure integer arithmetic over tables made
+// from the rules when the engine is compiled; no I/O, no state: every
+// function here is constexpr, and engine/mayan_date.cpp checks known dates
+// at compile time.
 #pragma once
 #include <cstdint>
 
@@ -60,19 +61,33 @@ constexpr int16_t MoonYearStartDay = 207;  // 1-based day of the year of 26 July
 static_assert(int64_t(65535 - EpochYear) * 365 + 364 <= INT32_MAX);
 static_assert(int64_t(100 - EpochYear) * 365 >= INT32_MIN);
 
-// 1 when the 0-based kin is in GapKinTable, else 0.
+// 1 when the 0-based kin is in GapKinTable, else 0 (kin outside 0..259 too).
+// A search of the table: the record reads its answer from DayCountRecords.
 constexpr int IsPortalKin(int kin) {
   for (uint16_t gap : GapKinTable)
     if (gap == kin) return 1;
   return 0;
 }
 
+// Days of the year before each month: [0] = 0 before January, [11] = 334
+// before December, [12] = 365 after it. From MonthLengthTable.
+struct MonthStarts {
+  int16_t days[13];
+};
+constexpr MonthStarts DaysBeforeMonth = [] {
+  MonthStarts starts{};
+  for (int m = 0; m < 12; ++m) starts.days[m + 1] = int16_t(starts.days[m] + MonthLengthTable[m]);
+  return starts;
+}();
+static_assert(DaysBeforeMonth.days[6] == 181 && DaysBeforeMonth.days[12] == 365);
+
 // Days before month plus day - 1: 0 on 1 January, 364 on 31 December.
-// month 1..12, day >= 1 (a day past the month's end counts on).
+// month 1..12 (below 1 counts no month before it, above 12 all twelve),
+// day >= 1 (a day past the month's end counts on); the sum wraps as a
+// signed 16-bit value.
 constexpr int16_t DayOfYear(int16_t month, int16_t day) {
-  int16_t days = int16_t(day - 1);                                   // [0, 32766]
-  for (int m = 0; m < month - 1 && m < 12; ++m) days = int16_t(days + MonthLengthTable[m]);
-  return days;
+  const int before = month < 1 ? 0 : month > 12 ? 12 : month - 1;  // [0, 12]
+  return int16_t(day - 1 + DaysBeforeMonth.days[before]);
 }
 
 // The non-negative remainder of count by 260, 0..259: the exact remainder,
@@ -96,16 +111,9 @@ constexpr int16_t ComputeGuide(int16_t waveSeal, int16_t tone) {
   return int16_t(v % 20);
 }
 
-// The record of the date. year is read as unsigned 16-bit (below 100 means
-// 1900 + year); month must be 1..12 and day at least 1; a day past the
-// month's end runs on into the next month (30 February is 2 March).
-constexpr MayanDate ComputeMayanDate(uint16_t year, int16_t month, int16_t day) {
-  const uint16_t y = year < 100 ? uint16_t(year + 1900) : year;  // [100, 65535]
-  const int16_t dayOfYear = DayOfYear(month, day);                 // [0, 364] for a real day
-
-  const int32_t n = (int32_t(y) - EpochYear) * 365 + dayOfYear;  // day count, 0 on 1 Jan 1995
-  const unsigned d = unsigned(Mod260(n));                          // [0, 259]
-
+// The fields of a record that follow from the day count alone, portal..kin,
+// for d = the day count mod 260 (0..259); the 13-moon fields are 0.
+constexpr MayanDate DayCountRecord(unsigned d) {
   MayanDate r{};
   r.seal = int16_t((d + EpochSeal) % 20);
   r.tone = int16_t((d + EpochTone) % 13);
@@ -119,13 +127,57 @@ constexpr MayanDate ComputeMayanDate(uint16_t year, int16_t month, int16_t day) 
   r.portal = int16_t(IsPortalKin(r.kin));
   r.core = int16_t(r.kin >= 120 && r.kin <= 139);
   r.castle = int16_t(r.kin / 52);
+  return r;
+}
+
+// DayCountRecord(d) for every d, 0..259, made when the engine is compiled.
+struct DayCountRecordTable {
+  MayanDate byCount[260];
+};
+constexpr DayCountRecordTable DayCountRecords = [] {
+  DayCountRecordTable table{};
+  for (unsigned d = 0; d < 260; ++d) table.byCount[d] = DayCountRecord(d);
+  return table;
+}();
+
+// The 13-moon fields of m, the day of the 13-moon year counted from 0 on
+// 26 July (m >= 0; a real day has m <= 364).
+struct MoonDayFields {
+  int16_t weekDay;  // m mod 7, 0..6
+  int16_t moonDay;  // m mod 28, 0..27
+  int16_t moon;     // m / 28, 0..13 for a real day; 13 is the free day
+};
+constexpr MoonDayFields MoonDayOf(int m) {
+  return {int16_t(m % 7), int16_t(m % 28), int16_t(m / 28)};
+}
+// MoonDayOf(m) for every m, 0..364, made when the engine is compiled.
+struct MoonDayTable {
+  MoonDayFields of[365];
+};
+constexpr MoonDayTable MoonDays = [] {
+  MoonDayTable table{};
+  for (int m = 0; m < 365; ++m) table.of[m] = MoonDayOf(m);
+  return table;
+}();
+
+// The record of the date. year is read as unsigned 16-bit (below 100 means
+// 1900 + year); month must be 1..12 and day at least 1; a day past the
+// month's end runs on into the next month (30 February is 2 March).
+constexpr MayanDate ComputeMayanDate(uint16_t year, int16_t month, int16_t day) {
+  const uint16_t y = year < 100 ? uint16_t(year + 1900) : year;  // [100, 65535]
+  const int16_t dayOfYear = DayOfYear(month, day);                 // [0, 364] for a real day
+
+  const int32_t n = (int32_t(y) - EpochYear) * 365 + dayOfYear;  // day count, 0 on 1 Jan 1995
+  MayanDate r = DayCountRecords.byCount[Mod260(n)];
 
   // Day of the 13-moon year: 0 on 26 July, 364 on 25 July (the free day).
   int m = dayOfYear + 1 - MoonYearStartDay;  // [-206, 158] for a real day
-  while (m < 0) m += 365;                    // [0, 364]
-  r.moon = int16_t(m / 28);                  // [0, 13]
-  r.moonDay = int16_t(m % 28);               // [0, 27]
-  r.weekDay = int16_t(m % 7);                // [0, 6]
+  if (m < 0) m += 365;                       // [0, 364] for a real day
+  if (m < 0) m = (m % 365 + 365) % 365;      // a day before the year: 365 added until in it
+  const MoonDayFields moonDay = m < 365 ? MoonDays.of[m] : MoonDayOf(m);  // m > 364: past the year
+  r.weekDay = moonDay.weekDay;
+  r.moonDay = moonDay.moonDay;
+  r.moon = moonDay.moon;
 
   const bool beforeNewYear = month < 7 || (month == 7 && day < 26);
   r.moonYear = int16_t(beforeNewYear ? y - 1 : y);

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
-#include "engine/names.h"
+#include "engine/text_pieces.h"
 
 GregorianDate CurrentDate = {1, 1, 1995};
 
@@ -19,54 +18,6 @@ char (&OracleText)[OracleTextSize] = ProgramDay.text.bytes;
 uint16_t& OracleWriteIndex = ProgramDay.text.size;
 
 namespace {
-constexpr int kFreeDayMoon = 13;
-constexpr std::size_t kWorkSize = 400;  // one formatted line before it is stored
-
-// One argument of FormatLine: a string for %s or a number for %d.
-struct LineArg {
-  LineArg(const char* text) : text(text) {}
-  LineArg(int number) : text(nullptr), number(number) {}
-  const char* text;
-  int number = 0;
-};
-
-// The part of the platform's wsprintf the lines use, %s and %d, into work
-// (cut to size with its NUL). By hand because an export composes the lines
-// of a million days.
-void FormatLine(char* work, std::size_t size, const char* format,
-                std::initializer_list<LineArg> args) {
-  char* at = work;
-  char* const end = work + size - 1;
-  auto put = [&](char c) {
-    if (at < end) *at++ = c;
-  };
-  const LineArg* arg = args.begin();
-  for (const char* f = format; *f; ++f) {
-    if (f[0] == '%' && (f[1] == 's' || f[1] == 'd') && arg != args.end()) {
-      if (f[1] == 's') {
-        for (const char* t = arg->text; *t; ++t) put(*t);
-      } else {
-        char digits[12];
-        int n = 0;
-        long value = arg->number;
-        if (value < 0) {
-          put('-');
-          value = -value;
-        }
-        do {
-          digits[n++] = char('0' + value % 10);
-        } while ((value /= 10) != 0);
-        while (n > 0) put(digits[--n]);
-      }
-      ++arg;
-      ++f;
-    } else {
-      put(*f);
-    }
-  }
-  *at = '\0';
-}
-
 // Appends line and its NUL to text at index; a line that does not fit is cut
 // so that text always ends in a NUL. Returns the new index.
 std::size_t AppendLine(char* text, std::size_t size, std::size_t index, const char* line) {
@@ -79,6 +30,28 @@ std::size_t AppendLine(char* text, std::size_t size, std::size_t index, const ch
   return index + n + 1;
 }
 
+// The lines' pieces in the program's own bytes, and the room the composer
+// needs: the eleven lines at their longest with their NULs, and the slack
+// of the last whole-slot copy.
+constexpr TextPieces kPieces = TextPiecesIn(TextEncoding::Cp1252);
+constexpr std::size_t kComposeRoom = LongestLines(kPieces) + 11 + PieceWriterSlack;
+static_assert(kComposeRoom <= OracleTextSize);
+
+// The eleven lines of the day, each ended by NUL, into text, which has
+// kComposeRoom bytes (the bytes after the last NUL are left as the slots
+// leave them). Returns the bytes stored.
+std::size_t ComposeLines(const MayanDate& r, const GregorianDate& date, char* text) {
+  PieceWriter w(text);
+  // Each line by a constant number, so that each PutLine is its own case.
+  auto line = [&](int n) {
+    w = PutLine(w, kPieces, r, date, n);
+    w.PutByte('\0');
+  };
+  line(0), line(1), line(2), line(3), line(4), line(5), line(6), line(7), line(8), line(9),
+      line(10);
+  return std::size_t(w.at() - text);
+}
+
 }  // namespace
 
 int AppendOracleLine(const char* text) {
@@ -88,43 +61,14 @@ int AppendOracleLine(const char* text) {
 
 std::size_t ComposeOracleText(const MayanDate& r, const GregorianDate& date, char* text,
                               std::size_t size) {
+  if (size >= kComposeRoom) return ComposeLines(r, date, text);
+  // A smaller buffer: the lines composed aside, then stored one by one and
+  // cut where they do not fit.
+  char whole[kComposeRoom];
+  const std::size_t wholeSize = ComposeLines(r, date, whole);
   std::size_t at = 0;
-  auto append = [&](const char* line) { at = AppendLine(text, size, at, line); };
-  char work[kWorkSize];
-  const bool freeDay = r.moon == kFreeDayMoon;
-
-  FormatLine(work, sizeof work, "%s %s %s",
-             {SealNames[r.seal], ToneNames[r.tone], ColorNames[r.color]});
-  append(work);
-  append("______\n");
-  FormatLine(work, sizeof work, "Yo %s para %s,", {ToneVerbs[r.tone], SealVerbs[r.seal]});
-  append(work);
-  FormatLine(work, sizeof work, "%s %s.", {ToneActions[r.tone], SealEssences[r.seal]});
-  append(work);
-  FormatLine(work, sizeof work, "Sello %s %s", {SealCells[r.seal], SealPowers[r.seal]});
-  append(work);
-  FormatLine(work, sizeof work, "Con el tono %s %s.",
-             {ToneNamesLower[r.tone], TonePowers[r.tone]});
-  append(work);
-  if (r.guide == r.seal) {
-    append("Estoy guiado por mi propio poder al doble.");
-  } else {
-    FormatLine(work, sizeof work, "Estoy guiado por el poder %s.", {SealPowers[r.guide]});
-    append(work);
-  }
-  append(r.portal == 1 ? "Soy un Portal de Activacion Galactico." : "");
-  FormatLine(work, sizeof work, "%d %s %d", {date.day, MonthNames[date.month - 1], date.year});
-  append(work);
-  if (freeDay) {
-    append(ToneNames[kFreeDayMoon]);
-    append(ToneNames[kFreeDayMoon]);
-  } else {
-    FormatLine(work, sizeof work, "%d %s", {r.moonDay + 1, ToneNames[r.moon]});
-    append(work);
-    FormatLine(work, sizeof work, "%s, %d %s",
-               {WeekdayNames[r.moonDay % 7], r.moonDay + 1, ToneNames[r.moon]});
-    append(work);
-  }
+  for (std::size_t line = 0; line < wholeSize; line += std::strlen(whole + line) + 1)
+    at = AppendLine(text, size, at, whole + line);
   return at;
 }
 

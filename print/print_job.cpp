@@ -1,5 +1,6 @@
 #include "print/print_job.h"
 
+#include <cctype>
 #include <utility>
 
 #include "engine/app_settings.h"
@@ -105,7 +106,16 @@ PrintJobHooks WindowPrintJobHooks() {
   };
   // The main window of the hooks' making gone: the session ended.
   hooks.ending = [main = MainWindow()] { return main != 0 && !IsWindow(main); };
-  hooks.tell = [](const std::string& message, const std::string&) { ShowMessage(message); };
+  // The printer service's reason, when the message does not hold it, as a
+  // sentence of its own: the user learns why (the server does not answer).
+  hooks.tell = [](const std::string& message, const std::string& detail) {
+    std::string text = message;
+    if (!detail.empty() && message.find(detail) == std::string::npos) {
+      text += "\n\n" + detail + ".";
+      text[message.size() + 2] = char(std::toupper(static_cast<unsigned char>(detail[0])));
+    }
+    ShowMessage(text);
+  };
   return hooks;
 }
 

@@ -27,11 +27,14 @@ constexpr DialogItem kAboutItems[] = {
     {Control::DefPushButton, IdOk, "OK", 163, 6, 50, 14, StyleTabStop},
     {Control::PushButton, IdCancel, "Cancel", 163, 23, 50, 14, StyleTabStop},
     {Control::Icon, -1, MayanIconName, 16, 10, 21, 20},
+    // The column's lines stand 8 units apart, the height of a line of the
+    // font, as the lines of the wrapped contact block do; its groups are
+    // set apart by the same gap of 12 to 13 units.
     {Control::LText, -1, "Zentrik Calendar Viewer", 46, 9, 110, 8},
-    {Control::LText, -1, "Written by the Zentrik developers", 46, 21, 110, 8},
-    {Control::LText, -1, "Version 1.20", 46, 31, 110, 8},
-    {Control::LText, -1, "Thanks to all who keep the count of days", 46, 46, 147, 8},
-    {Control::LText, -1, "and to everyone who tried this program.", 46, 56, 147, 8},
+    {Control::LText, -1, "Written by the Zentrik developers", 46, 17, 110, 8},
+    {Control::LText, -1, "Version 1.20", 46, 25, 110, 8},
+    {Control::LText, -1, "Thanks to all who keep the count of days", 46, 45, 147, 8},
+    {Control::LText, -1, "and to everyone who tried this program.", 46, 53, 147, 8},
     {Control::LText, -1,
      "Questions, corrections and ideas are welcome on the project's issue tracker. "
      "Please name the date you looked up and what the program showed.",

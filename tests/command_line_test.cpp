@@ -559,14 +559,26 @@ TEST(PrintToFile, AKillWhileWritingPagesLeavesOldFilesOrWholePages) {
                                "sleep " + delay + "; kill -9 $! 2>/dev/null; wait";
     RunCommand("/bin/sh", {"-c", script, ZENTRIK_EXE}, app.work.Path().string(),
                {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY="});
+    // Besides the pages, only what an interrupted commit leaves under the
+    // set's own hidden name (its staged pages, marker and lock), which the
+    // next run clears.
     std::set<std::string> entries;
-    for (const auto& e : std::filesystem::directory_iterator(app.work.Path()))
-      entries.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(app.work.Path())) {
+      const std::string leaf = e.path().filename().string();
+      if (leaf.rfind(".p.png.", 0) != 0) entries.insert(leaf);
+    }
     EXPECT_EQ(entries, std::set<std::string>(names.begin(), names.end())) << "after " << delay;
     for (const std::string& n : names) {
       const std::string bytes = test_support::ReadFile(app.work.File(n));
       EXPECT_TRUE(bytes == "old" || isWholePng(bytes)) << n << " after " << delay;
     }
+    auto again = app.Run({"--print-to", "p.png", "--copies", "4", "--dpi", "100"});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    entries.clear();
+    for (const auto& e : std::filesystem::directory_iterator(app.work.Path()))
+      entries.insert(e.path().filename().string());
+    EXPECT_EQ(entries, std::set<std::string>(names.begin(), names.end()))
+        << "the run after a kill at " << delay;
   }
 }
 

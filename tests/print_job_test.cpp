@@ -160,15 +160,22 @@ TEST_F(PrintJobTest, TheWindowGoingDuringAJobStopsIt) {
 }
 
 TEST_F(PrintJobTest, NoDefaultPrinterOpensTheDialog) {
-  for (const char* entry : {"", "Office", "Gone,CUPS,ipp://x"}) {
-    SCOPED_TRACE(entry);
-    printers.defaultEntry = entry;
+  const struct {
+    const char* entry;
+    const char* device;  // the name the reason gives
+  } cases[] = {{"", ""}, {"Office", "Office"}, {"Gone,CUPS,ipp://x", "Gone"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    printers.defaultEntry = c.entry;
     printers.events.clear();
     hw.messageBoxes.clear();
     printers.dialogChoice.clear();  // the user cancels
     EXPECT_EQ(StartPrintJob(0), 0);
     EXPECT_EQ(printers.events, std::vector<std::string>{"DIALOG"});
-    EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Cannot Open Printer"});
+    // The reason follows as a sentence of its own.
+    EXPECT_EQ(hw.messageBoxes,
+              std::vector<std::string>{"Cannot Open Printer\n\nThere is no printer named " +
+                                       std::string(c.device) + "; the print dialog was cancelled."});
     EXPECT_EQ(hw.messageBoxCaptions.back(), "Zoroz Idizuzivur");
     ExpectAllReleased();
 
@@ -190,7 +197,8 @@ TEST_F(PrintJobTest, AWorkingDefaultPrinterShowsNoDialog) {
 TEST_F(PrintJobTest, StartDocFailureIsToldAndReleasesEverything) {
   printers.failStartDoc = SpError;
   EXPECT_EQ(StartPrintJob(0), 0);
-  EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Unable to start print job"});
+  EXPECT_EQ(hw.messageBoxes,
+            std::vector<std::string>{"Unable to start print job\n\nThe job could not be started."});
   EXPECT_EQ(printers.events, (std::vector<std::string>{"OPEN Office", "SETABORTPROC",
                                                        "STARTDOC Zentrik Calendar", "CLOSE"}));
   ExpectAllReleased();
@@ -202,7 +210,12 @@ TEST_F(PrintJobTest, NoCopiesOrNoPageRoutinePrintsNothing) {
   struct Case {
     int16_t copies;
     int16_t style;
-  } cases[] = {{0, 0}, {-5, 0}, {2, 13}, {2, -1}, {1, 99}};
+    const char* why;  // the message box's second line
+  } cases[] = {{0, 0, "The number of copies is 0."},
+               {-5, 0, "The number of copies is -5."},
+               {2, 13, "Page style 13 has no page."},
+               {2, -1, "Page style -1 has no page."},
+               {1, 99, "Page style 99 has no page."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.copies) + " copies of style " + std::to_string(c.style));
     printers.events.clear();
@@ -212,7 +225,7 @@ TEST_F(PrintJobTest, NoCopiesOrNoPageRoutinePrintsNothing) {
     EXPECT_EQ(printers.events,
               (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
                                         "ABANDON", "CLOSE"}));
-    EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Nothing to print"});
+    EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{std::string("Nothing to print\n\n") + c.why});
     ExpectAllReleased();
   }
 }

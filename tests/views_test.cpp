@@ -292,7 +292,14 @@ TEST_F(ViewTest, GlyphOnlyViewShowsTheSealAloneInTheWindow) {
       ASSERT_EQ(frames.size(), 1u);
       EXPECT_EQ(frames[0], 0u);
       const Primitive& frame = dc.Primitives()[0];
-      EXPECT_EQ(frame.rect, (DeviceRect{5, 5, 5 + c.size, 5 + c.size}));
+      // The frame's ink, half its pen outside the square, fills the square
+      // of the smaller side less 10 at (5, 5): 5 units clear of every edge.
+      const int half = frame.pen.width / 2;
+      EXPECT_NEAR(frame.rect.left - half, 5, 1);
+      EXPECT_NEAR(frame.rect.top - half, 5, 1);
+      EXPECT_NEAR(frame.rect.right + half, 5 + c.size, 1);
+      EXPECT_NEAR(frame.rect.bottom + half, 5 + c.size, 1);
+      EXPECT_EQ(frame.rect.right - frame.rect.left, frame.rect.bottom - frame.rect.top);
       EXPECT_EQ(frame.brush.color, SealColors[CurrentMayan.seal % 4]);
       // A target origin does not move the square.
       RecordingDc moved(1000, 1000);

@@ -216,6 +216,11 @@ void CupsServer::Stop() {
   pid_ = -1;
 }
 
+bool CupsServer::Restart(std::string& error) {
+  Stop();
+  return Start(error);
+}
+
 bool CupsServer::Signal(int sig) const { return pid_ > 0 && ::kill(pid_, sig) == 0; }
 
 bool CupsServer::AddQueue(const std::string& name, bool makeDefault, std::string& error,

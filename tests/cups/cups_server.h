@@ -23,6 +23,9 @@ class CupsServer {
   // user's choice counts); children inherit it. False with error filled.
   bool Start(std::string& error);
   void Stop();
+  // Stops the server as a system does (SIGTERM: it writes its jobs down) and
+  // starts it again on the same folders, queues and jobs.
+  bool Restart(std::string& error);
   bool Running() const { return pid_ > 0; }
   // Sends sig to cupsd (SIGSTOP, SIGCONT, SIGKILL; Stop reaps it after).
   bool Signal(int sig) const;

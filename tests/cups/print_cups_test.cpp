@@ -104,10 +104,28 @@ class CupsPrint : public ::testing::Test {
   }
   void SetUp() override { ASSERT_EQ(startError, nullptr) << *startError; }
 
-  test_support::CommandResult Zentrik(std::vector<std::string> args) {
-    return RunCommand(
-        ZENTRIK_EXE, args, work.Path().string(),
-        {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
+  test_support::CommandResult Zentrik(std::vector<std::string> args,
+                                      std::vector<std::string> env = {}) {
+    env.insert(env.end(),
+               {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
+    return RunCommand(ZENTRIK_EXE, args, work.Path().string(), env);
+  }
+  // `zentrik --print --style 10 --copies 200 7/26/1995`, a job of some
+  // seconds, started in the background with no output; its process id.
+  pid_t StartLongJob() {
+    const pid_t child = fork();
+    if (child == 0) {
+      ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+      ::setenv("DISPLAY", "", 1);
+      ::setenv("WAYLAND_DISPLAY", "", 1);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(ZENTRIK_EXE, "zentrik", "--print", "--style", "10", "--copies", "200",
+              "7/26/1995", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return child;
   }
   // The jobs the server got since the test began (ids grow).
   std::vector<CupsServer::Job> NewJobs() {
@@ -285,19 +303,26 @@ TEST_F(CupsPrint, ASilentServerIsNamedAsSuch) {
   ASSERT_TRUE(silent.Start(error)) << error;
   ASSERT_TRUE(silent.AddQueue("Office", true, error)) << error;
   ASSERT_TRUE(silent.Signal(SIGSTOP));
+  const std::string noDefault =
+      "zentrik: Cannot Open Printer: no default printer: the print server does not answer; no "
+      "print dialog can be shown here\n";
+  // The user's own default (LPDEST, PRINTER) is looked up by libcups, which
+  // must not retry beyond the bound either.
   const struct {
     std::vector<std::string> args;
-    const char* err;
+    std::vector<std::string> env;
+    std::string err;
   } cases[] = {
-      {{"--print", "7/26/1995"},
-       "zentrik: Cannot Open Printer: no default printer: the print server does not answer; no "
-       "print dialog can be shown here\n"},
-      {{"--print", "--printer", "Office", "7/26/1995"},
+      {{"--print", "7/26/1995"}, {}, noDefault},
+      {{"--print", "7/26/1995"}, {"LPDEST=Office"}, noDefault},
+      {{"--print", "7/26/1995"}, {"PRINTER=Office"}, noDefault},
+      {{"--print", "--printer", "Office", "7/26/1995"}, {},
        "zentrik: Cannot Open Printer: cannot open the printer Office: the print server does not "
        "answer; no print dialog can be shown here\n"},
   };
   for (const auto& c : cases) {
-    const auto r = Zentrik(c.args);
+    SCOPED_TRACE(c.env.empty() ? c.args[1] : c.env[0]);
+    const auto r = Zentrik(c.args, c.env);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, c.err);
   }
@@ -341,18 +366,7 @@ TEST_F(CupsPrint, AJobKilledAtAnyMomentIsLeftNowhere) {
       const int ms = moment(random);
       SCOPED_TRACE(std::string(strsignal(sig)) + " after " + std::to_string(ms) + " ms");
       MarkJobs();
-      const pid_t child = fork();
-      if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        ::setenv("DISPLAY", "", 1);
-        ::setenv("WAYLAND_DISPLAY", "", 1);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execl(ZENTRIK_EXE, "zentrik", "--print", "--style", "10", "--copies", "200",
-                "7/26/1995", static_cast<char*>(nullptr));
-        _exit(127);
-      }
+      const pid_t child = StartLongJob();
       ASSERT_GT(child, 0);
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       ::kill(child, sig);
@@ -361,16 +375,106 @@ TEST_F(CupsPrint, AJobKilledAtAnyMomentIsLeftNowhere) {
       const bool outran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       if (!outran) {
         EXPECT_TRUE(WIFSIGNALED(status)) << status;
-        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);
+        if (WIFSIGNALED(status)) {
+          EXPECT_EQ(WTERMSIG(status), sig);
+        }
       }
       // The keeper of a killed job cancels it a moment after the kill.
       EXPECT_TRUE(server->WaitUntilIdle(10));
       for (const CupsServer::Job& job : NewJobs()) {
-        if (outran) EXPECT_EQ(job.state, kCompleted);
-        else EXPECT_TRUE(job.state == kCanceled || job.state == IPP_JSTATE_ABORTED) << job.state;
+        if (outran) {
+          EXPECT_EQ(job.state, kCompleted);
+        } else {
+          EXPECT_TRUE(job.state == kCanceled || job.state == IPP_JSTATE_ABORTED) << job.state;
+        }
       }
     }
   }
+}
+
+// The server stopped (SIGSTOP) during a job and continued later. A short
+// stop only delays the job, which then prints whole; SIGTERM during the stop
+// ends the program while the server is still stopped (it does not wait out
+// the server's silence: less than one request's bound), and once the
+// server answers again it keeps no job of it.
+TEST_F(CupsPrint, AServerStoppedAndContinuedDuringAJob) {
+  for (const bool term : {false, true}) {
+    SCOPED_TRACE(term ? "SIGTERM while stopped" : "no signal");
+    CupsServer paused;
+    std::string error;
+    ASSERT_TRUE(paused.Start(error)) << error;
+    ASSERT_TRUE(paused.AddQueue("Office", true, error)) << error;
+    const pid_t child = StartLongJob();
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(paused.Signal(SIGSTOP));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    int status = 0;
+    if (term) {
+      ::kill(child, SIGTERM);
+      pid_t ended = 0;
+      for (int i = 0; i < 400 && ended == 0; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_EQ(ended, child) << "the program waited on the stopped server";
+      paused.Signal(SIGCONT);
+      if (ended != child) ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    } else {
+      paused.Signal(SIGCONT);
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_TRUE(paused.WaitUntilIdle(20));
+    const std::vector<CupsServer::Job> jobs = paused.Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    if (term) {
+      EXPECT_TRUE(jobs[0].state == kCanceled || jobs[0].state == IPP_JSTATE_ABORTED);
+    } else {
+      EXPECT_EQ(jobs[0].state, kCompleted);
+    }
+    EXPECT_EQ(PdfPageCount(paused.DocumentOf(jobs[0].id)), term ? -1 : 200);
+  }
+  UseCupsServer(server->Socket());
+}
+
+// The server restarted during a job (stopped as a system stops it, so it
+// keeps its queued jobs, and started again a while later): the job fails,
+// or the program is killed as the server goes; either way its keeper
+// cancels the job once the server is back, and no job is left.
+TEST_F(CupsPrint, AServerRestartedDuringAJobKeepsNoJobOfIt) {
+  for (const bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "killed while the server is down" : "the job fails");
+    CupsServer restarting;
+    std::string error;
+    ASSERT_TRUE(restarting.Start(error)) << error;
+    ASSERT_TRUE(restarting.AddQueue("Office", true, error)) << error;
+    const pid_t child = StartLongJob();
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The kill comes as the server goes; the job may have failed a moment
+    // before it.
+    restarting.Signal(SIGTERM);
+    if (kill) ::kill(child, SIGKILL);
+    restarting.Stop();
+    int status = 0;
+    if (kill) {
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(restarting.Start(error)) << error;
+    if (!kill) {
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    }
+    EXPECT_TRUE(restarting.WaitUntilIdle(30));
+    const std::vector<CupsServer::Job> jobs = restarting.Jobs();
+    EXPECT_EQ(jobs.size(), 1u);  // the job was made before the restart
+    for (const CupsServer::Job& job : jobs)
+      EXPECT_TRUE(job.state == kCanceled || job.state == IPP_JSTATE_ABORTED) << job.state;
+  }
+  UseCupsServer(server->Socket());
 }
 
 // What the command line writes is the job's message and the server's reason,

@@ -8,13 +8,18 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
 #include <string>
 
 #include "platform/window/window_backend.h"
+#include "print/page_styles.h"
 #include "resources/resources.h"
 #include "shell/main_window.h"
 
@@ -226,6 +231,62 @@ TEST_F(QtWindowTest, TheDialogIsLaidOutInDialogUnitsOfItsFont) {
   EXPECT_LE(Width(size), 225 * 7 / 4);
   EXPECT_GE(Height(size), 150 * 12 / 8);
   EXPECT_LE(Height(size), 150 * 15 / 8);
+}
+
+// The shown dialog whose caption is title, or nullptr.
+QDialog* ShownDialog(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible() && d->windowTitle() == title)
+      return d;
+  return nullptr;
+}
+
+// Every text of every dialog is whole in its control: a label, a button or
+// a radio button as wide as its text needs, every page style's name on one
+// row of the print options list, which scrolls up and down only.
+TEST_F(QtWindowTest, EveryTextOfTheDialogsIsWholeInItsControl) {
+  for (const DialogTemplate* t :
+       {&MayanPrintOptions, &MayanDateSelectSpanish, &MayanAboutSpanish, &MayanAbortDlgSpanish, &MayanKeys}) {
+    SCOPED_TRACE(t->name);
+    const Hwnd dialog = CreateDialog(*t, main, TestDialogProc);
+    ASSERT_NE(dialog, 0u);
+    ShowWindow(dialog);
+    for (const PageStyle& style : PageStyles())
+      ListBoxAddString(dialog, IdPageStyleList, style.name);
+    PumpPendingMessages();
+    QDialog* d = ShownDialog(QString::fromLatin1(t->caption));
+    ASSERT_NE(d, nullptr);
+    for (QLabel* label : d->findChildren<QLabel*>())
+      if (!label->wordWrap() && !label->text().isEmpty())
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+    for (QRadioButton* radio : d->findChildren<QRadioButton*>())
+      EXPECT_LE(radio->sizeHint().width(), radio->width()) << radio->text().toStdString();
+    for (QPushButton* button : d->findChildren<QPushButton*>())
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width())
+          << button->text().toStdString();
+    for (QListWidget* list : d->findChildren<QListWidget*>()) {
+      EXPECT_TRUE(list->verticalScrollBar()->isVisible());  // more styles than rows
+      EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+      EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width());
+      EXPECT_GE(list->viewport()->height(), 5 * list->sizeHintForRow(0));
+    }
+    EXPECT_TRUE(DestroyWindow(dialog));
+  }
+}
+
+// The program's own interface speaks in one face: the menus as the dialogs.
+TEST_F(QtWindowTest, TheMenusAndTheDialogsShareOneFace) {
+  QString menuFace;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* bar = w->findChild<QMenuBar*>(); bar != nullptr && w->isVisible()) menuFace = QFontInfo(bar->font()).family();
+  const Hwnd dialog = CreateDialog(MayanAboutSpanish, main, TestDialogProc);
+  ShowWindow(dialog);
+  QDialog* d = ShownDialog(QStringLiteral("About Zentrik Calendar"));
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(menuFace.isEmpty());
+  EXPECT_EQ(menuFace, QFontInfo(d->font()).family());
+  EXPECT_EQ(QFontInfo(QApplication::font()).family(), QFontInfo(d->font()).family());
+  EXPECT_TRUE(DestroyWindow(dialog));
 }
 
 TEST_F(QtWindowTest, ShowMessageIsCaptionedAndOwnedByTheMainWindow) {

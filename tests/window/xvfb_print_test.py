@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """File > Print in the real window on a private X server, on a CUPS server
 of the test's own (zentrik_test_cups_server): the job, the abort dialog and
-its Cancel during a long job, and the system print dialog where there is no
-default printer.
+its Cancel during a long job, the system print dialog where there is no
+default printer, and a print server that takes connections and answers
+nothing (stopped with SIGSTOP): the window's wait, its message and the
+session's end during it.
 
 Usage: xvfb_print_test.py ZENTRIK_EXE CUPS_SERVER_EXE [unittest arguments]
 With ZENTRIK_SHOTS=DIR set, the dialogs' pictures are written there.
 """
+import ctypes
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -44,14 +48,66 @@ class CupsServer:
                            capture_output=True, text=True, timeout=30)
         return [line.split()[0] for line in r.stdout.splitlines() if line.strip()]
 
+    def cupsd(self):
+        """The process id of the server's cupsd."""
+        out = subprocess.run(["pgrep", "-P", str(self.process.pid), "-x", "cupsd"],
+                             capture_output=True, text=True).stdout.split()
+        return int(out[0])
+
     def document(self, job):
         number = int(job.rsplit("-", 1)[1])
         return os.path.join(self.spool, "d%05d-001" % number)
 
 
+def text_clearance(path):
+    """The least distance, in points, from any word of the PDF's first page
+    to the sheet's nearest edge (pdftotext -bbox)."""
+    r = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "-bbox", path, "-"],
+                       capture_output=True, text=True, timeout=30)
+    page = re.search(r'<page width="([\d.]+)" height="([\d.]+)"', r.stdout)
+    width, height = float(page.group(1)), float(page.group(2))
+    boxes = [tuple(map(float, m)) for m in re.findall(
+        r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)"', r.stdout)]
+    return min(min(x0, y0, width - x1, height - y1) for x0, y0, x1, y1 in boxes)
+
+
 def pdf_info(path):
     r = subprocess.run(["pdfinfo", path], capture_output=True, text=True, timeout=30)
     return dict(re.findall(r"^(\w[\w ]*):\s+(.*)$", r.stdout, re.M))
+
+
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+class Pointer:
+    """The cursor the X server shows now (XFixes), as its picture's bytes."""
+
+    def __init__(self, display_name):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xfixes = ctypes.CDLL("libXfixes.so.3")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+        self.xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        self.display = self.x11.XOpenDisplay(display_name.encode())
+
+    def picture(self):
+        image = self.xfixes.XFixesGetCursorImage(self.display)
+        c = image.contents
+        data = bytes(c.width) + bytes(c.height) + b"".join(
+            (c.pixels[i] & 0xffffffff).to_bytes(4, "little") for i in range(c.width * c.height))
+        self.x11.XFree(image)
+        return data
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
 
 
 class PrintFromTheWindow(WindowTestCase):
@@ -179,6 +235,17 @@ class PrintFromTheWindow(WindowTestCase):
         self.assertEqual(info.get("Title"), "Zentrik Calendar")
         self.assertEqual(info.get("Pages"), "1")
         self.assertEqual(server.jobs(), [])  # nothing went to the printer
+        # A file has no hardware margins: its page keeps the quarter inch of
+        # a page written by --print-to on the same paper, where the longest
+        # line ends.
+        paper = "a4" if info.get("Page size", "").startswith("595") else "letter"
+        written = os.path.join(self.home, "print-to.pdf")
+        subprocess.run([xvfb_support.ZENTRIK, "--print-to", written, "--paper", paper, "7/26/1995"],
+                       env=self.env(QT_QPA_PLATFORM="offscreen"), check=True, timeout=60,
+                       capture_output=True)
+        clearance = text_clearance(pdf)
+        self.assertGreaterEqual(clearance, 18.0)  # a quarter inch, in points
+        self.assertAlmostEqual(clearance, text_clearance(written), delta=0.5)
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
@@ -197,6 +264,84 @@ class PrintFromTheWindow(WindowTestCase):
         self.assertIn("Wavespells", text)
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
+
+    def visible(self, name):
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"],
+                              env=self.env(), capture_output=True, text=True).stdout.split()
+
+    def silent_server(self):
+        """The tests' server, stopped (SIGSTOP) once the window is up; the
+        program, its window and a cursor reader with the arrow's picture."""
+        server = self.serve("Office")
+        p = self.start("7/26/1995", CUPS_SERVER=server.socket)
+        w = self.find_window(TITLE)
+        self.settle(w)
+        picture = self.settle(w)
+        x, y, width, height = self.geometry(w)
+        self.x("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+        pointer = Pointer(self.display.name)
+        self.addCleanup(pointer.close)
+        time.sleep(0.3)
+        arrow = pointer.picture()
+        cupsd = server.cupsd()
+        os.kill(cupsd, signal.SIGSTOP)
+        self.addCleanup(os.kill, cupsd, signal.SIGCONT)
+        return server, p, w, picture, pointer, arrow
+
+    def test_a_silent_server_the_window_waits_busy_and_paints_then_says_why(self):
+        # Ctrl+P and File > Print ask the same.
+        for keys in (["ctrl+p"], ["alt+f", "p"]):
+            with self.subTest(keys=keys):
+                server, p, w, picture, pointer, arrow = self.silent_server()
+                for k in keys[:-1]:
+                    self.key(w, k)
+                    time.sleep(0.3)
+                asked = time.time()  # the last key's typing counts in the latency
+                self.key(w, keys[-1])
+                self.wait_for(lambda: pointer.picture() != arrow, what="the busy cursor")
+                busy = time.time() - asked
+                # The wait is the server's: its message is not there yet, and
+                # the window paints what it is uncovered to show.
+                self.assertEqual(self.visible("Zoroz Idizuzivur"), [])
+                self.x("xdotool", "windowunmap", "--sync", w)
+                self.x("xdotool", "windowmap", "--sync", w)
+                repainted = self.wait_for(lambda: self.pixels(w)[0] == picture or None,
+                                          timeout=3, what="the window to repaint")
+                self.assertTrue(repainted)
+                self.assertEqual(self.visible("Zoroz Idizuzivur"), [])
+                box = self.find_window("Zoroz Idizuzivur", timeout=30)
+                told = time.time() - asked
+                sys.stderr.write(f"busy cursor after {busy:.3f} s, message after {told:.1f} s\n")
+                time.sleep(0.3)
+                self.shot(box, "silent-server")
+                self.assertEqual(self.visible("Print"), [])  # no print dialog on a silent server
+                self.key(box, "Return")
+                self.wait_for(lambda: pointer.picture() == arrow, what="the arrow again")
+                self.key(w, "Escape")
+                self.assertEqual(self.wait_exit(p), 0)
+                self.doCleanups()
+                self.setUp()
+
+    def test_the_sessions_end_while_the_window_waits_ends_the_program(self):
+        server, p, w, picture, pointer, arrow = self.silent_server()
+        self.key(w, "alt+v")  # View > Advanced, to be saved
+        self.key(w, "a")
+        self.settle(w)
+        self.key(w, "ctrl+p")
+        self.wait_for(lambda: pointer.picture() != arrow, what="the busy cursor")
+        time.sleep(0.5)
+        p.send_signal(signal.SIGTERM)
+        ended = time.time()
+        # The program ends while the server is still silent: the wait on it
+        # is cut (a request's own bound is 5 s), and no dialog opens after.
+        status = self.wait_exit(p, timeout=4)
+        sys.stderr.write(f"ended {time.time() - ended:.3f} s after SIGTERM\n")
+        self.assertEqual(status, 0)
+        self.assertIn("PaintSelect=2", self.settings())
+        self.assertEqual(self.visible("Zoroz Idizuzivur"), [])
+        self.assertEqual(self.visible("Print"), [])
+        os.kill(server.cupsd(), signal.SIGCONT)
+        self.assertEqual(server.jobs(), [])
 
 
 if __name__ == "__main__":

@@ -12,8 +12,10 @@
 // job's state is checked at every page, so a job cancelled from outside or a
 // printer removed stops the job; every request on a connection of its own
 // whose waits end after kAnswerMs without an answer ("the print server does
-// not answer"), run off the GUI thread while the application's events are
-// processed, so the windows paint and take input meanwhile; the system print dialog
+// not answer"), run off the calling thread while the application's events are
+// processed, so the windows paint and take input meanwhile, and cut at once
+// when the session ends (SIGTERM, SIGHUP, SIGINT), so the program ends
+// promptly and leaves its job to the keeper; the system print dialog
 // (QPrintDialog, which offers a PDF file too) when a QApplication runs on a
 // display, its file choice written through an OutputFile (the old file or
 // a whole new one; a target that is no regular file refused), never opened
@@ -26,8 +28,10 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -44,10 +48,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "platform/dc/app.h"
 #include "platform/files/output_file.h"
@@ -56,6 +64,7 @@
 #include "platform/qt/dc/pdf_document.h"
 #include "platform/qt/dc/qt_dc.h"
 #include "platform/dc/recording.h"
+#include "platform/window/session.h"
 
 namespace {
 
@@ -82,19 +91,53 @@ constexpr int kAnswerMs = 5000;
 constexpr const char* kNoAnswer = "the print server does not answer";
 constexpr const char* kUnreachable = "the print server cannot be reached";
 
+// The connections open now, so that the session's end can cut their waits
+// short (a socket shut down wakes its poll at once).
+struct OpenConnections {
+  std::mutex mutex;
+  std::set<http_t*> open;
+  bool cut = false;  // the session ended: every connection is shut as it opens
+
+  void Add(http_t* http) {
+    std::lock_guard<std::mutex> lock(mutex);
+    open.insert(http);
+    if (cut) shutdown(httpGetFd(http), SHUT_RDWR);
+  }
+  void Remove(http_t* http) {
+    std::lock_guard<std::mutex> lock(mutex);
+    open.erase(http);
+  }
+  void CutAll() {
+    std::lock_guard<std::mutex> lock(mutex);
+    cut = true;
+    for (http_t* http : open) shutdown(httpGetFd(http), SHUT_RDWR);
+  }
+};
+OpenConnections& Connections() {
+  static OpenConnections connections;
+  return connections;
+}
+
 // One connection to the server for one piece of work, every wait on it
 // bounded by kAnswerMs. Its errors are read on the thread that used it
 // (libcups keeps the last error per thread).
 class ServerConnection {
  public:
-  ServerConnection() {
+  // cuttable: the session's end cuts it (the one request that is not, the
+  // cancel of a job no keeper stands by, runs to its bound).
+  explicit ServerConnection(bool cuttable = true) {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kAnswerMs, nullptr);
-    if (http_ != nullptr)
+    if (http_ != nullptr) {
       httpSetTimeout(http_, kAnswerMs / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
+      if (cuttable) Connections().Add(http_);
+      cuttable_ = cuttable;
+    }
   }
   ~ServerConnection() {
-    if (http_ != nullptr) httpClose(http_);
+    if (http_ == nullptr) return;
+    if (cuttable_) Connections().Remove(http_);
+    httpClose(http_);
   }
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
@@ -121,6 +164,7 @@ class ServerConnection {
 
  private:
   http_t* http_ = nullptr;
+  bool cuttable_ = false;
 };
 
 // What a piece of work on the server found: its result and, when it failed,
@@ -132,25 +176,35 @@ struct Answer {
   bool silent = false;
 };
 
-// Runs work to its end and returns what it returned. On the GUI thread of
-// an application the work runs on a thread of its own while the
-// application's events are processed, so the windows paint and take input
-// (what they take reaches the program's queue, as always); elsewhere it
-// runs here.
+// Runs work to its end on a thread of its own and returns what it returned.
+// On the GUI thread of an application the application's events are
+// processed meanwhile, so the windows paint and take input (what they take
+// reaches the program's queue, as always). Once the session has ended
+// (EndSessionSignal), every connection is cut and the work fails at once.
 template <class T>
 T Await(const std::function<T()>& work) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || QThread::currentThread() != app->thread()) return work();
+  const bool events = app != nullptr && QThread::currentThread() == app->thread();
   std::future<T> done = std::async(std::launch::async, work);
-  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    if (EndSessionSignal() != 0) Connections().CutAll();
+    if (events) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   return done.get();
 }
+
+// How long a keeper tries again to cancel its job while the server cannot
+// be reached: a restart takes seconds, a server gone for longer is gone.
+constexpr int kKeeperRetrySeconds = 600;
 
 // The keeper of a job this process started: a child process that cancels
 // the job at the server (with the CUPS client `cancel`) when this process
 // ends before it said the job is settled, by a kill or a crash; the server
-// alone would keep a job without its document queued for good.
+// alone would keep a job without its document queued for good. While the
+// server cannot be reached (it restarts) the keeper tries again, after
+// pauses of 1, 2, 4, then 8 s, for up to kKeeperRetrySeconds; a server that
+// takes the connection and is silent (stopped) holds the one cancel until
+// it answers.
 class JobKeeper {
  public:
   JobKeeper(int jobId) {
@@ -159,9 +213,17 @@ class JobKeeper {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // Everything the child needs is made before the fork: after it, only
-    // calls that are safe in a child of a threaded process.
+    // calls that are safe in a child of a threaded process. `cancel` speaks
+    // in the C locale, so that the keeper can read why it failed.
     const std::string server = cupsServer(), id = std::to_string(jobId);
     const char* argv[] = {"cancel", "-h", server.c_str(), id.c_str(), nullptr};
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "LC_ALL=", 7) != 0) environment.emplace_back(*e);
+    environment.emplace_back("LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
       struct sigaction ignore {};
@@ -181,8 +243,7 @@ class JobKeeper {
       while ((got = read(0, &byte, 1)) < 0 && errno == EINTR) {
       }
       if (got == 1) _exit(0);  // settled
-      execv(program, const_cast<char* const*>(argv));
-      _exit(127);
+      _exit(CancelUntilReached(program, const_cast<char* const*>(argv), envp.data()));
     }
     close(fds[0]);
     if (pid < 0) {
@@ -195,6 +256,9 @@ class JobKeeper {
   ~JobKeeper() { Settle(true); }
   JobKeeper(const JobKeeper&) = delete;
   JobKeeper& operator=(const JobKeeper&) = delete;
+
+  // A keeper process stands by to cancel the job.
+  bool StandsBy() const { return pid_ > 0; }
 
   // settled: the job printed or was cancelled, the keeper goes; otherwise
   // it cancels the job now.
@@ -214,6 +278,51 @@ class JobKeeper {
   }
 
  private:
+  // In the keeper: runs `cancel` until the server was reached or the time
+  // is up; 0 when it cancelled the job. Only async-signal-safe calls.
+  static int CancelUntilReached(const char* program, char* const* argv, char* const* envp) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int pause = 1;; pause = std::min(pause * 2, 8)) {
+      int out[2];
+      if (pipe(out) != 0) return 1;
+      const pid_t cancel = fork();
+      if (cancel == 0) {
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        execve(program, argv, envp);
+        _exit(127);
+      }
+      close(out[1]);
+      // What `cancel` said, its start at least.
+      char said[512];
+      std::size_t length = 0;
+      for (;;) {
+        char chunk[256];
+        const ssize_t got = read(out[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got && length + 1 < sizeof said; ++i) said[length++] = chunk[i];
+      }
+      said[length] = '\0';
+      close(out[0]);
+      if (cancel < 0) return 1;
+      int status = 0;
+      while (waitpid(cancel, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+      // The server answered (the job is gone or ended): nothing to retry.
+      if (std::strstr(said, "Unable to connect") == nullptr) return 1;
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (now.tv_sec - start.tv_sec + pause > kKeeperRetrySeconds) return 1;
+      timespec wait{pause, 0};
+      while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+      }
+    }
+  }
+
   // The CUPS client that cancels a job, found on PATH before any fork;
   // nullptr when there is none (then a killed job stays queued).
   static const char* CancelProgram() {
@@ -270,9 +379,9 @@ Answer<int> JobState(int jobId) {
 }
 
 // Cancels the job at the server; true when the server took the cancel (or
-// the job had ended already).
-bool CancelJob(const std::string& printer, int jobId) {
-  ServerConnection server;
+// the job had ended already). cuttable: as ServerConnection's.
+bool CancelJob(const std::string& printer, int jobId, bool cuttable) {
+  ServerConnection server(cuttable);
   if (server.get() == nullptr) return false;
   if (cupsCancelJob2(server.get(), printer.c_str(), jobId, 0) == IPP_STATUS_OK) return true;
   return server.Answered();
@@ -467,8 +576,12 @@ class CupsPrinterDc : public PrinterDc {
       std::string printer, instance;
       SplitDestination(sink_.destination, printer, instance);
       const int jobId = jobId_;
-      const bool cancelled = Await<bool>([&] { return CancelJob(printer, jobId); });
-      // Not taken (the server went away): the keeper tries once more.
+      // After the session's end a keeper standing by cancels the job, and
+      // this process does not wait on the server for it.
+      const bool cuttable = keeper_ && keeper_->StandsBy();
+      const bool cancelled = Await<bool>([&] { return CancelJob(printer, jobId, cuttable); });
+      // Not taken (the server went away or the session ended): the keeper
+      // cancels it, trying again while the server cannot be reached.
       if (keeper_) keeper_->Settle(cancelled);
       keeper_.reset();
       jobId_ = 0;

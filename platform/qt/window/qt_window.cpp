@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -49,6 +50,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -66,6 +68,15 @@
 #include "platform/window/window_registry.h"
 
 namespace {
+
+// The one face of the program's own interface, menus, dialogs and message
+// boxes alike: the metric twin of Arial, which the dialogs' templates were
+// laid out for. The pages choose their fonts themselves.
+QFont InterfaceFace(QFont font) {
+  font.setFamily(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
 
 class QtWindowBackend;
 
@@ -650,12 +661,8 @@ class QtWindowBackend : public WindowBackend {
     qd->setAttribute(Qt::WA_DeleteOnClose, false);
     QFont font = DialogFont(dialog);
     qd->setFont(font);
-    const QFontMetrics metrics(font);
-    // The average character of the font: the classic "A..Za..z" measure.
-    const int baseX = (metrics.horizontalAdvance(QStringLiteral(
-                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
-    const int baseY = metrics.height();
-    const DialogRect size = DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy, baseX, baseY);
+    const DialogUnits units(font);
+    const DialogRect size = units.Pixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
     qd->setFixedSize(size.cx, size.cy);
     if (ownerRecord != nullptr) {
       QWidget* origin = ownerRecord->kind == Record::Main ? static_cast<QWidget*>(Client(owner))
@@ -676,7 +683,7 @@ class QtWindowBackend : public WindowBackend {
     std::map<int, QWidget*> byId;  // the controls, for the labels tied to them
     std::vector<std::pair<QLabel*, int>> labels;
     for (const DialogItem& item : dialog.items) {
-      const DialogRect r = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy, baseX, baseY);
+      const DialogRect r = units.Pixels(item.x, item.y, item.cx, item.cy);
       QWidget* w = nullptr;
       const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
       const int id = item.id;
@@ -717,6 +724,10 @@ class QtWindowBackend : public WindowBackend {
           list->setSelectionMode(QAbstractItemView::SingleSelection);
           list->setVerticalScrollBarPolicy((item.style & StyleVScroll) ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOff);
+          // The template's list scrolls up and down only; a row is shown
+          // whole or cut at the edge, never shortened with an ellipsis.
+          list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+          list->setTextElideMode(Qt::ElideNone);
           w = list;
           break;
         }
@@ -767,12 +778,30 @@ class QtWindowBackend : public WindowBackend {
     return handle;
   }
 
+  // A template's dialog units in pixels of its font: a quarter of the
+  // font's average character across (the classic "A..Za..z" measure over
+  // 52) and an eighth of its height, as the font really measures, unrounded,
+  // so that a control holds the text its template was made for.
+  struct DialogUnits {
+    double quarterX, eighthY;
+    explicit DialogUnits(const QFont& font) {
+      const QFontMetricsF metrics(font);
+      quarterX = metrics.horizontalAdvance(QStringLiteral(
+                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52 / 4;
+      eighthY = metrics.height() / 8;
+    }
+    DialogRect Pixels(int x, int y, int cx, int cy) const {
+      auto across = [this](int v) { return int(std::lround(v * quarterX)); };
+      auto down = [this](int v) { return int(std::lround(v * eighthY)); };
+      return {across(x), down(y), across(cx), down(cy)};
+    }
+  };
+
   static QFont DialogFont(const DialogTemplate& dialog) {
-    // "MS Sans Serif" and its like are not on this system; the metric twin of
-    // Arial stands in for them, at the template's point size (8 when it
+    // "MS Sans Serif" and its like are not on this system; the interface
+    // face stands in for them, at the template's point size (8 when it
     // gives none) on a 96 dots per inch screen.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
+    QFont font = InterfaceFace(QFont());
     const int points = dialog.fontPoints > 0 ? dialog.fontPoints : 8;
     font.setPixelSize(int(points * 96 / 72.0 + 0.5));
     return font;
@@ -1152,5 +1181,6 @@ std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   app->setApplicationName(QStringLiteral("zentrik"));
   app->setDesktopFileName(QStringLiteral("zentrik"));
   app->setQuitOnLastWindowClosed(false);
+  QApplication::setFont(InterfaceFace(QApplication::font()));
   return std::make_unique<QtWindowBackend>(std::move(app));
 }
