@@ -2,8 +2,7 @@
 //
 // Implements: the graphics module's InitOffscreenGraphics (platform/dc/app.h), and
 // for both application objects, this one and the window backend's, the
-// program-name-only arguments and the quiet start-up (quiet_startup.h); the
-// leak checker's suppressions for the libraries Qt loads.
+// program-name-only arguments and the quiet start-up (quiet_startup.h).
 // Does not implement: the window's application object (qt_window.cpp).
 #include "platform/dc/app.h"
 #include "platform/qt/dc/entry_points.h"
@@ -49,11 +48,3 @@ void QtInitOffscreenGraphics(int& argc, char** argv) {
   new QGuiApplication(qt.argc, qt.argv);  // lives as long as the process
   EndQuietStartUp();
 }
-
-// Builds with the leak checker: fontconfig keeps its configuration until the
-// process ends and never frees it, and the D-Bus library a window's
-// accessibility bridge loads keeps a buffer likewise; not ours to report.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
