@@ -47,19 +47,33 @@ class ChartObjects {
   HGdiObj oldFont_, oldBrush_, oldPen_;
 };
 
-// The two-entry legend below a grid, in the selected font (cell height
-// fontHeight) with black text: a portal box at (boxLeft, boxTop) and a core
-// box one row lower, each one cell in size, each label 5 units to the right
-// of its box. The two labels share one size, fitted to end before
-// labelRight. Leaves the core style's brush and pen selected.
+// The text of a chart: the cell height of its font, the printed floor, and
+// what it keeps from the rules and the edges around it (TextClearance of
+// that height, never below the chart's own margin of minimum units).
+struct ChartText {
+  int16_t height;
+  int16_t floor;
+  int16_t clearance;
+};
+ChartText MakeChartText(Dc& dc, int forPrinter, int16_t height, int16_t minimum);
+
+// The two-entry legend below a grid, in the selected font (text.height) with
+// black text: a portal box at (boxLeft, boxTop) and a core box one row
+// lower, each one cell in size, each label text.clearance to the right of
+// its box. The two labels share one size, fitted to end before labelRight.
+// Leaves the core style's brush and pen selected.
 void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
-                     int16_t cellWidth, int16_t cellHeight, int16_t fontHeight, int16_t labelRight,
-                     int16_t floor);
+                     int16_t cellWidth, int16_t cellHeight, const ChartText& text,
+                     int16_t labelRight);
 
 // The row labels of a chart's label column in the name font (cell height
-// ScaleH(25), selected): one size for all, the largest at which each fits the
-// 150-unit room of its label box.
-std::vector<FittedLine> FitRowLabels(Dc& dc, const char* const* names, int count, int16_t floor);
-// A row label right-aligned to end 5 units before nameRight, 7 units below
-// the row's top (lowered to keep the line's middle when it was shrunk).
-void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const FittedLine& label);
+// ScaleH(25), selected): one size for all, the largest at which each keeps
+// the clearance (at least 5 units) from both sides of its 160-unit box.
+struct RowLabels {
+  std::vector<FittedLine> lines;
+  int16_t clearance;  // from the box's sides
+};
+RowLabels FitRowLabels(Dc& dc, int forPrinter, const char* const* names, int count);
+// Row label i right-aligned to end the clearance before nameRight, 7 units
+// below the row's top (lowered to keep the line's middle when it was shrunk).
+void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const RowLabels& labels, int i);

@@ -58,32 +58,37 @@ ChartObjects::~ChartObjects() {
   DeleteChartStyleObjects(styles);
 }
 
+ChartText MakeChartText(Dc& dc, int forPrinter, int16_t height, int16_t minimum) {
+  return {height, TextFloor(dc, forPrinter), TextClearance(dc, forPrinter, height, minimum)};
+}
+
 void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
-                     int16_t cellWidth, int16_t cellHeight, int16_t fontHeight, int16_t labelRight,
-                     int16_t floor) {
+                     int16_t cellWidth, int16_t cellHeight, const ChartText& text,
+                     int16_t labelRight) {
   const std::vector<std::string> labels = {"Galactic Activation Portal Days", "Core Days"};
   const int styles[2] = {PortalStyle, CoreStyle};
-  const int16_t labelLeft = int16_t(boxLeft + cellWidth + ScaleW(5));
+  const int16_t labelLeft = int16_t(boxLeft + cellWidth + text.clearance);
   const int16_t room = int16_t(labelRight - labelLeft);
-  const std::vector<FittedLine> fitted = FitSet(dc, labels, {room, room}, fontHeight, floor);
+  const std::vector<FittedLine> fitted = FitSet(dc, labels, {room, room}, text.height, text.floor);
   for (int entry = 0; entry < 2; ++entry) {
     SelectChartStyle(dc, objects, styles[entry]);
     const int16_t top = int16_t(boxTop + entry * cellHeight);
     dc.Rectangle(boxLeft, top, boxLeft + cellWidth, top + cellHeight);
     DrawFittedLine(dc, fitted[entry], TextAlign::Left, labelLeft, int16_t(top + ScaleH(7)),
-                   fitted[entry].height, fontHeight);
+                   fitted[entry].height, text.height);
   }
 }
 
-std::vector<FittedLine> FitRowLabels(Dc& dc, const char* const* names, int count, int16_t floor) {
-  // The label box is 160 reference units wide; a label keeps 5 from each side.
-  constexpr int16_t NameRoom = 150;
+RowLabels FitRowLabels(Dc& dc, int forPrinter, const char* const* names, int count) {
+  constexpr int16_t BoxWidth = 160;
+  const ChartText text = MakeChartText(dc, forPrinter, ScaleH(25), ScaleW(5));
   const std::vector<std::string> texts(names, names + count);
-  const std::vector<int16_t> rooms(texts.size(), ScaleW(NameRoom));
-  return FitSet(dc, texts, rooms, ScaleH(25), floor);
+  const std::vector<int16_t> rooms(texts.size(), int16_t(ScaleW(BoxWidth) - 2 * text.clearance));
+  return {FitSet(dc, texts, rooms, text.height, text.floor), text.clearance};
 }
 
-void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const FittedLine& label) {
-  DrawFittedLine(dc, label, TextAlign::Right, int16_t(nameRight - ScaleW(5)),
+void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const RowLabels& labels, int i) {
+  const FittedLine& label = labels.lines[i];
+  DrawFittedLine(dc, label, TextAlign::Right, int16_t(nameRight - labels.clearance),
                  int16_t(rowTop + ScaleH(7)), label.height, ScaleH(25));
 }

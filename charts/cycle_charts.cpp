@@ -49,10 +49,14 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
 
   const int16_t fontHeight = ScaleH(FontHeight);
   const int16_t floor = TextFloor(dc, forPrinter);
-  // The title is centred over the frame; it may take the target's width
-  // less 2 units on each side.
+  // The title is centred over the frame; it keeps the clearance (at least 2
+  // units) from the target's sides.
+  const int16_t edge = TextClearance(dc, forPrinter, fontHeight, ScaleW(2));
   const FittedLine title =
-      FitLine(dc, chart.title, fontHeight, int16_t(width - 2 * ScaleW(2) - 1), floor);
+      FitLine(dc, chart.title, fontHeight, int16_t(width - 2 * edge - 1), floor);
+  // A name stands under its glyph, the clearance below the glyph's box, so
+  // that it keeps off the glyph's frame or lowest bar.
+  const int16_t nameGap = TextClearance(dc, forPrinter, fontHeight, 0);
   DrawFittedLine(dc, title, TextAlign::Centred, x, y + ScaleY(0) - ScaleH(TitleRise),
                  title.height, fontHeight);
 
@@ -74,7 +78,8 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
         DrawToneGlyph(dc, left, top, ScaleW(GlyphWidth), ScaleH(chart.glyphHeight), item);
       DrawFittedLine(dc, labels[item], TextAlign::CentredOn,
                      int16_t(left + ScaleW(GlyphWidth / 2)),
-                     int16_t(top + ScaleH(chart.glyphHeight)), labels[item].height, fontHeight);
+                     int16_t(top + ScaleH(chart.glyphHeight) + nameGap), labels[item].height,
+                     fontHeight);
     }
   }
   return 1;

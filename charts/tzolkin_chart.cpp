@@ -4,7 +4,7 @@
 // differ only in the title, the numbering and its font, and the explanation.
 // Reference space 800 x 1050. Kin index i sits in column i / 20 and in the
 // row of its seal, i mod 20.
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,13 +73,16 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   const ChartObjects objects(dc, SquareFills);
   const ChartStyleObjects& styles = objects.styles;
 
-  const int16_t floor = TextFloor(dc, forPrinter);
-  // What text may reach: the target's edges less 2 reference units.
-  const int16_t rightEdge = int16_t(x + width - ScaleW(2));
-  dc.SelectObject(objects.titleFont);
+  // What text keeps from the target's edges (at least 2 units) and from
+  // the rules around it.
   const int16_t titleHeight = ScaleH(50);
-  const FittedLine title =
-      FitLine(dc, chart.title, titleHeight, int16_t(width - 2 * ScaleW(2) - 1), floor);
+  const ChartText titleText = MakeChartText(dc, forPrinter, titleHeight, ScaleW(2));
+  const ChartText smallText = MakeChartText(dc, forPrinter, smallStep, ScaleW(5));
+  const int16_t rightEdge =
+      int16_t(x + width - TextClearance(dc, forPrinter, smallStep, ScaleW(2)));
+  dc.SelectObject(objects.titleFont);
+  const FittedLine title = FitLine(dc, chart.title, titleHeight,
+                                   int16_t(width - 2 * titleText.clearance - 1), titleText.floor);
   DrawFittedLine(dc, title, TextAlign::CentredOn, int16_t(x + ScaleX(400)),
                  int16_t(gridTop - ScaleH(75)), title.height, titleHeight);
 
@@ -87,17 +90,31 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
       chart.squareFont == SquareFont::Small ? objects.smallFont : objects.nameFont;
   dc.SelectObject(squareFont);
 
-  const int16_t numberTop = ScaleH(chart.numberTop);
-  for (int kin = 0; kin < 260; ++kin) {
-    const int style = ChartCellStyle(kin);
-    SelectChartStyle(dc, styles, style);
-    dc.SetTextColor(NumberColors[style]);
-    const int16_t left = gridLeft + (kin / 20) * cellWidth;
-    const int16_t top = gridTop + (kin % 20) * cellHeight;
-    dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", chart.number(kin));
-    dc.TextOut(left + (cellWidth - TextWidth(dc, number)) / 2, top + numberTop, number);
+  // The numbers stand as one set: one size for all, the largest at which
+  // every number keeps the clearance from both sides of its square.
+  const int16_t numberHeight = chart.squareFont == SquareFont::Small ? smallStep : ScaleH(25);
+  const ChartText numberText = MakeChartText(dc, forPrinter, numberHeight, 0);
+  std::vector<std::string> numbers;
+  for (int kin = 0; kin < 260; ++kin) numbers.push_back(std::to_string(chart.number(kin)));
+  const int16_t numberRoom = int16_t(cellWidth - 2 * numberText.clearance);
+  int16_t fittedHeight = numberHeight;
+  for (const FittedLine& line : FitSet(dc, numbers, std::vector<int16_t>(260, numberRoom),
+                                       numberHeight, numberText.floor))
+    fittedHeight = std::min(fittedHeight, line.height);
+  // A shrunk number keeps its line's middle.
+  const int16_t numberTop = int16_t(ScaleH(chart.numberTop) + (numberHeight - fittedHeight) / 2);
+  {
+    const ScopedTextFont fittedNumbers(dc, fittedHeight, numberHeight);
+    for (int kin = 0; kin < 260; ++kin) {
+      const int style = ChartCellStyle(kin);
+      SelectChartStyle(dc, styles, style);
+      dc.SetTextColor(NumberColors[style]);
+      const int16_t left = gridLeft + (kin / 20) * cellWidth;
+      const int16_t top = gridTop + (kin % 20) * cellHeight;
+      dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
+      const std::string& number = numbers[kin];
+      dc.TextOut(left + (cellWidth - TextWidth(dc, number)) / 2, top + numberTop, number);
+    }
   }
 
   SelectChartStyle(dc, styles, 0);
@@ -106,11 +123,11 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
 
   // The seal column: a white name box, then the seal's glyph in the last
   // cell-width before the grid. The names share one size.
-  const std::vector<FittedLine> names = FitRowLabels(dc, SealNames, 20, floor);
+  const RowLabels names = FitRowLabels(dc, forPrinter, SealNames, 20);
   for (int seal = 0; seal < 20; ++seal) {
     const int16_t rowTop = gridTop + seal * cellHeight;
     dc.Rectangle(columnLeft, rowTop, columnRight - cellWidth, rowTop + cellHeight);
-    DrawRowLabel(dc, columnRight - cellWidth, rowTop, names[seal]);
+    DrawRowLabel(dc, columnRight - cellWidth, rowTop, names, seal);
     DrawSealGlyph(dc, columnRight - cellWidth + ScaleW(2), rowTop + ScaleH(2),
                   cellWidth - ScaleW(4), cellHeight - ScaleH(4), seal, glyphColors[seal % 4]);
   }
@@ -119,14 +136,14 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
   dc.SelectObject(objects.smallFont);
   const int16_t legendLeft = int16_t(gridLeft + 6 * cellWidth);
   DrawChartLegend(dc, styles, legendLeft, gridTop + 21 * cellHeight, cellWidth, cellHeight,
-                  smallStep, rightEdge, floor);
+                  smallText, rightEdge);
 
   // The explanation, level with the legend and to its left; its four lines
-  // share one size, ending before the legend's boxes.
+  // share one size, ending the clearance before the legend's boxes.
   const std::vector<std::string> explanation(chart.explanation, chart.explanation + 4);
-  const int16_t explanationRoom = int16_t(legendLeft - ScaleW(5) - columnLeft);
+  const int16_t explanationRoom = int16_t(legendLeft - smallText.clearance - columnLeft);
   const std::vector<FittedLine> lines = FitSet(
-      dc, explanation, std::vector<int16_t>(4, explanationRoom), smallStep, floor);
+      dc, explanation, std::vector<int16_t>(4, explanationRoom), smallStep, smallText.floor);
   int16_t lineTop = int16_t(gridTop + 21 * cellHeight);
   for (const FittedLine& line : lines)
     lineTop = int16_t(lineTop + smallStep * DrawFittedLine(dc, line, TextAlign::Left, columnLeft,

@@ -53,7 +53,6 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
   const ChartObjects objects(dc, SquareFills);
   const ChartStyleObjects& styles = objects.styles;
 
-  const int16_t floor = TextFloor(dc, forPrinter);
   const char* title = "The Wavespells of the Tzolk'in";
   dc.SelectObject(objects.titleFont);
   dc.TextOut(x + ScaleX(525) - TextWidth(dc, title) / 2, gridTop - ScaleH(75), title);
@@ -74,18 +73,20 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
 
   // The tone column: one white box per row spanning the name and, in its
   // last cell-width, the tone glyph.
-  const std::vector<FittedLine> names = FitRowLabels(dc, ToneNames, 13, floor);
+  const RowLabels names = FitRowLabels(dc, forPrinter, ToneNames, 13);
   for (int tone = 0; tone < 13; ++tone) {
     const int16_t rowTop = gridTop + tone * cellHeight;
     dc.Rectangle(toneColumnLeft, rowTop, toneColumnRight, rowTop + cellHeight);
-    DrawRowLabel(dc, toneColumnRight - cellWidth, rowTop, names[tone]);
+    DrawRowLabel(dc, toneColumnRight - cellWidth, rowTop, names, tone);
     DrawToneGlyph(dc, toneColumnRight - cellWidth + ScaleW(2), rowTop + ScaleH(11),
                   cellWidth - ScaleW(4), cellHeight - ScaleH(27), tone);
   }
 
   // The legend in grid column 11, after one empty row below the grid.
   dc.SelectObject(objects.smallFont);
+  const int16_t smallHeight = ScaleH(18);
   DrawChartLegend(dc, styles, gridLeft + 11 * cellWidth, gridTop + 14 * cellHeight, cellWidth,
-                  cellHeight, ScaleH(18), int16_t(x + width - ScaleW(2)), floor);
+                  cellHeight, MakeChartText(dc, forPrinter, smallHeight, ScaleW(5)),
+                  int16_t(x + width - TextClearance(dc, forPrinter, smallHeight, ScaleW(2))));
   return 1;
 }

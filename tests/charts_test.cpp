@@ -3,6 +3,7 @@
 // reference size, so reference units are device units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -401,7 +402,10 @@ TEST_F(ChartWavespell, OnAPortraitOrLandscapePageIsFittedByWidthAndCentredVertic
 }
 
 // The cycle charts on pages of their reference size, drawn 100 units down so
-// the titles (50 above the frame) land on the page.
+// the titles (50 above the frame) land on the page. A name stands the
+// clearance of its 25-unit line below its glyph's box: 1 mm at 72 units per
+// inch, 3 units.
+constexpr int NameGap = 3;
 class ChartCycles : public ::testing::Test {
  protected:
   ProgramStateGuard guard_;
@@ -423,8 +427,8 @@ TEST_F(ChartCycles, GalacticChartHasAShortThirdRow) {
     const int col = tone % 5, row = tone / 5;
     const Primitive& name = *texts[1 + tone];
     EXPECT_EQ(name.text, ToneNames[tone]);
-    ExpectFittedLabel(name, 25, SetHeight({ToneNames, ToneNames + 13}, 25, 114), 100 + 76 * row + 36,
-                      114);
+    ExpectFittedLabel(name, 25, SetHeight({ToneNames, ToneNames + 13}, 25, 114),
+                      100 + 76 * row + 36 + NameGap, 114);
     EXPECT_NEAR(2 * name.rect.left + RecordedWidth(name), 2 * (120 * col + 50), 1);
     const std::vector<Primitive> glyph = Record(580, 400, [&](Dc& dc) {
       DrawToneGlyph(dc, int16_t(120 * col), int16_t(100 + 76 * row), 100, 36, tone);
@@ -458,7 +462,7 @@ TEST_F(ChartCycles, SolarChartColoursFollowTheSealNotTheColumn) {
       const int col = seal % 5, row = seal / 5;
       EXPECT_EQ(texts[1 + seal]->text, SealNames[seal]);
       ExpectFittedLabel(*texts[1 + seal], 25, SetHeight({SealNames, SealNames + 20}, 25, 114),
-                        100 + 140 * row + 100, 114);
+                        100 + 140 * row + 100 + NameGap, 114);
       EXPECT_NEAR(2 * texts[1 + seal]->rect.left + RecordedWidth(*texts[1 + seal]),
                   2 * (120 * col + 50), 1);
       const Color colour = seal < 5 ? mode.first[seal] : mode.color ? printColors[seal % 4] : White;
@@ -584,6 +588,55 @@ INSTANTIATE_TEST_SUITE_P(ChartPage, ChartPages, ::testing::ValuesIn(ChartPageCas
 
 // Every chart painter leaves the context as it found it and deletes what it
 // created, in every mode and on odd rectangles.
+// Every line of a chart keeps its clearance from the sides of the boxes
+// around it and beside it (a tenth of its height, 1 mm on paper, and the
+// chart's own 5-unit margin at least): the row labels in their boxes, the
+// numbers in their squares, the legend labels after their boxes and the
+// explanation before them. Drawn at 300 dpi into targets small enough that
+// 1 mm is more than 5 reference units.
+TEST(ChartTextClearance, LinesKeepOffTheSidesOfTheBoxesAroundThem) {
+  struct Case {
+    const char* name;
+    Painter paint;
+    int16_t width, height;
+  };
+  const Case cases[] = {
+      {"Tzolkin", PaintTzolkinChart, 1275, 3300},
+      {"KinDays", PaintKinDaysChart, 1275, 3300},
+      {"Wavespell", PaintWavespellChart, 1275, 972},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramStateGuard guard;
+    RecordingDc dc(c.width, c.height, 300);
+    c.paint(dc, 1, 0, 0, c.width, c.height);
+    const std::vector<Primitive>& p = dc.Primitives();
+    const int millimetre = (10 * 300 + 253) / 254;
+    int texts = 0;
+    for (const Primitive& t : p) {
+      if (t.kind != Primitive::Text) continue;
+      ++texts;
+      const int left = t.rect.left, right = t.rect.left + RecordedWidth(t);
+      const int top = t.rect.top, bottom = t.rect.top + t.font.height;
+      const int due = std::max(millimetre, (t.font.height + 9) / 10);
+      for (const Primitive& r : p) {
+        if (r.kind != Primitive::Rectangle) continue;
+        // Only boxes level with the line: their sides are the rules it has
+        // to either side.
+        if (r.rect.bottom <= top || r.rect.top >= bottom) continue;
+        for (const int side : {int(r.rect.left), int(r.rect.right)}) {
+          if (side <= left - due || side >= right + due) continue;
+          ADD_FAILURE() << "\"" << t.text << "\" (" << left << " to " << right << ", due " << due
+                        << ") comes within reach of the side at " << side << " of "
+                        << Describe(r);
+          break;
+        }
+      }
+    }
+    EXPECT_GT(texts, 0);
+  }
+}
+
 TEST(ChartBalance, EveryChartSelectsBackAndDeletesItsObjects) {
   ProgramStateGuard guard;
   const Painter painters[] = {PaintMoonPage,        PaintTzolkinChart,   PaintKinDaysChart,

@@ -158,7 +158,7 @@ TEST(DayFields, EveryDayFrom1900To2999AgreesWithTheReport) {
     line.pop_back();
     ASSERT_EQ(line.find('\n'), std::string::npos);
     std::map<std::string, Value> f = Fields(line);
-    char iso[16];
+    char iso[24];  // room for any 16-bit year, month and day
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date.year, date.month, date.day);
     const std::string report = ReportOf(date);  // also sets CurrentMayan
     const MayanDate& m = CurrentMayan;

@@ -29,15 +29,6 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// What a file that is not a regular file is, for messages.
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a directory";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-  return "it is not a regular file";
-}
-
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -113,7 +104,7 @@ bool OutputFile::CheckTarget(const std::string& path, std::string& error) {
       }
     }
     if (!S_ISREG(st.st_mode)) {
-      error = CannotWrite(path, KindOf(st.st_mode));
+      error = CannotWrite(path, FileKindText(st.st_mode));
       return false;
     }
     replaces = true;
@@ -336,4 +327,12 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
   if (!file.Open(path, error)) return false;
   file.Write(data);
   return file.Commit(error);
+}
+
+const char* FileKindText(unsigned mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
 }

@@ -98,5 +98,9 @@ class OutputFile {
   std::string buffer_;    // bytes not yet written to fd_
 };
 
+// What a file of st_mode mode that is not a regular file is, for messages
+// ("it is a directory").
+const char* FileKindText(unsigned mode);
+
 // Writes data as path's whole new content through an OutputFile.
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error);

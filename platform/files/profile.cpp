@@ -112,15 +112,6 @@ class LineReader {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// What a file that is not a regular file is, for messages.
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a directory";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-  return "it is not a regular file";
-}
-
 std::string TooLong() {
   return "it is longer than " + std::to_string(MaxProfileFileBytes >> 20) + " MiB";
 }
@@ -150,7 +141,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out, std::string&
   };
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return fail(KindOf(st.st_mode));
+  if (!S_ISREG(st.st_mode)) return fail(FileKindText(st.st_mode));
   if (std::uintmax_t(st.st_size) > MaxProfileFileBytes) return fail(TooLong());
   try {
     if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));

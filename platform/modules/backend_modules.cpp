@@ -33,17 +33,13 @@ __attribute__((weak)) const PrintModule* ZentrikPrintModule();
 #endif
 
 // Builds with the leak checker: fontconfig, which Qt loads, keeps its
-// configuration until the process ends and never frees it, the D-Bus
-// library a window's accessibility bridge loads keeps a buffer likewise, and
-// on Wayland the client library keeps proxies that Qt's platform does not
-// destroy at its end, and the undefined-behaviour checker's own runtime a
-// buffer it makes when Mesa's EGL starts; not ours to report. The checker
-// reads these from the program, never from a module, so they are here,
-// beside the loader, for programs that load the modules and programs that
-// link them alike.
+// configuration until the process ends and never frees it, and the D-Bus
+// library a window's accessibility bridge loads keeps a buffer likewise; not
+// ours to report. The checker reads these from the program, never from a
+// module, so they are here, beside the loader, for programs that load the
+// modules and programs that link them alike.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libwayland-client.so\n"
-         "leak:libEGL_mesa.so\nleak:libubsan.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 

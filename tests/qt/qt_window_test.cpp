@@ -256,9 +256,11 @@ TEST_F(QtWindowTest, EveryTextOfTheDialogsIsWholeInItsControl) {
     PumpPendingMessages();
     QDialog* d = ShownDialog(QString::fromLatin1(t->caption));
     ASSERT_NE(d, nullptr);
-    for (QLabel* label : d->findChildren<QLabel*>())
-      if (!label->wordWrap() && !label->text().isEmpty())
+    for (QLabel* label : d->findChildren<QLabel*>()) {
+      if (!label->wordWrap() && !label->text().isEmpty()) {
         EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+      }
+    }
     for (QRadioButton* radio : d->findChildren<QRadioButton*>())
       EXPECT_LE(radio->sizeHint().width(), radio->width()) << radio->text().toStdString();
     for (QPushButton* button : d->findChildren<QPushButton*>())

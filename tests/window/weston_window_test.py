@@ -119,7 +119,7 @@ class NativeWayland(WestonTestCase):
         self.assertGreater(white, 320 * 300)
         p.send_signal(signal.SIGTERM)
         out, err = p.communicate(timeout=15)
-        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.returncode, 0, err.decode(errors="replace"))
         self.assertEqual(out, b"")
         self.assertNotIn(b"plugin", err)
 
