@@ -213,7 +213,11 @@ int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, 
   view.middle(dc, room, y);
   CentredOracleLines(dc, room, int16_t(y + ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
                      LinePortal);
-  CentredLine(dc, room, int16_t(y + ScaleY(361)), lineHeight, DayLineText(day, LineGregorian));
+  // The date line keeps its clearance from the target's bottom edge, the
+  // frame a grid cell has there: it rises from y 361 when it must.
+  const int16_t dateTop = int16_t(std::min<int>(y + ScaleY(361),
+                                                y + height - 1 - room.margin - lineHeight));
+  CentredLine(dc, room, dateTop, lineHeight, DayLineText(day, LineGregorian));
   DrawDateGlyphs(dc, day.record, x, y, view.glyphs, table);
   return 1;
 }

@@ -5,6 +5,7 @@
 // handwriting in the right 39 % of every row.
 #include "print/planner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ int16_t PlannerWeekdayIndex = 0;
 namespace {
 
 constexpr Color Black = Rgb(0, 0, 0);
+constexpr Color White = Rgb(255, 255, 255);
 
 // The vertical layout of one planner rectangle, in device units.
 struct PlannerGeometry {
@@ -270,7 +272,22 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
     char label[64];
     std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
                   day.date.day);
-    dc.TextOut(x + dw - ScaleW(5) - TextWidth(dc, label), y + ScaleY(5), label);
+    // The label stands on the row's first note line, which its cell's
+    // background breaks. Where its blanks are narrower than the clearance
+    // its words keep from a rule, the break is widened to that clearance.
+    // Its words keep that clearance from the row's right side as well.
+    const int16_t blank = TextWidth(dc, " ");
+    const int16_t clearance = TextClearance(dc, 1, titleHeight, 0);
+    const int16_t labelRight = int16_t(std::min(x + dw - ScaleW(5), x + dw - clearance + blank));
+    const int16_t labelLeft = int16_t(labelRight - TextWidth(dc, label));
+    if (clearance > blank) {
+      const SelectedObject whitePen(dc, CreatePen(1, White));
+      const SelectedObject whiteBrush(dc, CreateSolidBrush(White));
+      dc.Rectangle(labelLeft + blank - clearance, y + ScaleY(5),
+                   std::min(labelRight - blank + clearance, x + dw),
+                   y + ScaleY(5) + titleHeight);
+    }
+    dc.TextOut(labelLeft, y + ScaleY(5), label);
   }
 
   const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));

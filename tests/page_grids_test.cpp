@@ -2,6 +2,7 @@
 // consecutive days, on the recording backend.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,33 @@ TEST_P(PageGrid, PrintsTheSamePageEveryTime) {
     });
     EXPECT_TRUE(SamePrimitives(got, want));
   }
+}
+
+// The date line at the foot of a framed cell (the cell's last text) ends
+// short of the frame's bottom rule by a tenth of its height, and 1 mm at
+// least: it rises from its place when it must. Drawn at 600 dpi, where 1 mm
+// is more than the room the view leaves below it.
+TEST_P(PageGrid, DateLineKeepsItsClearanceFromTheCellsBottomRule) {
+  const GridCase& c = GetParam();
+  constexpr int Dpi = 600;
+  const int millimetre = (10 * Dpi + 253) / 254;
+  RecordingDc dc(c.width, c.height, Dpi);
+  EXPECT_EQ(c.page(MakeDayOf(c.days[0]), dc), 1);
+  std::map<std::pair<int, int>, const Primitive*> lastText;  // per (column, row)
+  for (const Primitive& t : dc.Primitives())
+    if (t.kind == Primitive::Text)
+      lastText[{t.rect.left / c.cellWidth, t.rect.top / c.cellHeight}] = &t;
+  int checked = 0;
+  for (const auto& [cell, t] : lastText) {
+    const auto [col, row] = cell;
+    if (c.moonPanel && row == 0 && col == 0) continue;  // unframed
+    const int rule = (row + 1) * c.cellHeight - 1;  // the frame's bottom line
+    const int due = std::max(millimetre, (t->font.height + 9) / 10);
+    EXPECT_GE(rule - (t->rect.top + t->font.height), due)
+        << "\"" << t->text << "\" in column " << col << " row " << row;
+    ++checked;
+  }
+  EXPECT_EQ(checked, int(c.days.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(PageGrid, PageGrid, ::testing::ValuesIn(GridCases()),

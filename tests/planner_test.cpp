@@ -435,6 +435,63 @@ TEST_F(PlannerTest, FiveByEightTextStopsBeforeTheRulings) {
   }
 }
 
+// A row label stands on the row's first note line, its background breaking
+// it. What shows of that line keeps off the label's words (the label less
+// its blanks) by a tenth of their height, and on paper 1 mm at least. At
+// 1200 dpi a label's blank is narrower than 1 mm, so the break must be
+// wider than the label's own cell.
+TEST_F(PlannerTest, NoteLineKeepsItsClearanceFromTheRowLabel) {
+  struct Page {
+    int (*routine)(Dc&);
+    int width, height;
+  } const pages[] = {{PagePlanner8x11, 2550, 3300}, {PagePlanner5x8, 3300, 2550}};
+  constexpr int Dpi = 1200;
+  const int millimetre = (10 * Dpi + 253) / 254;
+  for (const Page& page : pages) {
+    SetCurrentDate(7, 26, 1995);
+    RecordingDc dc(page.width, page.height, Dpi);
+    page.routine(dc);
+    const std::vector<Primitive>& p = dc.Primitives();
+    int labels = 0;
+    for (std::size_t t = 0; t < p.size(); ++t) {
+      const Primitive& label = p[t];
+      if (label.kind != Primitive::Text || label.text.empty() || label.text[0] != ' ') continue;
+      ++labels;
+      SCOPED_TRACE(label.text);
+      const int advance = RecordingDc::TextAdvance(label.font.height);
+      const int inkLeft = label.rect.left + advance, inkRight = RightEnd(label) - advance;
+      const int top = label.rect.top, bottom = label.rect.top + label.font.height;
+      const int due = std::max(millimetre, (label.font.height + 9) / 10);
+      for (std::size_t l = 0; l < t; ++l) {
+        const Primitive& line = p[l];
+        if (line.kind != Primitive::Line || line.rect.top != line.rect.bottom) continue;
+        const int y = line.rect.top;
+        if (y < top || y >= bottom) continue;
+        // The part of the line within reach of the words, and what covers it
+        // afterwards: the label's cell and any white box drawn over the line.
+        const int from = std::max(std::min(line.rect.left, line.rect.right), inkLeft - due + 1);
+        const int to = std::min(std::max(line.rect.left, line.rect.right), inkRight + due - 1);
+        if (from > to) continue;
+        int coverLeft = label.rect.left, coverRight = RightEnd(label);
+        for (std::size_t c = l + 1; c < t; ++c) {
+          const Primitive& box = p[c];
+          if (box.kind == Primitive::Rectangle && box.brush.color == Rgb(255, 255, 255) &&
+              box.rect.top <= y && y < box.rect.bottom && box.rect.left <= coverRight &&
+              box.rect.right >= coverLeft) {
+            coverLeft = std::min(coverLeft, box.rect.left);
+            coverRight = std::max(coverRight, box.rect.right);
+          }
+        }
+        EXPECT_TRUE(coverLeft <= from && to < coverRight)
+            << "the line at y " << y << " shows from " << from << " to " << to
+            << " within " << due << " of the words at " << inkLeft << " to " << inkRight
+            << "; covered " << coverLeft << " to " << coverRight;
+      }
+    }
+    EXPECT_GT(labels, 0);
+  }
+}
+
 TEST_F(PlannerTest, PrintingLeavesDateAndTextAsTheyWere) {
   const GregorianDate starts[] = {{3, 6, 1996}, {2, 26, 1996}, {2, 31, 1995}, {12, 30, 1999}};
   const PageRoutine routines[] = {PagePlanner8x11, PagePlanner5x8};
