@@ -149,6 +149,20 @@ TEST_F(Installed, EverythingLandsUnderThePrefixAndTheProgramsRunFromThere) {
   EXPECT_NE(report.out.find("1995"), std::string::npos) << report.out;
 }
 
+// zentrik loads its Qt modules from their installed folder, found from the
+// program's own file: a page file is written by the installed program alone.
+TEST_F(Installed, TheProgramLoadsItsModulesFromTheirInstalledFolder) {
+  for (const char* module : {"zentrik-qt-dc.so", "zentrik-qt-window.so", "zentrik-qt-print.so"}) {
+    EXPECT_TRUE(fs::is_regular_file(Root() / "usr" / ZENTRIK_MODULE_INSTALL_DIR / module)) << module;
+  }
+  TempDir out;
+  const std::string page = (out.Path() / "page.pdf").string();
+  CommandResult written = Run(Usr("bin/zentrik").string(), {"--print-to", page, "7/26/1995"});
+  EXPECT_EQ(written.exitStatus, 0) << written.err;
+  EXPECT_TRUE(fs::is_regular_file(page));
+  EXPECT_EQ(ReadFile(page).rfind("%PDF-", 0), 0u);
+}
+
 TEST_F(Installed, DesktopEntryIsValidAndStartsTheInstalledProgramWithItsIcon) {
   std::string entry = Usr("share/applications/zentrik.desktop").string();
   CommandResult check = Run("desktop-file-validate", {entry});

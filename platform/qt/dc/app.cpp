@@ -1,11 +1,11 @@
 // Graphics start-up over Qt.
 //
-// Implements: DisplayAvailable, InitOffscreenGraphics (platform/dc/app.h), and
+// Implements: the graphics module's InitOffscreenGraphics (platform/dc/app.h), and
 // for both application objects, this one and the window backend's, the
-// program-name-only arguments and the quiet start-up (quiet_startup.h); the
-// leak checker's suppressions for the libraries Qt loads.
+// program-name-only arguments and the quiet start-up (quiet_startup.h).
 // Does not implement: the window's application object (qt_window.cpp).
 #include "platform/dc/app.h"
+#include "platform/qt/dc/entry_points.h"
 #include "platform/qt/dc/quiet_startup.h"
 
 #include <QByteArray>
@@ -14,11 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0';
-}
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -42,12 +37,10 @@ QtArguments ProgramNameOnly(int argc, char** argv) {
   return {qtArgc, qtArgv};
 }
 
-bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
-
 // Drawing into files needs no window system, and one that cannot be reached
 // would end the process: the off-screen platform is always used, whatever
 // QT_QPA_PLATFORM and DISPLAY say. Qt sees only the program name.
-void InitOffscreenGraphics(int& argc, char** argv) {
+void QtInitOffscreenGraphics(int& argc, char** argv) {
   if (QCoreApplication::instance() != nullptr) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const QtArguments qt = ProgramNameOnly(argc, argv);
@@ -55,11 +48,3 @@ void InitOffscreenGraphics(int& argc, char** argv) {
   new QGuiApplication(qt.argc, qt.argv);  // lives as long as the process
   EndQuietStartUp();
 }
-
-// Builds with the leak checker: fontconfig keeps its configuration until the
-// process ends and never frees it, and the D-Bus library a window's
-// accessibility bridge loads keeps a buffer likewise; not ours to report.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/qt/dc/entry_points.h"
 #include "platform/qt/dc/qt_dc.h"
 
 namespace {
@@ -56,6 +57,6 @@ class QtImageSurface : public ImageSurface {
 
 }  // namespace
 
-std::unique_ptr<ImageSurface> CreateImageSurface(int width, int height, int dpi) {
+std::unique_ptr<ImageSurface> QtCreateImageSurface(int width, int height, int dpi) {
   return std::make_unique<QtImageSurface>(width, height, dpi);
 }

@@ -20,6 +20,7 @@
 #include "platform/files/page_set.h"
 #include "platform/qt/dc/pdf_document.h"
 #include "platform/qt/dc/png_encoder.h"
+#include "platform/qt/dc/entry_points.h"
 #include "platform/qt/dc/qt_dc.h"
 
 namespace {
@@ -39,18 +40,24 @@ QSize PagePixels(const PageOutputOptions& options) {
   return options.landscape ? size.transposed() : size;
 }
 
-// The page context for a sheet of sheet device units that painter draws on:
-// the sheet's printable area, its top-left corner the device point (0, 0).
+// The page context for a sheet of sheet device units that painter draws on
+// at grain painter units per device unit (QtDc): the sheet's printable area,
+// its top-left corner the device point (0, 0).
 std::unique_ptr<QtDc> PrintableAreaDc(QPainter& painter, const PageOutputOptions& options,
-                                      QSize sheet) {
+                                      QSize sheet, int grain = 1) {
   const int margin = int(std::lround(options.marginInches * options.dpi));
   const PrintableArea area = PrintableAreaOf(sheet.width(), sheet.height(), margin);
-  return std::make_unique<QtDc>(painter, area.width, area.height, GPoint{area.left, area.top});
+  return std::make_unique<QtDc>(painter, area.width, area.height, GPoint{area.left, area.top},
+                                grain);
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // ---- PDF: one file, a page per BeginPage. ----
+
+// Painter units per device unit on a PDF page: the writer works at twice the
+// page's resolution, so that shapes are written in whole numbers (QtDc).
+constexpr int kPdfGrain = 2;
 
 class PdfOutput : public PageOutput {
  public:
@@ -64,11 +71,13 @@ class PdfOutput : public PageOutput {
   bool Open(std::string& error) {
     if (!file_.Open(options_.path, error)) return false;
     device_ = std::make_unique<OutputFileDevice>(file_);
-    writer_ = NewPdfWriter(device_.get(), QStringLiteral("Zentrik Calendar"), options_.dpi,
-                           QPageLayout(PageSizeOf(options_),
-                                       options_.landscape ? QPageLayout::Landscape
-                                                          : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
+    const QPageLayout layout(PageSizeOf(options_),
+                             options_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
+    // The sheet in device units, as a writer at the page's resolution has it.
+    sheet_ = layout.paintRectPixels(options_.dpi).size();
+    writer_ = NewPdfWriter(device_.get(), QStringLiteral("Zentrik Calendar"),
+                           options_.dpi * kPdfGrain, layout);
     return true;
   }
 
@@ -79,7 +88,7 @@ class PdfOutput : public PageOutput {
     } else if (!writer_->newPage()) {
       failed_ = true;
     }
-    dc_ = PrintableAreaDc(painter_, options_, QSize(writer_->width(), writer_->height()));
+    dc_ = PrintableAreaDc(painter_, options_, sheet_, kPdfGrain);
     ++pages_;
     return *dc_;
   }
@@ -112,6 +121,7 @@ class PdfOutput : public PageOutput {
   OutputFile file_;
   std::unique_ptr<OutputFileDevice> device_;
   std::unique_ptr<QPdfWriter> writer_;
+  QSize sheet_;  // device units
   QPainter painter_;
   std::unique_ptr<QtDc> dc_;
   int pages_ = 0;
@@ -247,7 +257,7 @@ class PngOutput : public PageOutput {
 
 }  // namespace
 
-std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std::string& error) {
+std::unique_ptr<PageOutput> QtOpenPageOutput(const PageOutputOptions& options, std::string& error) {
   if (QGuiApplication::instance() == nullptr) {
     error = "the graphics were not started (InitOffscreenGraphics)";
     return nullptr;

@@ -30,6 +30,16 @@ QRectF OutlineRect(const DeviceRect& r, int penWidth) {
                 std::max(0.0, r.bottom - r.top - 2 * a));
 }
 
+// The path with every point moved to the nearest whole painter unit: on a
+// PDF page a whole number is written in a few digits, a fraction in nine.
+QPainterPath OnWholeUnits(QPainterPath path) {
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    path.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+  }
+  return path;
+}
+
 // Bitmaps of memory contexts.
 class QtSurface : public BitmapSurface {
  public:
@@ -67,13 +77,16 @@ QFont BaseFont(const DeviceFont& font) {
   return f;
 }
 
-// Cell height (ascent + descent) per pixel of em size, for a base font.
-double CellPerEm(const QFont& base) {
-  QFont probe(base);
-  probe.setPixelSize(1000);
+// The em size of the font that a face's metrics are read from: one size, so
+// that reading them (CellPerEm, HasArialMetrics) opens one font, not two.
+constexpr int kProbeEm = 1000;
+
+// Cell height (ascent + descent) per pixel of em size, from the probe font
+// (a base font at kProbeEm pixels).
+double CellPerEm(const QFont& probe) {
   QFontMetricsF metrics(probe);
   const double cell = metrics.ascent() + metrics.descent();
-  return cell > 0 ? cell / 1000.0 : 1.0;
+  return cell > 0 ? cell / kProbeEm : 1.0;
 }
 
 }  // namespace
@@ -115,8 +128,10 @@ QtFont QtFontFor(const DeviceFont& font) {
   const auto styleKey = std::make_tuple(font.face, font.weight, font.italic);
   auto ratio = cellPerEm.find(styleKey);
   if (ratio == cellPerEm.end()) {
-    ratio = cellPerEm.emplace(styleKey, CellPerEm(result.font)).first;
-    if (IsArial(font.face) && !HasArialMetrics(result.font)) WarnOnceAboutMetrics(result.font);
+    QFont probe(result.font);
+    probe.setPixelSize(kProbeEm);
+    ratio = cellPerEm.emplace(styleKey, CellPerEm(probe)).first;
+    if (IsArial(font.face) && !HasArialMetrics(probe)) WarnOnceAboutMetrics(probe);
   }
   const int height = std::max(1, font.height);
   const double em = height / ratio->second;
@@ -132,8 +147,8 @@ QtFont QtFontFor(const DeviceFont& font) {
 
 // ---- QtDc ----
 
-QtDc::QtDc(QPainter& painter, int width, int height, GPoint origin)
-    : painter_(&painter), width_(width), height_(height), origin_(origin) {
+QtDc::QtDc(QPainter& painter, int width, int height, GPoint origin, int grain)
+    : painter_(&painter), width_(width), height_(height), origin_(origin), grain_(std::max(1, grain)) {
   if (painter_->device() != nullptr) pixelRatio_ = painter_->device()->devicePixelRatioF();
   painter_->save();  // what the painter had comes back with this context's end
   base_ = painter_->worldTransform();
@@ -159,11 +174,11 @@ QtDc::~QtDc() {
 
 std::unique_ptr<Dc> QtDc::CreateCompatibleDC() {
   const QPaintDevice& device = MetricsDevice();
-  return std::unique_ptr<Dc>(
-      new QtDc(MemoryTag{}, width_, height_, device.logicalDpiX(), device.logicalDpiY(), pixelRatio_));
+  return std::unique_ptr<Dc>(new QtDc(MemoryTag{}, width_, height_, device.logicalDpiX() / grain_,
+                                      device.logicalDpiY() / grain_, pixelRatio_));
 }
 
-int QtDc::DotsPerInch() const { return MetricsDevice().logicalDpiY(); }
+int QtDc::DotsPerInch() const { return MetricsDevice().logicalDpiY() / grain_; }
 
 const QPaintDevice& QtDc::MetricsDevice() const {
   if (painter_ != nullptr && painter_->device() != nullptr) return *painter_->device();
@@ -187,8 +202,8 @@ std::unique_ptr<BitmapSurface> QtDc::NewBitmapSurface(int width, int height) {
   surface->image.setDevicePixelRatio(pixelRatio_);
   surface->image.fill(Qt::black);
   const QPaintDevice& device = MetricsDevice();
-  surface->image.setDotsPerMeterX(int(std::lround(device.logicalDpiX() / 0.0254)));
-  surface->image.setDotsPerMeterY(int(std::lround(device.logicalDpiY() / 0.0254)));
+  surface->image.setDotsPerMeterX(int(std::lround(device.logicalDpiX() / grain_ / 0.0254)));
+  surface->image.setDotsPerMeterY(int(std::lround(device.logicalDpiY() / grain_ / 0.0254)));
   return surface;
 }
 
@@ -216,15 +231,23 @@ void QtDc::PlaceShapes() {
   const QPaintEngine* engine = painter_->paintEngine();
   const bool vector = engine != nullptr && engine->type() == QPaintEngine::Pdf;
   offset_ = vector ? origin_ : GPoint{};
+  if (!vector) grain_ = 1;
   shapeTransform_ = base_;
   if (!vector) shapeTransform_.translate(origin_.x, origin_.y);
 }
+
+QPainterPath QtDc::Placed(const QPainterPath& path) const {
+  return grain_ > 1 ? OnWholeUnits(path) : path;
+}
+
+// Ellipses and rounded rectangles are drawn as the painter draws them on
+// pixels (its own rasterisation), and on a finer PDF grid as paths on it.
 
 void QtDc::UsePen(const DevicePen& pen) {
   // Thin lines are crisp with square ends and corners; wide ones get round
   // ends and joins, so that strokes meeting at an angle close up.
   const bool thin = pen.width <= 1;
-  QPen p(ToQColor(pen.color), pen.width, Qt::SolidLine, thin ? Qt::SquareCap : Qt::RoundCap,
+  QPen p(ToQColor(pen.color), pen.width * grain_, Qt::SolidLine, thin ? Qt::SquareCap : Qt::RoundCap,
          thin ? Qt::MiterJoin : Qt::RoundJoin);
   if (pen_ && *pen_ == p) return;
   painter_->setPen(p);
@@ -286,7 +309,7 @@ void QtDc::DeviceArc(const DeviceRect& r, double startDeg, double sweepDeg, int,
   QPainterPath path;
   path.arcMoveTo(rect, startDeg);
   path.arcTo(rect, startDeg, sweepDeg);
-  painter_->drawPath(path);
+  painter_->drawPath(Placed(path));
 }
 
 void QtDc::DeviceEllipse(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
@@ -294,7 +317,14 @@ void QtDc::DeviceEllipse(const DeviceRect& r, const DevicePen& pen, const Device
   UseShapeTransform();
   UsePen(pen);
   UseBrush(brush.color);
-  painter_->drawEllipse(On(OutlineRect(r, pen.width)));
+  const QRectF rect = On(OutlineRect(r, pen.width));
+  if (grain_ == 1) {
+    painter_->drawEllipse(rect);
+    return;
+  }
+  QPainterPath path;
+  path.addEllipse(rect);
+  painter_->drawPath(Placed(path));
 }
 
 // A thin outline is four one-unit bands on the edge pixels, filled rather
@@ -334,8 +364,15 @@ void QtDc::DeviceRoundRect(const DeviceRect& r, int cornerWidth, int cornerHeigh
   UseShapeTransform();
   UsePen(pen);
   UseBrush(brush.color);
-  painter_->drawRoundedRect(On(OutlineRect(r, pen.width)), cornerWidth / 2.0, cornerHeight / 2.0,
-                            Qt::AbsoluteSize);
+  const QRectF rect = On(OutlineRect(r, pen.width));
+  const double rx = cornerWidth * grain_ / 2.0, ry = cornerHeight * grain_ / 2.0;
+  if (grain_ == 1) {
+    painter_->drawRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
+    return;
+  }
+  QPainterPath path;
+  path.addRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
+  painter_->drawPath(Placed(path));
 }
 
 void QtDc::DevicePixel(int x, int y, Color color) {
@@ -362,6 +399,7 @@ void QtDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& fon
   }
   // The cell's corner moved to the baseline, then the font's scale.
   QTransform transform = base_;
+  transform.scale(grain_, grain_);
   transform.translate(origin_.x, origin_.y);
   transform.translate(x, y + f.ascent);
   transform.scale(f.scale, f.scale);

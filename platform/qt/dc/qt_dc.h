@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <memory>
 #include <optional>
 
@@ -32,8 +33,13 @@ class QtDc : public Dc {
   // width x height device units whose top-left corner is the device point
   // origin (a printable area inside a sheet). Antialiasing is switched on.
   // The painter's pen, brush, font and transform are this context's until
-  // it is destroyed, which gives back what the painter had.
-  QtDc(QPainter& painter, int width, int height, GPoint origin = {});
+  // it is destroyed, which gives back what the painter had. On a PDF page a
+  // device unit may be grain painter units (the writer at grain times the
+  // page's resolution): every point is then drawn on a grid grain times
+  // finer, where the half-unit edges of strokes and the points of curves
+  // lie on whole units, each written in a few digits (curves' points moved
+  // at most half a painter unit to get there). Other devices ignore grain.
+  QtDc(QPainter& painter, int width, int height, GPoint origin = {}, int grain = 1);
   ~QtDc() override;
 
   int DeviceWidth() const override { return width_; }
@@ -78,8 +84,14 @@ class QtDc : public Dc {
   // as one shape.
   void Fill(const QRectF* rects, int count, Color color);
   // A point or rectangle in device units on the painter's device.
-  QPointF At(double x, double y) const { return {x + offset_.x, y + offset_.y}; }
-  QRectF On(const QRectF& r) const { return r.translated(offset_.x, offset_.y); }
+  QPointF At(double x, double y) const { return {(x + offset_.x) * grain_, (y + offset_.y) * grain_}; }
+  QRectF On(const QRectF& r) const {
+    return {(r.x() + offset_.x) * grain_, (r.y() + offset_.y) * grain_, r.width() * grain_,
+            r.height() * grain_};
+  }
+  // A path of painter units as it is drawn: on whole units when the grid is
+  // finer than the device's (grain > 1).
+  QPainterPath Placed(const QPainterPath& path) const;
   // Where shapes are placed: a PDF page writes every change of transform
   // into its content, so there the origin is added to the coordinates and
   // the painter's transform stays; on pixels the painter is moved to the
@@ -97,6 +109,7 @@ class QtDc : public Dc {
   QImage metricsImage_;
   int width_, height_;
   GPoint origin_{};      // where device point (0, 0) lies on the painter's device
+  int grain_ = 1;        // painter units per device unit: 1, or more on a PDF page
   bool memory_ = false;  // made by CreateCompatibleDC
   // Device pixels per device unit of the drawable (a window on a scaled
   // screen: 2); compatible bitmaps hold that many pixels per unit, so what

@@ -796,6 +796,6 @@ class CupsPrinterService : public PrinterService {
 
 }  // namespace
 
-std::unique_ptr<PrinterService> CreateCupsPrinterService(const CupsPrinterOptions& options) {
+std::unique_ptr<PrinterService> QtCreateCupsPrinterService(const CupsPrinterOptions& options) {
   return std::make_unique<CupsPrinterService>(options);
 }

@@ -1158,7 +1158,7 @@ QByteArray SessionPlatforms(bool waylandWanted) {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
+std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   const char* asked = std::getenv("QT_QPA_PLATFORM");
   bool chosen = asked != nullptr && asked[0] != '\0';
   // Without a display only a platform asked for by name can run (the

@@ -1,0 +1,11 @@
+// The print module's one export (platform/modules/backend_modules.h).
+#include "platform/modules/backend_modules.h"
+#include "platform/print/printer.h"
+
+// cups_printer.cpp: the CUPS service behind CreateCupsPrinterService.
+std::unique_ptr<PrinterService> QtCreateCupsPrinterService(const CupsPrinterOptions& options);
+
+extern "C" __attribute__((visibility("default"))) const PrintModule* ZentrikPrintModule() {
+  static const PrintModule table{ZENTRIK_VERSION, QtCreateCupsPrinterService};
+  return &table;
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Which libraries each headless mode of zentrik loads, as the dynamic loader
+reports them (LD_DEBUG=files): the help, the version, iCalendar files and
+the report load no Qt and no CUPS; page files load Qt Gui and neither Qt
+Widgets, Qt Print Support nor CUPS; a print job loads the print module.
+The window's share is checked on a real display (window/xvfb_print_test.py).
+
+Usage: loaded_libraries_test.py [unittest names...]; ZENTRIK_EXE names the
+program.
+"""
+import glob
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+ZENTRIK = os.environ["ZENTRIK_EXE"]
+
+QT = re.compile(r"^libQt6")
+GUI = re.compile(r"^libQt6Gui\.so")
+WIDGETS = re.compile(r"^libQt6Widgets\.so")
+PRINT_SUPPORT = re.compile(r"^libQt6PrintSupport\.so")
+CUPS = re.compile(r"^libcups\.so")
+DC_MODULE = re.compile(r"^zentrik-qt-dc\.so$")
+PRINT_MODULE = re.compile(r"^zentrik-qt-print\.so$")
+
+
+def loaded(args, stdin=None, **env):
+    """The file names of every library zentrik ARGS loaded, its exit code and
+    standard error."""
+    with tempfile.TemporaryDirectory(prefix="zentrik-libs-") as home:
+        log = os.path.join(home, "ld")
+        full_env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "HOME": home,
+                    "XDG_CONFIG_HOME": os.path.join(home, "config"),
+                    "LD_DEBUG": "files", "LD_DEBUG_OUTPUT": log}
+        full_env.update(env)
+        r = subprocess.run([ZENTRIK] + args, env=full_env, cwd=home, input=stdin,
+                           capture_output=True, timeout=120)
+        names = set()
+        for path in glob.glob(log + ".*"):
+            with open(path, errors="replace") as f:
+                names.update(os.path.basename(m) for m in re.findall(r"\bfile=(\S+)", f.read()))
+        return names, r.returncode, r.stderr.decode(errors="replace")
+
+
+class LoadedLibraries(unittest.TestCase):
+    def check(self, args, must, must_not, code=0, **env):
+        names, returncode, stderr = loaded(args, **env)
+        self.assertEqual(returncode, code, "%s: %s" % (args, stderr))
+        for pattern in must:
+            self.assertTrue(any(pattern.search(n) for n in names),
+                            "%s loads no %s: %s" % (args, pattern.pattern, sorted(names)))
+        for pattern in must_not:
+            found = sorted(n for n in names if pattern.search(n))
+            self.assertEqual(found, [], "%s loads %s" % (args, pattern.pattern))
+
+    def test_text_modes_load_no_qt_and_no_cups(self):
+        for args in (["--help"], ["--version"], ["--ics", "-", "--days", "1", "7/26/1995"],
+                     ["7/26/1995"]):
+            with self.subTest(args=args):
+                # No display: the report, as the console edition prints it.
+                self.check(args, [], [QT, CUPS, DC_MODULE])
+
+    def test_page_files_load_qt_gui_only(self):
+        with tempfile.TemporaryDirectory(prefix="zentrik-pages-") as out:
+            for name, extra in (("page.pdf", []), ("page.png", []),
+                                ("styled.pdf", ["--style", "4"])):
+                with self.subTest(file=name):
+                    self.check(["--print-to", os.path.join(out, name)] + extra + ["7/26/1995"],
+                               [GUI, DC_MODULE], [WIDGETS, PRINT_SUPPORT, CUPS, PRINT_MODULE])
+
+    def test_a_print_job_loads_the_print_module(self):
+        # No server answers here: the job fails, but only after the printer
+        # service (Print Support and CUPS) was loaded to start it.
+        with tempfile.TemporaryDirectory(prefix="zentrik-cups-") as empty:
+            self.check(["--print", "7/26/1995"], [PRINT_MODULE, PRINT_SUPPORT, CUPS], [], code=1,
+                       CUPS_SERVER=os.path.join(empty, "no-such-socket"))
+
+
+if __name__ == "__main__":
+    unittest.main()
