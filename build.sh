@@ -26,7 +26,7 @@ cd "$(dirname "$0")"
 #   platforms, so that the window opens natively in either session)
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
 #   the test suite: GoogleTest, a private X server and its tools, a window

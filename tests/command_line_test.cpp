@@ -295,6 +295,21 @@ TEST(PrintToFile, WritesAPdfAndNeverTheSettings) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 1);
 }
 
+// Page files are deflated at a fast level, not zlib's default: the graphics
+// module's deflateInit is the one Qt's PDF writer calls. Both the page's
+// content and its embedded fonts are deflated streams.
+TEST(PrintToFile, PdfStreamsAreDeflatedAtAFastLevel) {
+  Desktop app;
+  for (const char* style : {"0", "10"}) {
+    auto r = app.Run({"--print-to", "page.pdf", "--style", style, "7/26/1995"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const std::vector<int> levels =
+        test_support::FlateStreamLevels(test_support::ReadFile(app.work.File("page.pdf")));
+    EXPECT_GE(levels.size(), 2u) << "style " << style;
+    EXPECT_EQ(levels, std::vector<int>(levels.size(), 1)) << "style " << style;
+  }
+}
+
 TEST(PrintToFile, PngPagesAreNumberedWhenThereAreSeveral) {
   Desktop app;
   auto one = app.Run({"--print-to", "one.png", "--style", "11", "7/26/1995"});

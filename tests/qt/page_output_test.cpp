@@ -184,6 +184,11 @@ TEST(PageOutputPdf, VectorPagesWithEmbeddedFonts) {
   output.reset();
   EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"page.pdf"});
 
+  // Deflated at the fast level here too, where the program links the backend.
+  const std::vector<int> levels = test_support::FlateStreamLevels(test_support::ReadFile(path));
+  EXPECT_GE(levels.size(), 2u);
+  EXPECT_EQ(levels, std::vector<int>(levels.size(), 1));
+
   auto info = RunCommand("pdfinfo", {path});
   ASSERT_EQ(info.exitStatus, 0) << info.err;
   EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;

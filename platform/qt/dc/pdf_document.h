@@ -10,6 +10,10 @@
 
 #include "platform/files/output_file.h"
 
+// The zlib level of the streams of every PDF the program writes, page files
+// and print jobs alike (pdf_compression.cpp): 1 (fastest) to 9 (smallest).
+constexpr int kPdfDeflateLevel = 2;
+
 // A write-only, sequential device whose bytes go to an OutputFile.
 class OutputFileDevice : public QIODevice {
  public:
