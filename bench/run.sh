@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark: the Google Benchmark cases, the console edition's
 # start-up against /bin/date, the page styles printed to PDF and PNG beside
-# the bare Qt page writer, list-file
+# the bare Qt page writer (and PDF pages at each zlib level), list-file
 # batches into one PDF, the desktop window on a private X server (start-up,
 # idle, key to frame), the iCalendar export of 100 years, the console's JSON
 # Lines and templates against date and the report, and a print job
@@ -17,6 +17,7 @@ quiet "$build/bench/zentrik_bench" --benchmark_min_time=0.2
 quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"
+"$here/pdf_levels.sh" "$build"
 "$here/png_pages.sh" "$build"
 "$here/list_batch.sh" "$build"
 "$here/window.sh" "$build"

@@ -2,9 +2,9 @@
 //
 // Qt's PDF engine deflates each page's content and each embedded font with
 // deflateInit at zlib's default level (6), and has no setting for it. At
-// that level deflating is most of the time a page of charts takes; level 2
-// writes the same streams in about a quarter of the time, for files about
-// 12% larger (bench/pdf_levels.sh measures the levels).
+// that level deflating is a third of the work of a page of charts; level 2
+// does it in about a third of the time, for files about 12% larger
+// (bench/pdf_levels.sh times the levels).
 //
 // This library defines deflateInit itself: Qt Gui's call binds to it,
 // since the library comes before zlib wherever Qt Gui is found from it (the
