@@ -241,6 +241,40 @@ TEST(QtText, ExtentIsTheSumOfArialAdvancesRounded) {
   DeleteObject(font);
 }
 
+// Widths are kept per font and text once measured: the same text in fonts
+// that differ in one property each, asked for again in turns, keeps each
+// font's own width, the one its metrics give.
+TEST(QtText, TheSameTextInOtherFontsKeepsEachFontsWidth) {
+  QImage image(1, 1, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QtDc dc(painter, 1, 1);
+  const DeviceFont fonts[] = {{100, 400, false, "Arial"}, {101, 400, false, "Arial"},
+                              {100, 700, false, "Arial"}, {100, 400, true, "Arial"},
+                              {100, 400, false, "DejaVu Sans"}};
+  const std::string texts[] = {"Wavespell 13", "Wavespell 13 "};
+  for (int round = 0; round < 2; ++round) {
+    for (const DeviceFont& font : fonts) {
+      for (const std::string& text : texts) {
+        const QtFont f = QtFontFor(font);
+        const long expected =
+            std::lround(QFontMetricsF(f.font).horizontalAdvance(Cp1252ToQString(text)) * f.scale);
+        LogFont lf;
+        lf.height = font.height;
+        lf.weight = font.weight;
+        lf.italic = font.italic;
+        lf.face = font.face;
+        HGdiObj selected = CreateFont(lf);
+        HGdiObj old = dc.SelectObject(selected);
+        EXPECT_EQ(dc.GetTextExtent(text).cx, expected)
+            << font.face << " " << font.height << " " << font.weight << " " << font.italic << " \""
+            << text << "\"";
+        dc.SelectObject(old);
+        DeleteObject(selected);
+      }
+    }
+  }
+}
+
 // A 3-unit-wide arc of the ellipse (20, 20)-(220, 120), from the ray
 // through its top-right corner to the ray through its bottom-left corner:
 // parametric 45 to 225 degrees, over the top.

@@ -381,8 +381,18 @@ void QtDc::DevicePixel(int x, int y, Color color) {
   Fill(&dot, 1, color);
 }
 
-double QtDc::TextWidth(const QtFont& font, const QString& text) {
-  return QFontMetricsF(font.font).horizontalAdvance(text) * font.scale;
+// Each text is measured once in each font: a page measures the same words
+// again and again while it fits them, and again to place them.
+double QtDc::TextWidth(const DeviceFont& font, std::string_view text) {
+  using Key = std::tuple<std::string, int, bool, int, std::string>;
+  static auto& widths = *new std::map<Key, double>;  // kept to the end, as the fonts are
+  Key key{font.face, font.weight, font.italic, font.height, std::string(text)};
+  if (auto it = widths.find(key); it != widths.end()) return it->second;
+  const QtFont f = QtFontFor(font);
+  const double width = QFontMetricsF(f.font).horizontalAdvance(Cp1252ToQString(text)) * f.scale;
+  if (widths.size() > 4096) widths.clear();
+  widths.emplace(std::move(key), width);
+  return width;
 }
 
 // The text's cell (ascent + descent = font.height) has its top-left corner
@@ -393,7 +403,7 @@ void QtDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& fon
   const QtFont f = QtFontFor(font);
   const QString s = Cp1252ToQString(text);
   if (opaque) {
-    const int width = int(std::lround(TextWidth(f, s)));
+    const int width = int(std::lround(TextWidth(font, text)));
     const QRectF cell(x, y, width, font.height);
     Fill(&cell, 1, 0xFFFFFF);
   }
@@ -410,7 +420,7 @@ void QtDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& fon
 }
 
 GSize QtDc::DeviceTextExtent(std::string_view text, const DeviceFont& font) {
-  return {int(std::lround(TextWidth(QtFontFor(font), Cp1252ToQString(text)))), font.height};
+  return {int(std::lround(TextWidth(font, text))), font.height};
 }
 
 // A plain copy of the source's pixels; sources that are not images (a PDF

@@ -100,8 +100,8 @@ class QtDc : public Dc {
   // The painter's device, or for a memory context without a bitmap a 1 x 1
   // image of the same resolution.
   const QPaintDevice& MetricsDevice() const;
-  // The width of text in a font, unrounded device units.
-  static double TextWidth(const QtFont& font, const QString& text);
+  // The width of text (code page 1252) in font, unrounded device units.
+  static double TextWidth(const DeviceFont& font, std::string_view text);
 
   QPainter* painter_ = nullptr;           // nullptr: a memory context with no bitmap
   std::unique_ptr<QPainter> ownPainter_;  // memory contexts: the painter on their bitmap
