@@ -119,6 +119,7 @@ class CupsPrint : public ::testing::Test {
       ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
       ::setenv("DISPLAY", "", 1);
       ::setenv("WAYLAND_DISPLAY", "", 1);
+      ::signal(SIGHUP, SIG_DFL);  // not ignored, even when the tests run under nohup
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);
