@@ -1,24 +1,42 @@
 #include "tests/cups/child_processes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace {
+
+// The text of a /proc file; empty when it cannot be read, as when its
+// process ends meanwhile (a read then fails with ESRCH).
+std::string ReadProcFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) text.clear();
+    if (got <= 0) break;
+    text.append(buffer, std::size_t(got));
+  }
+  ::close(fd);
+  return text;
+}
 
 // The parent and state fields of /proc/PID/stat; false once pid is gone.
 // The command name (field 2) may hold blanks and parentheses: the fields
 // after it start after its last ')'.
 bool ReadStat(pid_t pid, pid_t& parent, char& state) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return false;
   std::istringstream fields(stat.substr(close + 1));
@@ -34,10 +52,10 @@ bool TakeOrphans() { return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
 
 std::set<pid_t> ChildProcesses(const std::set<pid_t>& kept) {
   std::set<pid_t> children;
-  DIR* proc = ::opendir("/proc");
+  const std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
   if (proc == nullptr) return children;
   const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(proc)) {
+  while (const dirent* entry = ::readdir(proc.get())) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || *end != '\0') continue;
@@ -50,13 +68,11 @@ std::set<pid_t> ChildProcesses(const std::set<pid_t>& kept) {
     }
     children.insert(pid_t(pid));
   }
-  ::closedir(proc);
   return children;
 }
 
 std::string CommandLineOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-  std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string line = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
   while (!line.empty() && line.back() == '\0') line.pop_back();
   for (char& c : line)
     if (c == '\0') c = ' ';
