@@ -168,8 +168,10 @@ TEST(ListCommand, ALongRunShowsItsProgressOnATerminal) {
   for (int i = 0; i < 4000; ++i) list += "1/" + std::to_string(i % 28 + 1) + "/1996\n";
   app.List(list);
   // script runs the command on a terminal of its own; its output is the terminal's.
+  // Progress shows once a run has taken a second: 4000 pages of style 12 take
+  // about four (those of style 0 may take less than one).
   auto r = RunCommand("script", {"-qec", std::string(ZENTRIK_EXE) +
-                                     " --list dates.lst --print-to out.pdf --style 0", "/dev/null"},
+                                     " --list dates.lst --print-to out.pdf --style 12", "/dev/null"},
                       app.work.Path().string(),
                       {"XDG_CONFIG_HOME=" + app.config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
   ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
