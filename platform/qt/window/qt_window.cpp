@@ -310,6 +310,16 @@ class QtWindowBackend : public WindowBackend {
       painting_ = 0;
     }
   }
+  // After the main window's first frame: the program's icon, painted at
+  // every size a window manager or task bar may show, becomes the icon of
+  // the application and so of all its windows, handed to the window system
+  // once. Set before the window is shown it would delay that frame.
+  void FirstFrameShown() {
+    if (pendingIcon_ == nullptr) return;
+    const char* name = pendingIcon_;
+    pendingIcon_ = nullptr;
+    QTimer::singleShot(0, app_.get(), [this, name] { QApplication::setWindowIcon(IconFor(name)); });
+  }
   void DialogCommand(Hwnd dialog, int id) { SendMessage(dialog, Msg::Command, WParam(id), 0); }
   void CloseRequested(Hwnd window) { Queue(window, Msg::Close, 0, 0, true); }
   bool Enabled(Hwnd window) {
@@ -375,9 +385,7 @@ class QtWindowBackend : public WindowBackend {
     auto* client = new ClientWidget(*this, handle, frame);
     client->background = cls->background;
     layout->addWidget(client);
-    const QIcon icon = IconFor(cls->icon);
-    frame->setWindowIcon(icon);
-    QApplication::setWindowIcon(icon);
+    pendingIcon_ = cls->icon;  // set once the first frame is shown (FirstFrameShown)
     frame->resize(clientWidth, clientHeight);
     client->setFocus();
     Record record;
@@ -1046,6 +1054,7 @@ class QtWindowBackend : public WindowBackend {
   MessageQueue queue_;
   Hwnd next_ = 1;
   Hwnd main_ = 0;
+  const char* pendingIcon_ = nullptr;  // the main window's icon until its first frame
   Hwnd painting_ = 0;
   int modalDepth_ = 0;
   Modifiers modifiers_;  // of the last input message taken
@@ -1074,6 +1083,7 @@ void ClientWidget::paintEvent(QPaintEvent*) {
   backend_.Paint(handle_, *this);
   QPainter p(this);
   p.drawImage(QPoint(0, 0), buffer);
+  backend_.FirstFrameShown();
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*) {
