@@ -31,6 +31,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -227,6 +229,53 @@ class TemplateDialog : public QDialog {
 
  private:
   QtWindowBackend& backend_;
+};
+
+// A style icon made when it is first drawn or measured. The menu bar makes
+// the icon of its overflow button when it is built, a picture read from
+// Qt's resources that only a menu bar too narrow for its menus shows.
+class StyleIconWhenShown : public QIconEngine {
+ public:
+  StyleIconWhenShown(const QStyle* style, QStyle::StandardPixmap which)
+      : style_(style), which_(which) {}
+  QIconEngine* clone() const override { return new StyleIconWhenShown(style_, which_); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }
+
+ private:
+  const QIcon& Icon() {
+    if (icon_.isNull()) icon_ = style_->standardIcon(which_);
+    return icon_;
+  }
+  const QStyle* style_;
+  QStyle::StandardPixmap which_;
+  QIcon icon_;
+};
+
+// The platform's style, with the menu bar's overflow icon made when shown.
+class InterfaceStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (which == SP_ToolBarHorizontalExtensionButton && option == nullptr)
+      return QIcon(new StyleIconWhenShown(baseStyle(), which));
+    return QProxyStyle::standardIcon(which, option, widget);
+  }
 };
 
 // Icons drawn by the program's painter.
@@ -1192,5 +1241,6 @@ std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   app->setDesktopFileName(QStringLiteral("zentrik"));
   app->setQuitOnLastWindowClosed(false);
   QApplication::setFont(InterfaceFace(QApplication::font()));
+  QApplication::setStyle(new InterfaceStyle);
   return std::make_unique<QtWindowBackend>(std::move(app));
 }
