@@ -5,6 +5,10 @@
 #pragma once
 #include <cstdint>
 
+// The copies a print job makes, as the settings file, --copies and the
+// print options dialog hold them.
+inline constexpr int kMinCopies = 1, kMaxCopies = 999;
+
 using Color = uint32_t;  // RGB, red in the low byte, then green, then blue
 
 // The print colours when the settings name none: red, white, blue, yellow, green.

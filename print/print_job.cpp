@@ -15,6 +15,18 @@ namespace {
 PrintJobHooks jobHooks;
 PrintJobReport lastJob;
 
+static_assert(kMaxCopies == 999, "kTooManyCopies names the limit");
+
+// Whether text is a number as the copies field reads one (blanks, digits,
+// blanks), however large.
+bool IsWholeNumber(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos || !std::isdigit(static_cast<unsigned char>(text[first])))
+    return false;
+  const std::size_t after = text.find_first_not_of("0123456789", first);
+  return after == std::string::npos || text.find_first_not_of(" \t", after) == std::string::npos;
+}
+
 // The running job: everything it holds and what it finds. StartPrintJob owns
 // it from its start to its end; runningJob points at it meanwhile, for the
 // abort procedure and the abort dialog (one job at a time: the abort
@@ -320,13 +332,25 @@ LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
   if (message != Msg::Command) return 0;
   switch (wParam) {
     case IdOk:
-    case IdSet:
-      // Text that is not a number reads as 0 copies: nothing is printed.
-      AppSettings.Copies = int16_t(uint16_t(GetDlgItemInt(dialog, IdCopies, nullptr)));
+    case IdSet: {
+      // Text that is not a number reads as 0 copies: nothing is printed. A
+      // number of more copies than a job makes (one beyond what the field
+      // reads as a number too) is refused, and the dialog stays open on it.
+      bool number = false;
+      const unsigned copies = GetDlgItemInt(dialog, IdCopies, &number);
+      if (copies > unsigned(kMaxCopies) ||
+          (!number && IsWholeNumber(GetDlgItemText(dialog, IdCopies)))) {
+        ShowMessage(kTooManyCopies);
+        SetFocus(GetDlgItem(dialog, IdCopies));
+        EditSetSel(dialog, IdCopies, 0, 32767);
+        return 1;
+      }
+      AppSettings.Copies = int16_t(copies);
       AppSettings.Color = IsDlgButtonChecked(dialog, IdColor) ? 1 : 0;
       AppSettings.PrintPageStyle = int16_t(ListBoxGetCurSel(dialog, IdPageStyleList));
       EndDialog(dialog, wParam == IdOk ? 1 : 0);
       return 1;
+    }
     case IdCancel:
       EndDialog(dialog, 0);
       return 1;

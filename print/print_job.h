@@ -69,6 +69,9 @@ void StopPrintJob();
 // The print options dialog "MayanPrintOptions", run modally over owner. Its
 // Print button stores the chosen style, colour choice and copies in the
 // settings and returns 1; Set stores them and returns 0; Cancel returns 0.
+// Copies text that is no number stores 0 copies (nothing is printed); a
+// number above kMaxCopies is refused with kTooManyCopies, and nothing is
+// stored until the field holds a count the dialog takes or Cancel.
 LParam RunPrintOptionsDialog(Hwnd owner);
 
 // The default destination, else the system print dialog's choice; nullptr
@@ -124,6 +127,9 @@ constexpr const char* kCannotStartJob = "Unable to start print job";
 constexpr const char* kJobFailed = "The print job failed";
 // A request with nothing to draw (no copies, or a style without a page).
 constexpr const char* kNothingToPrint = "Nothing to print";
+// The print options dialog's answer to a number of copies above
+// kMaxCopies; the dialog stays open.
+constexpr const char* kTooManyCopies = "At most 999 copies can be printed at once.";
 
 // What the last StartPrintJob that ran found, kept from its end until the
 // next one ends: the result, and the printer's or job's own words.

@@ -7,10 +7,6 @@
 
 #include "engine/app_settings.h"
 
-// The copies a print job makes: the same limits for the settings file and
-// the command line.
-constexpr int kMinCopies = 1, kMaxCopies = 999;
-
 // Reads every setting from file (default: SettingsFilePath()) in one read;
 // missing keys and unreadable values give the defaults. A number outside its
 // setting's range (Copies kMinCopies..kMaxCopies, the others the int16_t range)

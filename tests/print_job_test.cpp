@@ -371,6 +371,53 @@ TEST_F(PrintJobTest, PrintOptionsDialogReadsAndStoresTheSettings) {
   EXPECT_EQ(AppSettings.Copies, 0);
 }
 
+// The dialog holds the copies the settings file and --copies hold: a number
+// above 999 (one beyond 65535 too, and one that would wrap to a negative
+// count) is refused with a message and the dialog stays open on it, storing
+// nothing; the largest count and blanks around a number are taken.
+TEST_F(PrintJobTest, PrintOptionsDialogRefusesMoreCopiesThanAJobMakes) {
+  AppSettings.Extended = 1;
+  struct Case {
+    const char* text;
+    bool refused;
+    int16_t stored;  // when taken
+  } cases[] = {{"1000", true, 0},     {"65535", true, 0},  {"40000", true, 0},
+               {"99999999999", true, 0}, {" 1200 ", true, 0}, {"999", false, 999},
+               {" 7\t", false, 7},     {"12x", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    AppSettings.Copies = 3;
+    hw.messageBoxes.clear();
+    bool open = false, fieldFocused = false;
+    hw.ScriptDialog("MayanPrintOptions", [&](HeadlessDialog& d) {
+      d.Type(IdCopies, c.text);
+      d.Press(IdOk);
+      open = !d.Ended();
+      fieldFocused = GetFocus() == GetDlgItem(d.Handle(), IdCopies);
+      if (open) d.Press(IdCancel);
+    });
+    EXPECT_EQ(RunPrintOptionsDialog(main), c.refused ? 0 : 1);
+    EXPECT_EQ(open, c.refused);
+    if (c.refused) {
+      EXPECT_TRUE(fieldFocused);
+      EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{kTooManyCopies});
+      EXPECT_EQ(AppSettings.Copies, 3);  // nothing stored
+    } else {
+      EXPECT_TRUE(hw.messageBoxes.empty());
+      EXPECT_EQ(AppSettings.Copies, c.stored);
+    }
+  }
+  // Refused, then mended in the same dialog: Set stores the new count.
+  hw.ScriptDialog("MayanPrintOptions", [](HeadlessDialog& d) {
+    d.Type(IdCopies, "65535");
+    d.Press(IdSet);
+    d.Type(IdCopies, "20");
+    d.Press(IdSet);
+  });
+  EXPECT_EQ(RunPrintOptionsDialog(main), 0);
+  EXPECT_EQ(AppSettings.Copies, 20);
+}
+
 // The job on its hooks alone, with no window backend installed (a window
 // call would crash): each hook on one timeline with the printer's escapes.
 class PrintJobHooksTest : public ::testing::Test {

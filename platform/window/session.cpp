@@ -207,8 +207,12 @@ int EndSessionSignalFd() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A SIGHUP ignored from the start (nohup) stays ignored: the program was
+  // started to outlive its terminal.
+  struct sigaction inherited {};
+  if (sigaction(SIGHUP, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+    sigaction(SIGHUP, &action, nullptr);
   return fds[0];
 }
 

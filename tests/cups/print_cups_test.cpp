@@ -30,6 +30,7 @@
 #include "resources/resources.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
+#include "tests/cups/child_processes.h"
 #include "tests/cups/cups_server.h"
 #include "tests/support/test_support.h"
 
@@ -118,6 +119,7 @@ class CupsPrint : public ::testing::Test {
       ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
       ::setenv("DISPLAY", "", 1);
       ::setenv("WAYLAND_DISPLAY", "", 1);
+      ::signal(SIGHUP, SIG_DFL);  // not ignored, even when the tests run under nohup
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);
@@ -332,8 +334,10 @@ TEST_F(CupsPrint, ASilentServerIsNamedAsSuch) {
 }
 
 // The server killed while a list prints: the failed jobs name the server,
-// never an empty system error ("Success").
+// never an empty system error ("Success"). The keepers of the jobs keep
+// trying to cancel on the server that is gone; the test ends them.
 TEST_F(CupsPrint, AServerKilledDuringAListIsTheReasonGiven) {
+  EndsProcessesStartedMeanwhile keepers;
   CupsServer doomed;
   std::string error;
   ASSERT_TRUE(doomed.Start(error)) << error;
@@ -633,7 +637,10 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   EXPECT_FALSE(LastPrintJob().printed);
 }
 
+// The job's keeper, told to cancel, keeps trying on the server that is
+// gone; the test ends it.
 TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
+  EndsProcessesStartedMeanwhile keeper;
   CupsServer doomed;
   std::string error;
   ASSERT_TRUE(doomed.Start(error)) << error;

@@ -10,6 +10,7 @@ path, before unittest runs.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -66,9 +67,12 @@ class WindowTestCase(unittest.TestCase):
         env.update(extra)
         return env
 
-    def start(self, *args, **extra):
-        p = subprocess.Popen([ZENTRIK, *args], env=self.env(**extra), cwd=self.home,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    def start(self, *args, wrapper=(), **extra):
+        """Starts the program (through the command wrapper, nohup say) as a
+        desktop starts it: SIGHUP not ignored, whatever the suite inherited."""
+        p = subprocess.Popen([*wrapper, ZENTRIK, *args], env=self.env(**extra), cwd=self.home,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_DFL))
         self.processes.append(p)
         return p
 

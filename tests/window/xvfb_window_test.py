@@ -120,6 +120,23 @@ class MainWindow(WindowTestCase):
             self.assertEqual(self.wait_exit(second, timeout=10), 0, sig)
         self.assertIsNone(first.poll())
 
+    def test_under_nohup_sighup_is_ignored_and_sigterm_ends_it(self):
+        p = self.start("7/26/1995", wrapper=("nohup",))
+        w = self.find_window(TITLE)
+        before = self.settle(w)
+        # nohup starts the program with SIGHUP ignored, and so it stays.
+        with open(f"/proc/{p.pid}/status") as status:
+            ignored = next(int(line.split()[1], 16) for line in status
+                           if line.startswith("SigIgn:"))
+        self.assertTrue(ignored & (1 << (signal.SIGHUP - 1)), hex(ignored))
+        p.send_signal(signal.SIGHUP)
+        self.key(w, "Next")  # still the window's: it answers the keyboard
+        self.assertNotEqual(self.settle(w), before)
+        self.assertIsNone(p.poll())
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(p), 0)
+        self.assertIn("PaintSelect=1", self.settings())
+
     def test_a_second_start_brings_the_first_window_forward(self):
         self.start_window_manager()
         self.start("7/26/1995")
