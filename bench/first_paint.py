@@ -6,7 +6,7 @@ display must have a white root window (Xvfb -wr) and no other windows.
 
 Usage: first_paint.py RUNS X Y W H -- COMMAND... [-- COMMAND...]
 Runs the commands in turn, RUNS times each (paired: A B A B ...), and prints
-the median and mean milliseconds of each.
+the median, mean, least and most milliseconds of each.
 """
 import ctypes
 import os
@@ -97,7 +97,7 @@ def main():
                 times[i].append(t)
     for command, t in zip(commands, times):
         print(f"{os.path.basename(command[0])}: median {statistics.median(t):.1f} ms, "
-              f"mean {statistics.mean(t):.1f} ms over {len(t)} runs")
+              f"mean {statistics.mean(t):.1f} ms, min {min(t):.1f}, max {max(t):.1f} over {len(t)} runs")
     if len(times) == 2 and times[0] and times[1]:
         print(f"ratio (first / second, medians): {statistics.median(times[0]) / statistics.median(times[1]):.2f}")
 

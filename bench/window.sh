@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop window's figures, on a private X server:
 #   - start to first paint of zentrik against a bare Qt widget window that
-#     paints one line (paired runs; the target is at most 1.3 times);
+#     paints one line (paired runs; the target is at most 1.15 times);
 #   - the processor time the window uses while it sits idle (target: under
 #     0.5 % of a core);
 #   - a key press to the repainted frame at 1280 x 1524 (target: under one
@@ -22,16 +22,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$here/private_x.sh"
 
-# A display of our own, white root window, its number chosen by the server.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1800x24 -wr -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_private_x "$work"
 
 echo "== start to first paint (${runs} paired runs)"
 # Both windows are 320 x 381, centred on the 1600 x 1800 screen.

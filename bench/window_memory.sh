@@ -4,6 +4,7 @@
 # and a half, and its peak resident memory (VmHWM) read before it is ended.
 # Usage: bench/window_memory.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-10}
 
@@ -14,14 +15,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1800x24 -wr -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+. "$here/private_x.sh"
+start_private_x "$work"
 
 # peak COMMAND...: the peak memory in KiB of COMMAND's window once painted.
 peak() {

@@ -11,6 +11,7 @@
 #include "shell/window_batch.h"
 
 void RepaintMainWindow() {
+  DescribeMainWindow(MainWindowData.window);
   InvalidateRect(MainWindowData.window, true);
   UpdateWindow(MainWindowData.window);
 }

@@ -64,7 +64,6 @@ void PaintMainWindow(Hwnd window) {
     PaintNormalView(dc, 0, 0, 0, width, height);
   }
   EndPaint(window);
-  DescribeMainWindow(window);
 }
 
 }  // namespace
@@ -86,6 +85,7 @@ int CreateMainWindow() {
   if (window == 0) return 0;
   MainWindowData.window = window;
   InitStartupState();
+  DescribeMainWindow(window);
   SetCursor(Cursor::Arrow);
   CenterWindow(window);
   ShowWindow(window);
@@ -118,6 +118,9 @@ LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam) {
       return 1;
     case Msg::Size:
       MainWindowData.client = GetClientRect(window);
+      // A new size paints the state as it is now, which a list batch or a
+      // print job may have moved to another day since it was described.
+      DescribeMainWindow(window);
       return DefWindowProc(window, message, wParam, lParam);
     case Msg::Close:
     case Msg::EndSession:
@@ -185,6 +188,7 @@ int IdleTick() {
     }
     s.nextFrame = FrameTick(s, s.framesDone + 1);
     if (changed) {
+      if (AppSettings.Animate == 0) DescribeMainWindow(s.window);  // the peace symbol is over
       InvalidateRect(s.window, AppSettings.Animate == 0);
       UpdateWindow(s.window);
     }

@@ -22,6 +22,7 @@
 #include "charts/charts.h"
 #include "draw/views.h"
 #include "engine/charset.h"
+#include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/files/file_faults.h"
 #include "platform/window/headless_window.h"
@@ -495,6 +496,8 @@ TEST_F(MainWindowTest, TheAnimationGrowsHoldsAndGivesWayToTheView) {
   const uint32_t start = hw.clock;
   EXPECT_EQ(MainWindowData.AnimationInsetX, 160);
   EXPECT_TRUE(Texts(hw.lastPaint).empty());  // the frame, not the view
+  const HeadlessWindow* w = hw.Find(main);
+  EXPECT_EQ(w->accessible.description, "Peace symbol");
 
   int exitCode = 0;
   std::vector<std::pair<uint32_t, int>> growth;  // (ms since start, inset)
@@ -525,6 +528,7 @@ TEST_F(MainWindowTest, TheAnimationGrowsHoldsAndGivesWayToTheView) {
   EXPECT_TRUE(hw.lastPaintErased);
   EXPECT_EQ(Texts(hw.lastPaint), Texts(PaintedBy(PaintNormalView, 320, Height(GetClientRect(main)))));
   EXPECT_EQ(IdleWaitMs(), -1);  // nothing left to do: the loop blocks
+  EXPECT_EQ(w->accessible.description, "Normal view");  // read as the view it gave way to
 }
 
 TEST_F(MainWindowTest, TheAnimationLooksTheSameAtAnyRateOfTicks) {
@@ -1006,6 +1010,13 @@ TEST_F(MainWindowTest, TheClientAreaReadsTheDayAndAnnouncesWhatChanged) {
     EXPECT_EQ(w->accessible.description, s.description);
     EXPECT_EQ(w->accessibleChanges, changes + s.announced);
   }
+  // A day moved to behind the window's back (a list batch's line, a planner
+  // page) is read as the picture shows it once a new size repaints it.
+  ParseDateArgument("3/3/1995");
+  BuildOracleText();
+  hw.Resize(420, 520);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(w->accessible.name.rfind("3 marzo 1995,", 0), 0u) << w->accessible.name;
   // The free day's text has no portal line and no empty line.
   EXPECT_EQ(w->accessible.text.find("\n\n"), std::string::npos);
   EXPECT_NE(w->accessible.text.back(), '\n');

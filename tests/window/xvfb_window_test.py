@@ -66,6 +66,21 @@ class MainWindow(WindowTestCase):
         self.assertGreater(ink(340, 640, 0, 762), 50)
         self.assertGreater(ink(0, 640, 400, 762), 50)
 
+    def test_a_menu_bar_too_narrow_for_its_menus_shows_its_overflow_button(self):
+        self.start("7/26/1995")
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.x("xdotool", "windowsize", w, "120", "300")
+        deadline = time.time() + 10
+        while time.time() < deadline and self.geometry(w)[2] != 120:
+            time.sleep(0.05)
+        self.settle(w)
+        data, width, _ = self.pixels(w)
+        # The button's arrows, right of the last menu that fits.
+        dark = sum(1 for y in range(0, 20) for x in range(width - 14, width)
+                   if sum(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) < 300)
+        self.assertGreater(dark, 5)
+
     def test_escape_saves_the_settings_and_ends_the_program(self):
         p = self.start("7/26/1995")
         w = self.find_window(TITLE)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "engine/charset.h"
 
@@ -37,6 +38,68 @@ QPainterPath OnWholeUnits(QPainterPath path) {
     const QPainterPath::Element e = path.elementAt(i);
     path.setElementPositionAt(i, std::round(e.x), std::round(e.y));
   }
+  return path;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// How far, in device units, a curve drawn on a PDF page may stray from the
+// ellipse it follows: well below what a page at its resolution shows.
+constexpr double kCurveTolerance = 0.125;
+
+// The fewest cubic curves that follow sweepDeg degrees of an ellipse whose
+// larger radius is radius to within tolerance (same units), and never more
+// than one a quarter turn (as Qt's own arcs): a large ellipse strays from its
+// curves as far as it always has. A curve over a circle's arc of angle d
+// strays at most 2/27 sin^6(d/4) / cos^2(d/4) of the radius from it; an
+// ellipse is a circle's affine image, its error at most that times its
+// larger radius.
+int CurvesForArc(double radius, double sweepDeg, double tolerance) {
+  const double sweep = std::abs(sweepDeg) * kPi / 180;
+  const int quarters = std::max(1, int(std::ceil(std::abs(sweepDeg) / 90 - 1e-9)));
+  int n = 1;
+  for (; n < quarters; ++n) {
+    const double s = std::sin(sweep / n / 4), c = std::cos(sweep / n / 4);
+    if (sweep / n < kPi && radius * 2.0 / 27 * std::pow(s, 6) / (c * c) <= tolerance) break;
+  }
+  return n;
+}
+
+// The point of the ellipse inscribed in rect at the parametric angle t
+// (radians, counter-clockwise as seen with y down, as QPainterPath's arcs).
+QPointF EllipsePoint(const QRectF& rect, double t) {
+  return {rect.center().x() + rect.width() / 2 * std::cos(t),
+          rect.center().y() - rect.height() / 2 * std::sin(t)};
+}
+
+// Appends to path, whose current point is the arc's start, the arc of the
+// ellipse inscribed in rect from startDeg through sweepDeg (degrees, signed
+// as the angle) in as few curves as keep within tolerance of it.
+void AppendArc(QPainterPath& path, const QRectF& rect, double startDeg, double sweepDeg,
+               double tolerance) {
+  const double rx = rect.width() / 2, ry = rect.height() / 2;
+  const int n = CurvesForArc(std::max(rx, ry), sweepDeg, tolerance);
+  const double step = sweepDeg * kPi / 180 / n;
+  const double k = 4.0 / 3 * std::tan(step / 4);  // control arm per unit of tangent
+  auto tangent = [&](double t) { return QPointF(-rx * std::sin(t), -ry * std::cos(t)); };
+  double t0 = startDeg * kPi / 180;
+  for (int i = 0; i < n; ++i) {
+    const double t1 = t0 + step;
+    path.cubicTo(EllipsePoint(rect, t0) + k * tangent(t0), EllipsePoint(rect, t1) - k * tangent(t1),
+                 EllipsePoint(rect, t1));
+    t0 = t1;
+  }
+}
+
+// The whole ellipse inscribed in rect as one closed curve, filled by the
+// winding rule (a page writes "B", one letter less than "B*").
+QPainterPath EllipsePath(const QRectF& rect, double tolerance) {
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  path.moveTo(EllipsePoint(rect, 0));
+  AppendArc(path, rect, 0, 360, tolerance);
+  path.setElementPositionAt(path.elementCount() - 1, path.elementAt(0).x, path.elementAt(0).y);
+  path.closeSubpath();
   return path;
 }
 
@@ -168,6 +231,7 @@ QtDc::QtDc(MemoryTag, int width, int height, int dpiX, int dpiY, qreal pixelRati
 }
 
 QtDc::~QtDc() {
+  DrawStrokes();
   if (ownPainter_) ownPainter_->end();
   else if (!memory_ && painter_ != nullptr && painter_->isActive()) painter_->restore();
 }
@@ -230,6 +294,7 @@ void QtDc::BitmapSelected(GdiObject* bitmap) {
 void QtDc::PlaceShapes() {
   const QPaintEngine* engine = painter_->paintEngine();
   const bool vector = engine != nullptr && engine->type() == QPaintEngine::Pdf;
+  vector_ = vector;
   offset_ = vector ? origin_ : GPoint{};
   if (!vector) grain_ = 1;
   shapeTransform_ = base_;
@@ -241,7 +306,7 @@ QPainterPath QtDc::Placed(const QPainterPath& path) const {
 }
 
 // Ellipses and rounded rectangles are drawn as the painter draws them on
-// pixels (its own rasterisation), and on a finer PDF grid as paths on it.
+// pixels (its own rasterisation), and on a PDF page as paths on its grid.
 
 void QtDc::UsePen(const DevicePen& pen) {
   // Thin lines are crisp with square ends and corners; wide ones get round
@@ -293,48 +358,117 @@ void QtDc::Fill(const QRectF* rects, int count, Color color) {
 
 void QtDc::DeviceLine(int x1, int y1, int x2, int y2, const DevicePen& pen) {
   if (painter_ == nullptr) return;
+  const double a = StrokeOffset(pen.width);
+  if (vector_) {
+    QPainterPath line(At(x1 + a, y1 + a));
+    line.lineTo(At(x2 + a, y2 + a));
+    GatherStroke(Placed(line), pen);
+    return;
+  }
   UseShapeTransform();
   UsePen(pen);
-  const double a = StrokeOffset(pen.width);
   painter_->drawLine(At(x1 + a, y1 + a), At(x2 + a, y2 + a));
 }
 
 void QtDc::DeviceArc(const DeviceRect& r, double startDeg, double sweepDeg, int, int, int, int,
                      const DevicePen& pen) {
   if (painter_ == nullptr) return;
+  const QRectF rect = On(OutlineRect(r, pen.width));
+  QPainterPath path;
+  if (vector_) {
+    path.moveTo(EllipsePoint(rect, startDeg * kPi / 180));
+    AppendArc(path, rect, startDeg, sweepDeg, kCurveTolerance * grain_);
+    GatherStroke(Placed(path), pen);
+    return;
+  }
   UseShapeTransform();
   UsePen(pen);
   UseNoBrush();
-  const QRectF rect = On(OutlineRect(r, pen.width));
-  QPainterPath path;
   path.arcMoveTo(rect, startDeg);
   path.arcTo(rect, startDeg, sweepDeg);
   painter_->drawPath(Placed(path));
 }
 
+// Wide pens have round ends and joins, so a stroke that goes on from where
+// the last one ended covers the same pixels joined to it as beside it; thin
+// pens' square ends would differ from a join at a slant, so their strokes
+// stay apart.
+void QtDc::GatherStroke(const QPainterPath& piece, const DevicePen& pen) {
+  if (!strokes_.isEmpty() && (strokesPen_.width != pen.width || strokesPen_.color != pen.color)) {
+    DrawStrokes();
+  }
+  strokesPen_ = pen;
+  const bool goesOn = pen.width > 1 && !strokes_.isEmpty() &&
+                      strokes_.currentPosition() == QPointF(piece.elementAt(0));
+  if (!goesOn) strokes_.moveTo(piece.elementAt(0));
+  for (int i = 1; i < piece.elementCount(); ++i) {
+    const QPainterPath::Element e = piece.elementAt(i);
+    if (e.isLineTo()) {
+      strokes_.lineTo(e);
+    } else {
+      strokes_.cubicTo(e, piece.elementAt(i + 1), piece.elementAt(i + 2));
+      strokesCurved_ = true;
+      i += 2;
+    }
+  }
+}
+
+// Lines alone are drawn as polylines, which leave the brush as it is (a
+// page writes a brush again after any change); curves need no brush.
+void QtDc::DrawStrokes() {
+  if (strokes_.isEmpty() || painter_ == nullptr) return;
+  UseShapeTransform();
+  UsePen(strokesPen_);
+  if (strokesCurved_ || (brush_ && brush_->style() == Qt::NoBrush)) {
+    UseNoBrush();
+    painter_->drawPath(strokes_);
+  } else {
+    std::vector<QPointF> run;
+    for (int i = 0; i <= strokes_.elementCount(); ++i) {
+      if (i == strokes_.elementCount() || strokes_.elementAt(i).isMoveTo()) {
+        if (run.size() > 1) painter_->drawPolyline(run.data(), int(run.size()));
+        run.clear();
+      }
+      if (i < strokes_.elementCount()) run.push_back(strokes_.elementAt(i));
+    }
+  }
+  strokes_.clear();
+  strokesCurved_ = false;
+}
+
 void QtDc::DeviceEllipse(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
   if (painter_ == nullptr) return;
+  DrawStrokes();
   UseShapeTransform();
   UsePen(pen);
   UseBrush(brush.color);
   const QRectF rect = On(OutlineRect(r, pen.width));
-  if (grain_ == 1) {
+  if (!vector_) {
     painter_->drawEllipse(rect);
     return;
   }
-  QPainterPath path;
-  path.addEllipse(rect);
-  painter_->drawPath(Placed(path));
+  painter_->drawPath(Placed(EllipsePath(rect, kCurveTolerance * grain_)));
 }
 
-// A thin outline is four one-unit bands on the edge pixels, filled rather
-// than stroked, which stays exact at the corners (antialiased strokes leave
-// them grey): one fill for the bands, one for the inside.
+// A thin outline on pixels is four one-unit bands on the edge pixels,
+// filled rather than stroked, which stays exact at the corners (antialiased
+// strokes leave them grey): one fill for the bands, one for the inside. On a
+// PDF page it is one path, filled and stroked: the pen, one unit wide with
+// mitred corners, centred on the edge pixels covers the same bands, and the
+// page writes no change of brush and no bands.
 void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
   if (painter_ == nullptr) return;
+  DrawStrokes();
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (pen.width <= 1) {
     if (w <= 0 || h <= 0) return;
+    if (vector_ && w >= 2 && h >= 2) {
+      UseShapeTransform();
+      UsePen(pen);
+      UseBrush(brush.color);
+      painter_->drawRect(On(OutlineRect(r, pen.width)));
+      return;
+    }
     const bool hasInside = w > 2 && h > 2;
     const QRectF whole(r.left, r.top, w, h);
     if (!hasInside || brush.color == pen.color) {
@@ -361,6 +495,7 @@ void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const Devi
 void QtDc::DeviceRoundRect(const DeviceRect& r, int cornerWidth, int cornerHeight,
                            const DevicePen& pen, const DeviceBrush& brush) {
   if (painter_ == nullptr) return;
+  DrawStrokes();
   UseShapeTransform();
   UsePen(pen);
   UseBrush(brush.color);
@@ -371,12 +506,14 @@ void QtDc::DeviceRoundRect(const DeviceRect& r, int cornerWidth, int cornerHeigh
     return;
   }
   QPainterPath path;
+  path.setFillRule(Qt::WindingFill);  // one closed outline: "B", not "B*"
   path.addRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
   painter_->drawPath(Placed(path));
 }
 
 void QtDc::DevicePixel(int x, int y, Color color) {
   if (painter_ == nullptr) return;
+  DrawStrokes();
   const QRectF dot(x, y, 1, 1);
   Fill(&dot, 1, color);
 }
@@ -400,6 +537,7 @@ double QtDc::TextWidth(const DeviceFont& font, std::string_view text) {
 void QtDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& font, Color color,
                       bool opaque) {
   if (painter_ == nullptr) return;
+  DrawStrokes();
   const QtFont f = QtFontFor(font);
   const QString s = Cp1252ToQString(text);
   if (opaque) {
@@ -427,6 +565,7 @@ GSize QtDc::DeviceTextExtent(std::string_view text, const DeviceFont& font) {
 // page, say) have none to give.
 void QtDc::DeviceBlit(int x, int y, int w, int h, Dc& source, int sx, int sy) {
   if (painter_ == nullptr) return;
+  DrawStrokes();
   auto* qtSource = dynamic_cast<QtDc*>(&source);
   const QImage* image = qtSource != nullptr ? qtSource->Image() : nullptr;
   if (image == nullptr) return;

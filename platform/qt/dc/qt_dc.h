@@ -39,6 +39,8 @@ class QtDc : public Dc {
   // finer, where the half-unit edges of strokes and the points of curves
   // lie on whole units, each written in a few digits (curves' points moved
   // at most half a painter unit to get there). Other devices ignore grain.
+  // On a PDF page arcs and ellipses take as few curves as keep within an
+  // eighth of a device unit of them (at most one a quarter turn).
   QtDc(QPainter& painter, int width, int height, GPoint origin = {}, int grain = 1);
   ~QtDc() override;
 
@@ -80,6 +82,11 @@ class QtDc : public Dc {
   void UseNoBrush();
   void UseTransform(const QTransform& transform);
   void UseShapeTransform() { UseTransform(shapeTransform_); }
+  // On a PDF page, strokes of one pen are gathered into one path (joined
+  // where one goes on from the last), drawn when anything else is drawn, the
+  // pen changes or the context ends, so the drawing order is kept.
+  void GatherStroke(const QPainterPath& piece, const DevicePen& pen);
+  void DrawStrokes();
   // Fills the union of count rectangles (device units) in color, unstroked,
   // as one shape.
   void Fill(const QRectF* rects, int count, Color color);
@@ -111,6 +118,7 @@ class QtDc : public Dc {
   GPoint origin_{};      // where device point (0, 0) lies on the painter's device
   int grain_ = 1;        // painter units per device unit: 1, or more on a PDF page
   bool memory_ = false;  // made by CreateCompatibleDC
+  bool vector_ = false;  // the painter draws a PDF page
   // Device pixels per device unit of the drawable (a window on a scaled
   // screen: 2); compatible bitmaps hold that many pixels per unit, so what
   // is composed off-screen stays as sharp as what is drawn directly.
@@ -122,6 +130,9 @@ class QtDc : public Dc {
   QTransform base_;            // the painter's transform when this context began
   QTransform shapeTransform_;  // the transform shapes are drawn under
   GPoint offset_{};            // what is added to shapes' coordinates
+  QPainterPath strokes_;       // gathered strokes, painter units, not yet drawn
+  DevicePen strokesPen_{};     // their pen
+  bool strokesCurved_ = false; // whether any of them is a curve
 };
 
 // The Qt font for a device font. Says once on standard error when "Arial" is

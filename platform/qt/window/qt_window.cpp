@@ -31,6 +31,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -229,6 +231,53 @@ class TemplateDialog : public QDialog {
   QtWindowBackend& backend_;
 };
 
+// A style icon made when it is first drawn or measured. The menu bar makes
+// the icon of its overflow button when it is built, a picture read from
+// Qt's resources that only a menu bar too narrow for its menus shows.
+class StyleIconWhenShown : public QIconEngine {
+ public:
+  StyleIconWhenShown(const QStyle* style, QStyle::StandardPixmap which)
+      : style_(style), which_(which) {}
+  QIconEngine* clone() const override { return new StyleIconWhenShown(style_, which_); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }
+
+ private:
+  const QIcon& Icon() {
+    if (icon_.isNull()) icon_ = style_->standardIcon(which_);
+    return icon_;
+  }
+  const QStyle* style_;
+  QStyle::StandardPixmap which_;
+  QIcon icon_;
+};
+
+// The platform's style, with the menu bar's overflow icon made when shown.
+class InterfaceStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (which == SP_ToolBarHorizontalExtensionButton && option == nullptr)
+      return QIcon(new StyleIconWhenShown(baseStyle(), which));
+    return QProxyStyle::standardIcon(which, option, widget);
+  }
+};
+
 // Icons drawn by the program's painter.
 class IconWidget : public QWidget {
  public:
@@ -310,6 +359,16 @@ class QtWindowBackend : public WindowBackend {
       painting_ = 0;
     }
   }
+  // After the main window's first frame: the program's icon, painted at
+  // every size a window manager or task bar may show, becomes the icon of
+  // the application and so of all its windows, handed to the window system
+  // once. Set before the window is shown it would delay that frame.
+  void FirstFrameShown() {
+    if (pendingIcon_ == nullptr) return;
+    const char* name = pendingIcon_;
+    pendingIcon_ = nullptr;
+    QTimer::singleShot(0, app_.get(), [this, name] { QApplication::setWindowIcon(IconFor(name)); });
+  }
   void DialogCommand(Hwnd dialog, int id) { SendMessage(dialog, Msg::Command, WParam(id), 0); }
   void CloseRequested(Hwnd window) { Queue(window, Msg::Close, 0, 0, true); }
   bool Enabled(Hwnd window) {
@@ -375,9 +434,7 @@ class QtWindowBackend : public WindowBackend {
     auto* client = new ClientWidget(*this, handle, frame);
     client->background = cls->background;
     layout->addWidget(client);
-    const QIcon icon = IconFor(cls->icon);
-    frame->setWindowIcon(icon);
-    QApplication::setWindowIcon(icon);
+    pendingIcon_ = cls->icon;  // set once the first frame is shown (FirstFrameShown)
     frame->resize(clientWidth, clientHeight);
     client->setFocus();
     Record record;
@@ -1046,6 +1103,7 @@ class QtWindowBackend : public WindowBackend {
   MessageQueue queue_;
   Hwnd next_ = 1;
   Hwnd main_ = 0;
+  const char* pendingIcon_ = nullptr;  // the main window's icon until its first frame
   Hwnd painting_ = 0;
   int modalDepth_ = 0;
   Modifiers modifiers_;  // of the last input message taken
@@ -1074,6 +1132,7 @@ void ClientWidget::paintEvent(QPaintEvent*) {
   backend_.Paint(handle_, *this);
   QPainter p(this);
   p.drawImage(QPoint(0, 0), buffer);
+  backend_.FirstFrameShown();
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*) {
@@ -1182,5 +1241,6 @@ std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   app->setDesktopFileName(QStringLiteral("zentrik"));
   app->setQuitOnLastWindowClosed(false);
   QApplication::setFont(InterfaceFace(QApplication::font()));
+  QApplication::setStyle(new InterfaceStyle);
   return std::make_unique<QtWindowBackend>(std::move(app));
 }
