@@ -14,18 +14,14 @@ zentrik="$build/zentrik"
 preload="$build/bench/deflate_level_preload.so"
 for f in "$zentrik" "$preload"; do [ -e "$f" ] || { echo "no $f: build with the benchmarks first" >&2; exit 1; }; done
 preload=$(realpath "$preload")
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-export XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out" DISPLAY= WAYLAND_DISPLAY=
+. "$(dirname "$0")/page_runs.sh"
 for s in "${styles[@]}"; do
   commands=()
   for l in "${levels[@]}"; do
     commands+=("env LD_PRELOAD=$preload ZENTRIK_BENCH_DEFLATE_LEVEL=$l $zentrik --print-to $out/s$s-l$l.pdf --style $s 7/26/1995")
   done
-  hyperfine -N --style none --warmup 2 --runs 10 --export-markdown "$out/times.md" "${commands[@]}" \
-    >/dev/null 2> >(grep -v -e '^ *Warning: ' -e '^ *$' >&2)
   echo "style $s"
-  cat "$out/times.md"
+  TimeTable 10 "${commands[@]}"
   printf '%-6s %10s\n' level bytes
   for l in "${levels[@]}"; do printf '%-6s %10s\n' "$l" "$(stat -c %s "$out/s$s-l$l.pdf")"; done
   echo

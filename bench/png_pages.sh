@@ -10,16 +10,12 @@ styles=("$@")
 [ ${#styles[@]} -gt 0 ] || styles=(2 9 10)
 zentrik="$build/zentrik"
 [ -x "$zentrik" ] || { echo "no $zentrik: build first" >&2; exit 1; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-export XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out" DISPLAY= WAYLAND_DISPLAY=
+. "$(dirname "$0")/page_runs.sh"
 commands=("$build/bench/bare_qt_page png $out/bare.png")
 for s in "${styles[@]}"; do
   commands+=("$zentrik --print-to $out/style$s.png --style $s 7/26/1995")
 done
-hyperfine -N --style none --warmup 2 --runs 15 --export-markdown "$out/times.md" "${commands[@]}" \
-  >/dev/null 2> >(grep -v -e '^ *Warning: ' -e '^ *$' >&2)
-cat "$out/times.md"
+TimeTable 15 "${commands[@]}"
 echo
 pages=()
 for s in "${styles[@]}"; do pages+=("$out/style$s.png"); done

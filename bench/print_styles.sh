@@ -11,17 +11,12 @@ styles=("$@")
 [ ${#styles[@]} -gt 0 ] || styles=(0 1 2 3 4 5 6 7 8 9 10 11 12 100 101)
 zentrik="$build/zentrik"
 [ -x "$zentrik" ] || { echo "no $zentrik: build first" >&2; exit 1; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-export XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out" DISPLAY= WAYLAND_DISPLAY=
+. "$(dirname "$0")/page_runs.sh"
 commands=("$build/bench/bare_qt_page pdf $out/bare.pdf")
 for s in "${styles[@]}"; do
   commands+=("$zentrik --print-to $out/style$s.pdf --style $s 7/26/1995")
 done
-# hyperfine's remarks (outliers, short commands) are dropped; the table keeps the figures.
-hyperfine -N --style none --warmup 2 --runs 10 --export-markdown "$out/times.md" "${commands[@]}" \
-  >/dev/null 2> >(grep -v -e '^ *Warning: ' -e '^ *$' >&2)
-cat "$out/times.md"
+TimeTable 10 "${commands[@]}"
 echo
 printf '%-6s %10s\n' style bytes
 for s in "${styles[@]}"; do
