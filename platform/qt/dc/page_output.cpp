@@ -228,18 +228,18 @@ class PngOutput : public PageOutput {
     const std::string name = pages_ == 1 ? options_.path : NumberedName(options_.path, pages_);
     OutputFile file;
     if (!file.Open(name, error_)) return false;
-    // Encoded in memory first (a page compresses to a few hundred kilobytes),
-    // so that the encoder never meets a failed write; the file's own failure
-    // is reported below from the system's cause.
-    std::vector<char> encoded;
+    // Encoded straight into the file, never held whole in memory. A failed
+    // write is kept by the file and reported by Prepare from the system's
+    // cause; the encoder goes on meanwhile (its bytes go nowhere), and a page
+    // it refuses is never put in place.
     std::string why;
-    if (!EncodePng(image_, kPagePngEncoding, encoded, why)) {
+    const PngBytes write = [&file](const char* data, std::size_t size) { file.Write(data, size); };
+    if (!EncodePng(image_, kPagePngEncoding, write, why)) {
       error_ = "cannot write " + Quoted(name) + ": " + why;
       return false;
     }
     // Flushed to the disk now: a full disk stops the job at this page, and
     // Finish only links the pages into place.
-    file.Write(encoded.data(), encoded.size());
     if (!file.Prepare(error_)) return false;
     pages_files_.push_back(std::move(file));
     return true;

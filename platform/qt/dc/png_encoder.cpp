@@ -7,14 +7,13 @@
 namespace {
 
 struct Sink {
-  std::vector<char>* out;
+  const PngBytes* write;
   std::string* error;
 };
 
 void Append(png_structp png, png_bytep data, png_size_t size) {
   auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  sink->out->insert(sink->out->end(), reinterpret_cast<const char*>(data),
-                    reinterpret_cast<const char*>(data) + size);
+  (*sink->write)(reinterpret_cast<const char*>(data), size);
 }
 
 void Flush(png_structp) {}
@@ -35,7 +34,7 @@ constexpr int FilterMask(int filterValue) {
 
 }  // namespace
 
-bool EncodePng(const QImage& source, const PngEncoding& encoding, std::vector<char>& out,
+bool EncodePng(const QImage& source, const PngEncoding& encoding, const PngBytes& write,
                std::string& error) {
   // Rows of 32-bit pixels, 0xAARRGGBB in the machine's byte order.
   const bool alpha = source.hasAlphaChannel();
@@ -44,8 +43,7 @@ bool EncodePng(const QImage& source, const PngEncoding& encoding, std::vector<ch
     error = "the page image could not be made";
     return false;
   }
-  const std::size_t before = out.size();
-  Sink sink{&out, &error};
+  Sink sink{&write, &error};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, Fail, Warn);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -55,7 +53,6 @@ bool EncodePng(const QImage& source, const PngEncoding& encoding, std::vector<ch
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    out.resize(before);
     return false;
   }
   png_set_write_fn(png, &sink, Append, Flush);
@@ -84,4 +81,15 @@ bool EncodePng(const QImage& source, const PngEncoding& encoding, std::vector<ch
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool EncodePng(const QImage& image, const PngEncoding& encoding, std::vector<char>& out,
+               std::string& error) {
+  const std::size_t before = out.size();
+  const PngBytes append = [&out](const char* data, std::size_t size) {
+    out.insert(out.end(), data, data + size);
+  };
+  if (EncodePng(image, encoding, append, error)) return true;
+  out.resize(before);
+  return false;
 }

@@ -4,6 +4,8 @@
 // with one fixed filter.
 #pragma once
 #include <QImage>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,16 @@ struct PngEncoding {
 // smallest (levels above 3 take twice the time for a sixth less).
 constexpr PngEncoding kPagePngEncoding{0, 3};
 
-// Appends image's PNG file to out: 8-bit RGB for opaque images (RGB32),
-// RGBA for ones with alpha, the image's resolution as its pHYs. False, with
-// error filled and out as it was, when libpng refuses.
+// Where the encoder hands its bytes, in file order.
+using PngBytes = std::function<void(const char* data, std::size_t size)>;
+
+// Hands image's PNG file to write as it is made: 8-bit RGB for opaque images
+// (RGB32), RGBA for ones with alpha, the image's resolution as its pHYs.
+// False, with error filled, when libpng refuses; what was handed over by then
+// is no whole file.
+bool EncodePng(const QImage& image, const PngEncoding& encoding, const PngBytes& write,
+               std::string& error);
+
+// The same, appended to out; out is as it was after a refusal.
 bool EncodePng(const QImage& image, const PngEncoding& encoding, std::vector<char>& out,
                std::string& error);
