@@ -122,6 +122,17 @@ TEST(QtFonts, SaysOnceWhenArialHasOtherMetrics) {
       dc.SelectObject(old);
       DeleteObject(font);
     }
+    // A face of other proportions gets the em size its own cell gives (its
+    // first font is made at the size Arial's would give, then remade).
+    for (int height : {40, 400}) {
+      const QtFont font = QtFontFor(DeviceFont{height, 700, true, "Arial"});
+      QFont probe(font.font);
+      probe.setPixelSize(1000);
+      const QFontMetricsF metrics(probe);
+      EXPECT_EQ(font.font.pixelSize(),
+                int(std::lround(height * 1000 / (metrics.ascent() + metrics.descent()))))
+          << height;
+    }
     return;
   }
   const char* dejavu = "/usr/share/fonts/truetype/dejavu";

@@ -140,17 +140,31 @@ QFont BaseFont(const DeviceFont& font) {
   return f;
 }
 
-// The em size of the font that a face's metrics are read from: one size, so
-// that reading them (CellPerEm, HasArialMetrics) opens one font, not two.
+// The em size a face's proportions are read at: one size for every font of
+// the face, whatever size the font itself has.
 constexpr int kProbeEm = 1000;
 
-// Cell height (ascent + descent) per pixel of em size, from the probe font
-// (a base font at kProbeEm pixels).
-double CellPerEm(const QFont& probe) {
-  QFontMetricsF metrics(probe);
-  const double cell = metrics.ascent() + metrics.descent();
+// Cell height (ascent + descent) per pixel of em size of font's face, read
+// at kProbeEm pixels from the font already open (a copy at another size
+// opens no other font: Qt finds and sets up a font once per size).
+double CellPerEm(const QFont& font) {
+  QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return 1.0;
+  raw.setPixelSize(kProbeEm);
+  const double cell = raw.ascent() + raw.descent();
   return cell > 0 ? cell / kProbeEm : 1.0;
 }
+
+// The em size in whole pixels that gives a cell of height pixels.
+int EmPixels(int height, double cellPerEm) {
+  return std::max(1, int(std::lround(height / cellPerEm)));
+}
+
+// The first guess of a face's cell per em, before any of its fonts is open:
+// Arial's (winAscent + winDescent over 2048 units). Only a guess: the face's
+// own figure is read from the font made at the guessed size, and a font of
+// the right size is made when the two sizes differ.
+constexpr double kGuessCellPerEm = (kArialAscent + kArialDescent) / 2048;
 
 }  // namespace
 
@@ -188,17 +202,19 @@ QtFont QtFontFor(const DeviceFont& font) {
 
   QtFont result;
   result.font = BaseFont(font);
+  const int height = std::max(1, font.height);
   const auto styleKey = std::make_tuple(font.face, font.weight, font.italic);
   auto ratio = cellPerEm.find(styleKey);
-  if (ratio == cellPerEm.end()) {
-    QFont probe(result.font);
-    probe.setPixelSize(kProbeEm);
-    ratio = cellPerEm.emplace(styleKey, CellPerEm(probe)).first;
-    if (IsArial(font.face) && !HasArialMetrics(probe)) WarnOnceAboutMetrics(probe);
+  if (ratio != cellPerEm.end()) {
+    result.font.setPixelSize(EmPixels(height, ratio->second));
+  } else {
+    // A face's first font: made at the size a guess gives, then measured.
+    result.font.setPixelSize(EmPixels(height, cellPerEm.empty() ? kGuessCellPerEm
+                                                                 : cellPerEm.begin()->second));
+    ratio = cellPerEm.emplace(styleKey, CellPerEm(result.font)).first;
+    if (IsArial(font.face) && !HasArialMetrics(result.font)) WarnOnceAboutMetrics(result.font);
+    result.font.setPixelSize(EmPixels(height, ratio->second));
   }
-  const int height = std::max(1, font.height);
-  const double em = height / ratio->second;
-  result.font.setPixelSize(std::max(1, int(std::lround(em))));
   const QFontMetricsF metrics(result.font);
   const double cell = metrics.ascent() + metrics.descent();
   result.scale = cell > 0 ? height / cell : 1.0;
