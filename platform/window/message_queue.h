@@ -26,14 +26,14 @@ struct QueuedMessage {
 
 class MessageQueue {
  public:
-  void Post(const Message& message) { entries_.push_back({message}); }
+  void Post(const Message& message) { entries_.push_back({message, false, {}}); }
   void PostInput(const Message& message, Modifiers modifiers) {
     entries_.push_back({message, true, modifiers});
   }
   // Quit with exitCode as its wParam, for no window.
   void PostQuit(int exitCode) { Post({0, Msg::Quit, WParam(exitCode), 0}); }
   // Puts a taken message back in front (the Quit a pump stops at).
-  void PutBack(const Message& message) { entries_.push_front({message}); }
+  void PutBack(const Message& message) { entries_.push_front({message, false, {}}); }
 
   bool Empty() const { return entries_.empty(); }
   // Whether the next message is Quit.
