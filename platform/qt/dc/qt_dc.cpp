@@ -452,12 +452,18 @@ void QtDc::DrawStrokes() {
   strokesCurved_ = false;
 }
 
-void QtDc::DeviceEllipse(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
-  if (painter_ == nullptr) return;
+// A closed shape's state: the strokes gathered so far drawn first (they were
+// drawn before it), then the shape's transform, pen and brush.
+void QtDc::UseShapeState(const DevicePen& pen, const DeviceBrush& brush) {
   DrawStrokes();
   UseShapeTransform();
   UsePen(pen);
   UseBrush(brush.color);
+}
+
+void QtDc::DeviceEllipse(const DeviceRect& r, const DevicePen& pen, const DeviceBrush& brush) {
+  if (painter_ == nullptr) return;
+  UseShapeState(pen, brush);
   const QRectF rect = On(OutlineRect(r, pen.width));
   if (!vector_) {
     painter_->drawEllipse(rect);
@@ -479,9 +485,7 @@ void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const Devi
   if (pen.width <= 1) {
     if (w <= 0 || h <= 0) return;
     if (vector_ && w >= 2 && h >= 2) {
-      UseShapeTransform();
-      UsePen(pen);
-      UseBrush(brush.color);
+      UseShapeState(pen, brush);
       painter_->drawRect(On(OutlineRect(r, pen.width)));
       return;
     }
@@ -500,9 +504,7 @@ void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const Devi
     Fill(bands, 4, pen.color);
     return;
   }
-  UseShapeTransform();
-  UsePen(pen);
-  UseBrush(brush.color);
+  UseShapeState(pen, brush);
   painter_->drawRect(On(OutlineRect(r, pen.width)));
 }
 
@@ -511,10 +513,7 @@ void QtDc::DeviceRectangle(const DeviceRect& r, const DevicePen& pen, const Devi
 void QtDc::DeviceRoundRect(const DeviceRect& r, int cornerWidth, int cornerHeight,
                            const DevicePen& pen, const DeviceBrush& brush) {
   if (painter_ == nullptr) return;
-  DrawStrokes();
-  UseShapeTransform();
-  UsePen(pen);
-  UseBrush(brush.color);
+  UseShapeState(pen, brush);
   const QRectF rect = On(OutlineRect(r, pen.width));
   const double rx = cornerWidth * grain_ / 2.0, ry = cornerHeight * grain_ / 2.0;
   if (grain_ == 1) {

@@ -82,6 +82,7 @@ class QtDc : public Dc {
   void UseNoBrush();
   void UseTransform(const QTransform& transform);
   void UseShapeTransform() { UseTransform(shapeTransform_); }
+  void UseShapeState(const DevicePen& pen, const DeviceBrush& brush);
   // On a PDF page, strokes of one pen are gathered into one path (joined
   // where one goes on from the last), drawn when anything else is drawn, the
   // pen changes or the context ends, so the drawing order is kept.
