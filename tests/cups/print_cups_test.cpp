@@ -111,9 +111,13 @@ class CupsPrint : public ::testing::Test {
                {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
     return RunCommand(ZENTRIK_EXE, args, work.Path().string(), env);
   }
-  // `zentrik --print --style 10 --copies 200 7/26/1995`, a job of some
-  // seconds, started in the background with no output; its process id.
+  // The pages of StartLongJob's job: enough that a kill within its first
+  // 2.5 s finds it still drawing or spooling.
+  static constexpr int kLongJobCopies = 500;
+  // `zentrik --print --style 10 --copies kLongJobCopies 7/26/1995`, a job of
+  // some seconds, started in the background with no output; its process id.
   pid_t StartLongJob() {
+    const std::string copies = std::to_string(kLongJobCopies);  // made before the fork
     const pid_t child = fork();
     if (child == 0) {
       ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -123,7 +127,7 @@ class CupsPrint : public ::testing::Test {
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execl(ZENTRIK_EXE, "zentrik", "--print", "--style", "10", "--copies", "200",
+      ::execl(ZENTRIK_EXE, "zentrik", "--print", "--style", "10", "--copies", copies.c_str(),
               "7/26/1995", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -438,7 +442,7 @@ TEST_F(CupsPrint, AServerStoppedAndContinuedDuringAJob) {
     } else {
       EXPECT_EQ(jobs[0].state, kCompleted);
     }
-    EXPECT_EQ(PdfPageCount(paused.DocumentOf(jobs[0].id)), term ? -1 : 200);
+    EXPECT_EQ(PdfPageCount(paused.DocumentOf(jobs[0].id)), term ? -1 : kLongJobCopies);
   }
   UseCupsServer(server->Socket());
 }
