@@ -27,6 +27,7 @@ cd "$(dirname "$0")"
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev zlib1g-dev
+  libfreetype-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
 #   the test suite: GoogleTest, a private X server and its tools, a window
