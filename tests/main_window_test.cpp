@@ -674,10 +674,10 @@ std::string SettingsAfterSignal(const TempDir& config, const TempDir& runtime, i
   const pid_t child = fork();
   if (child == 0) {
     // A session started as a desktop starts it, even when the tests run
-    // under nohup (a SIGHUP ignored from the start stays ignored).
-    struct sigaction hup {};
-    if (::sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler == SIG_IGN)
-      ::signal(SIGHUP, SIG_DFL);
+    // under nohup or in the background (a SIGHUP or SIGINT ignored from the
+    // start stays ignored).
+    ::signal(SIGHUP, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
     ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     ScopedHeadlessWindows windows;

@@ -207,12 +207,15 @@ int EndSessionSignalFd() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  // A SIGHUP ignored from the start (nohup) stays ignored: the program was
-  // started to outlive its terminal.
-  struct sigaction inherited {};
-  if (sigaction(SIGHUP, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
-    sigaction(SIGHUP, &action, nullptr);
+  // A SIGHUP or SIGINT ignored from the start stays ignored: under nohup the
+  // program was started to outlive its terminal, and a shell starts a
+  // command in the background with SIGINT ignored, so that the terminal's
+  // interrupt reaches only the command in the foreground.
+  for (int sig : {SIGHUP, SIGINT}) {
+    struct sigaction inherited {};
+    if (sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+      sigaction(sig, &action, nullptr);
+  }
   return fds[0];
 }
 

@@ -123,7 +123,9 @@ class CupsPrint : public ::testing::Test {
       ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
       ::setenv("DISPLAY", "", 1);
       ::setenv("WAYLAND_DISPLAY", "", 1);
-      ::signal(SIGHUP, SIG_DFL);  // not ignored, even when the tests run under nohup
+      // Not ignored, even when the tests run under nohup or in the background.
+      ::signal(SIGHUP, SIG_DFL);
+      ::signal(SIGINT, SIG_DFL);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);

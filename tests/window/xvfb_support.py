@@ -20,6 +20,13 @@ ZENTRIK = None
 TITLE = "El Calendario Zentrik"
 
 
+def desktop_signals():
+    """In a child before it runs the program: SIGHUP and SIGINT as a desktop
+    leaves them, not ignored."""
+    signal.signal(signal.SIGHUP, signal.SIG_DFL)
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 class Display:
     """A private X server of the given screen size."""
 
@@ -69,10 +76,11 @@ class WindowTestCase(unittest.TestCase):
 
     def start(self, *args, wrapper=(), **extra):
         """Starts the program (through the command wrapper, nohup say) as a
-        desktop starts it: SIGHUP not ignored, whatever the suite inherited."""
+        desktop starts it: SIGHUP and SIGINT not ignored, whatever the suite
+        inherited."""
         p = subprocess.Popen([*wrapper, ZENTRIK, *args], env=self.env(**extra), cwd=self.home,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_DFL))
+                             preexec_fn=desktop_signals)
         self.processes.append(p)
         return p
 
