@@ -1,6 +1,8 @@
 // The fixed words of the calendar, byte for byte as the program shows them.
 // Texts are in the program's internal character set, code page 1252 (one
-// byte per letter; accented letters are written as their single bytes).
+// byte per letter; accented letters are written as their single bytes). A
+// hex escape takes every hex digit after it, so a letter that follows one
+// starts a literal of its own, the two joined in parentheses: ("so\xF1" "ar").
 // Lookups are plain indexes. The tables are constant expressions, so that
 // the text composer measures and lays out its pieces when it is compiled.
 #pragma once
@@ -119,7 +121,7 @@ inline constexpr const char* ToneActions[13] = {
 inline constexpr const char* SealVerbs[20] = {
     "nutrir",
     "comunicar",
-    "so\xF1" "ar",
+    ("so\xF1" "ar"),
     "objetivar",
     "sobrevivir",
     "equlibrar",
@@ -183,7 +185,7 @@ inline constexpr const char* SealEssences[20] = {
     "impavidez",
     "sincronizaci\xF3n",
     "orden",
-    "energ\xED" "a",
+    ("energ\xED" "a"),
     "vida",
 };
 
@@ -280,7 +282,7 @@ inline constexpr const char* WeekdayNames[7] = {
     "mi\xE9rcoles",
     "jueves",
     "viernes",
-    "s\xE1" "bado",
+    ("s\xE1" "bado"),
 };
 
 // Indexed by seal.
