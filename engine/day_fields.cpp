@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/charset.h"
@@ -93,23 +92,26 @@ struct Escaped {
   unsigned char size;
   char bytes[7];
 };
-std::array<Escaped, 256> MakeJsonBytes() {
+constexpr std::array<Escaped, 256> MakeJsonBytes() {
   std::array<Escaped, 256> table{};
   for (int b = 0; b < 256; ++b) {
     Escaped& e = table[b];
-    const char* shortForm = b == '"'    ? "\\\""
-                            : b == '\\' ? "\\\\"
-                            : b == '\n' ? "\\n"
-                            : b == '\r' ? "\\r"
-                            : b == '\t' ? "\\t"
-                            : b == '\b' ? "\\b"
-                            : b == '\f' ? "\\f"
-                                        : nullptr;
+    const char shortForm = b == '"'    ? '"'
+                           : b == '\\' ? '\\'
+                           : b == '\n' ? 'n'
+                           : b == '\r' ? 'r'
+                           : b == '\t' ? 't'
+                           : b == '\b' ? 'b'
+                           : b == '\f' ? 'f'
+                                       : 0;
     int size;
     if (shortForm) {
-      size = std::snprintf(e.bytes, sizeof e.bytes, "%s", shortForm);
+      e.bytes[0] = '\\', e.bytes[1] = shortForm, size = 2;
     } else if (b < 0x20) {
-      size = std::snprintf(e.bytes, sizeof e.bytes, "\\u%04x", unsigned(b));
+      constexpr char kHex[] = "0123456789abcdef";
+      const char escape[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};
+      for (int i = 0; i < 6; ++i) e.bytes[i] = escape[i];
+      size = 6;
     } else {
       // Every code point of the page is below U+10000: at most three bytes.
       const char32_t cp = Cp1252ToCodePoint(static_cast<unsigned char>(b));
@@ -126,7 +128,10 @@ std::array<Escaped, 256> MakeJsonBytes() {
   }
   return table;
 }
-const std::array<Escaped, 256> kJsonBytes = MakeJsonBytes();
+// Made when the program is compiled: no start-up work.
+constexpr std::array<Escaped, 256> kJsonBytes = MakeJsonBytes();
+static_assert(kJsonBytes['"'].size == 2 && kJsonBytes[0x1F].bytes[5] == 'f' &&
+              kJsonBytes[0xE9].size == 2 && kJsonBytes[0x80].size == 3);
 
 void AppendNumber(std::string& out, int n) {
   char digits[16];

@@ -146,13 +146,13 @@ void Forget(Predicate predicate) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) FT_UInt FT_Get_Char_Index(FT_Face face,
-                                                                           FT_ULong code) {
+namespace {
+
+// FT_Get_Char_Index past the last table answered from: the record of the
+// face, FreeType's own answer, or a table made now.
+[[gnu::noinline]] FT_UInt LookUp(FT_Face face, FT_ULong code) {
   if (face == nullptr || face->charmap == nullptr || code >= kTableEnd)
     return FreeTypeGetCharIndex(face, code);
-  if (const Tabled* last = lastTabled.load(std::memory_order_acquire);
-      last != nullptr && last->face == face && last->charmap == face->charmap)
-    return last->table->Glyph(code);
   {
     std::lock_guard lock(mutex);
     Charmap& charmap = Find(face);
@@ -171,6 +171,20 @@ extern "C" __attribute__((visibility("default"))) FT_UInt FT_Get_Char_Index(FT_F
   }
   charmap.tabled = &tables.emplace_back(Tabled{face, face->charmap, std::move(table)});
   return Answer(*charmap.tabled, code);
+}
+
+}  // namespace
+
+// The table last answered from serves the next call without the lock, as
+// the calls of one sweep come one after another.
+extern "C" __attribute__((visibility("default"))) FT_UInt FT_Get_Char_Index(FT_Face face,
+                                                                           FT_ULong code) {
+  if (face != nullptr && code < kTableEnd) {
+    const Tabled* last = lastTabled.load(std::memory_order_acquire);
+    if (last != nullptr && last->face == face && last->charmap == face->charmap)
+      return last->table->Glyph(code);
+  }
+  return LookUp(face, code);
 }
 
 extern "C" __attribute__((visibility("default"))) FT_Error FT_Done_Face(FT_Face face) {
