@@ -31,5 +31,7 @@ static_assert(DayAfter({12, 31, 1995}) == GregorianDate{1, 1, 1996});
 static_assert(DayBefore({3, 1, 1996}) == GregorianDate{2, 28, 1996});
 static_assert(DayBefore({1, 1, 1996}) == GregorianDate{12, 31, 1995});
 static_assert(DayAfter({2, 30, 1996}) == GregorianDate{3, 1, 1996});  // a list file's 30 February
+static_assert(DayAfter({12, 31, 32767}) == GregorianDate{12, 31, 32767});  // the last day
+static_assert(DayBefore({1, 1, 1}) == GregorianDate{1, 1, 1});              // the first day
 
 }  // namespace

@@ -195,8 +195,12 @@ inline int ComputeMayanDate(MayanDate& record, uint16_t year, int16_t month, int
 
 // The next and the previous day with 28-day Februaries: stepping never
 // visits a 29 February. month 1..12; a day past the month's end (from a list
-// file) steps to the 1st of the next month.
+// file) steps to the 1st of the next month. The dates stay within 1/1/1 ..
+// 12/31/32767, the years a 16-bit year holds: a step past either end gives
+// the date it started from, where the year would otherwise wrap (there is
+// no year 0).
 constexpr GregorianDate DayAfter(GregorianDate d) {
+  if (d.year == INT16_MAX && d.month == 12 && d.day >= 31) return d;
   d.day = int16_t(d.day + 1);
   if (d.day > MonthLengthTable[d.month - 1]) {
     d.day = 1;
@@ -209,6 +213,7 @@ constexpr GregorianDate DayAfter(GregorianDate d) {
   return d;
 }
 constexpr GregorianDate DayBefore(GregorianDate d) {
+  if (d.year <= 1 && d.month == 1 && d.day <= 1) return d;
   d.day = int16_t(d.day - 1);
   if (d.day < 1) {
     d.month = int16_t(d.month - 1);

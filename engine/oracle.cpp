@@ -127,17 +127,11 @@ const char* KinMarkOf(const MayanDate& record) {
 const char* KinMark() { return KinMarkOf(CurrentMayan); }
 
 int StepDateForward() {
-  const GregorianDate& d = CurrentDate;
-  // The last day a 16-bit year can hold: a step past it would wrap the year.
-  if (d.year == INT16_MAX && d.month == 12 && d.day >= 31) return 1;
   CurrentDate = DayAfter(CurrentDate);
   return 1;
 }
 
 int StepDateBack() {
-  const GregorianDate& d = CurrentDate;
-  // 1 January of the year 1 is the first day: there is no year 0.
-  if (d.year <= 1 && d.month == 1 && d.day <= 1) return 1;
   CurrentDate = DayBefore(CurrentDate);
   return 1;
 }

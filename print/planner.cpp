@@ -113,6 +113,7 @@ constexpr GregorianDate NextRowDate(GregorianDate d) {
 }
 static_assert(NextRowDate({2, 28, 1996}) == GregorianDate{2, 29, 1996});
 static_assert(NextRowDate({2, 29, 1996}) == GregorianDate{3, 1, 1996});
+static_assert(NextRowDate({12, 31, 32767}) == GregorianDate{12, 31, 32767});
 static_assert(NextRowDate({2, 28, 1900}) == GregorianDate{3, 1, 1900});
 
 // The day-row frame: 64 reference units high, square units, no offsets.

@@ -115,6 +115,13 @@ const std::vector<GridCase>& GridCases() {
        PaintAdvancedViewOf,
        Days({{2, 27, 1996}, {2, 28, 1996}, {3, 1, 1996}, {3, 2, 1996}, {3, 3, 1996},
              {3, 4, 1996}, {3, 5, 1996}, {3, 6, 1996}, {3, 7, 1996}})},
+      // The last day a date can hold fills the cells after it: the year
+      // does not wrap to -32768.
+      {"Advanced3x3AtTheLastDay", PageAdvanced3x3Of, 2550, 3300, 3, 3, 850, 1100, false,
+       PaintAdvancedViewOf,
+       Days({{12, 29, 32767}, {12, 30, 32767}, {12, 31, 32767}, {12, 31, 32767},
+             {12, 31, 32767}, {12, 31, 32767}, {12, 31, 32767}, {12, 31, 32767},
+             {12, 31, 32767}})},
       {"Advanced3x3Landscape", PageAdvanced3x3Of, 3300, 2550, 3, 3, 1100, 850, false,
        PaintAdvancedViewOf, Run({1, 1, 1995}, 9)},
       {"Advanced5x3Landscape", PageAdvanced5x3Of, 3300, 2550, 5, 3, 660, 850, false,
