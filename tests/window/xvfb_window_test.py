@@ -135,16 +135,16 @@ class MainWindow(WindowTestCase):
             self.assertEqual(self.wait_exit(second, timeout=10), 0, sig)
         self.assertIsNone(first.poll())
 
-    def test_under_nohup_sighup_is_ignored_and_sigterm_ends_it(self):
-        p = self.start("7/26/1995", wrapper=("nohup",))
+    def check_left_ignored(self, p, sig):
+        """The window of p, started with sig ignored, keeps it ignored: sig
+        changes nothing, and SIGTERM still ends it with its settings saved."""
         w = self.find_window(TITLE)
         before = self.settle(w)
-        # nohup starts the program with SIGHUP ignored, and so it stays.
         with open(f"/proc/{p.pid}/status") as status:
-            ignored = next(int(line.split()[1], 16) for line in status
-                           if line.startswith("SigIgn:"))
-        self.assertTrue(ignored & (1 << (signal.SIGHUP - 1)), hex(ignored))
-        p.send_signal(signal.SIGHUP)
+            fields = dict(line.split(":", 1) for line in status)
+        self.assertTrue(int(fields["SigIgn"], 16) & (1 << (sig - 1)), fields["SigIgn"])
+        self.assertTrue(int(fields["SigCgt"], 16) & (1 << (signal.SIGTERM - 1)), fields["SigCgt"])
+        p.send_signal(sig)
         self.key(w, "Next")  # still the window's: it answers the keyboard
         self.assertNotEqual(self.settle(w), before)
         self.assertIsNone(p.poll())
@@ -152,23 +152,15 @@ class MainWindow(WindowTestCase):
         self.assertEqual(self.wait_exit(p), 0)
         self.assertIn("PaintSelect=1", self.settings())
 
+    def test_under_nohup_sighup_is_ignored_and_sigterm_ends_it(self):
+        # nohup starts the program with SIGHUP ignored, and so it stays.
+        self.check_left_ignored(self.start("7/26/1995", wrapper=("nohup",)), signal.SIGHUP)
+
     def test_started_in_the_background_sigint_is_ignored_and_sigterm_ends_it(self):
         # A shell starts a background command with SIGINT ignored, so that
         # the terminal's interrupt reaches only the foreground; so it stays.
         p = self.start("7/26/1995", wrapper=("sh", "-c", 'trap "" INT; exec "$0" "$@"'))
-        w = self.find_window(TITLE)
-        before = self.settle(w)
-        with open(f"/proc/{p.pid}/status") as status:
-            fields = dict(line.split(":", 1) for line in status)
-        self.assertTrue(int(fields["SigIgn"], 16) & (1 << (signal.SIGINT - 1)), fields["SigIgn"])
-        self.assertTrue(int(fields["SigCgt"], 16) & (1 << (signal.SIGTERM - 1)), fields["SigCgt"])
-        p.send_signal(signal.SIGINT)
-        self.key(w, "Next")  # still the window's: it answers the keyboard
-        self.assertNotEqual(self.settle(w), before)
-        self.assertIsNone(p.poll())
-        p.send_signal(signal.SIGTERM)
-        self.assertEqual(self.wait_exit(p), 0)
-        self.assertIn("PaintSelect=1", self.settings())
+        self.check_left_ignored(p, signal.SIGINT)
 
     def test_a_second_start_brings_the_first_window_forward(self):
         self.start_window_manager()
