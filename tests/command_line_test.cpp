@@ -310,6 +310,36 @@ TEST(PrintToFile, PdfStreamsAreDeflatedAtAFastLevel) {
   }
 }
 
+// The drawing module defines some of FreeType's functions, for fontconfig's
+// calls too. Where fontconfig finds no font cache (a new machine, a new font
+// folder), it opens, reads and closes every font inside the program; the
+// caches it writes there are byte for byte those fc-cache writes.
+TEST(PrintToFile, FontCachesMadeInTheProgramAreFontconfigsOwn) {
+  namespace fs = std::filesystem;
+  if (!test_support::HaveProgram("fc-cache")) GTEST_SKIP() << "no fc-cache";
+  Desktop app;
+  auto config = [&](const std::string& name) {
+    const fs::path file = app.work.Path() / (name + ".conf");
+    EXPECT_TRUE(test_support::WriteFile(
+        file, "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>/usr/share/fonts</dir>\n"
+              "  <cachedir>" + (app.work.Path() / name).string() + "</cachedir>\n"
+              "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n"));
+    return "FONTCONFIG_FILE=" + file.string();
+  };
+  auto r = app.RunWith({"--print-to", "page.pdf", "--style", "0", "7/26/1995"}, {config("program")});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  auto cache = RunCommand("fc-cache", {}, app.work.Path().string(), {config("fc-cache")});
+  ASSERT_EQ(cache.exitStatus, 0) << cache.err;
+  std::map<std::string, std::string> made, fcCache;
+  for (auto [folder, files] : {std::pair{"program", &made}, std::pair{"fc-cache", &fcCache}})
+    for (const auto& entry : fs::directory_iterator(app.work.Path() / folder))
+      if (entry.path().extension() != ".TAG")
+        (*files)[entry.path().filename()] = test_support::ReadFile(entry.path());
+  EXPECT_FALSE(made.empty());
+  EXPECT_TRUE(made == fcCache) << made.size() << " caches made in the program, " << fcCache.size()
+                               << " by fc-cache";
+}
+
 TEST(PrintToFile, PngPagesAreNumberedWhenThereAreSeveral) {
   Desktop app;
   auto one = app.Run({"--print-to", "one.png", "--style", "11", "7/26/1995"});
