@@ -58,10 +58,10 @@ bool SendToRunningInstance(const InstanceLock& held, const std::string& request)
 // Installs handlers for SIGTERM, SIGHUP and SIGINT that make the returned
 // file descriptor readable (a self-pipe); -1 on failure. A SIGHUP or SIGINT
 // the process was started ignoring (nohup, a shell's background command) is
-// left ignored. Idempotent: later
-// calls return the same descriptor. The window backends watch it and
-// deliver Msg::EndSession to the main window, then destroy it; a program
-// without a window asks EndSessionSignal at its steps.
+// left ignored. Idempotent: later calls return the same descriptor. The
+// window backends watch it and deliver Msg::EndSession to the main window,
+// then destroy it; a program without a window asks EndSessionSignal at its
+// steps.
 int EndSessionSignalFd();
 // Reads away what the signals wrote; true when a signal arrived since the
 // last call.

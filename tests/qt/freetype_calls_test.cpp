@@ -4,7 +4,6 @@
 // for faces made where a closed face was, whether the face was closed alone
 // or with its library; FT_Set_Char_Size with the sizes, metrics and hinted
 // outlines FreeType's own gives, through any order of sizes.
-#include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -14,16 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/dc/freetype_own.h"
+
 namespace {
 
 using GetCharIndex = FT_UInt (*)(FT_Face, FT_ULong);
 using SetCharSize = FT_Error (*)(FT_Face, FT_F26Dot6, FT_F26Dot6, FT_UInt, FT_UInt);
 
-// FreeType's own function NAME: the next definition after the test program's.
-template <typename Function>
-Function FreeTypeOwn(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 std::vector<std::string> InstalledFontFiles() {
   std::vector<std::string> files;

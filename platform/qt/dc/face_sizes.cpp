@@ -12,13 +12,14 @@
 // not changed since, returns success without FreeType: the size is the one
 // asked for, and its hinting state is what FreeType keeps between glyphs of
 // one size. Every other request goes to FreeType's own function.
-#include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <array>
 #include <cstddef>
 #include <mutex>
+
+#include "platform/qt/dc/freetype_own.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ std::size_t nextRequest = 0;       // the entry replaced next
 
 extern "C" __attribute__((visibility("default"))) FT_Error FT_Set_Char_Size(
     FT_Face face, FT_F26Dot6 width, FT_F26Dot6 height, FT_UInt horizontal, FT_UInt vertical) {
-  static const auto own = reinterpret_cast<FT_Error (*)(FT_Face, FT_F26Dot6, FT_F26Dot6, FT_UInt,
-                                                        FT_UInt)>(dlsym(RTLD_NEXT,
-                                                                        "FT_Set_Char_Size"));
+  static const auto own =
+      FreeTypeOwn<FT_Error (*)(FT_Face, FT_F26Dot6, FT_F26Dot6, FT_UInt, FT_UInt)>(
+          "FT_Set_Char_Size");
   FT_Size size = face == nullptr ? nullptr : face->size;
   if (size == nullptr) return own(face, width, height, horizontal, vertical);
   std::lock_guard lock(mutex);

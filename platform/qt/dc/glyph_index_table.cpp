@@ -19,7 +19,6 @@
 // A face's tables are dropped when it is closed (FT_Done_Face) and all of
 // them when a FreeType library is (FT_Done_Library closes its faces without
 // FT_Done_Face), since a later face may be made at the same address.
-#include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -32,16 +31,12 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/qt/dc/freetype_own.h"
+
 namespace {
 
 constexpr FT_ULong kTableEnd = 0x10000;  // codes 0 to 0xFFFF are tabled
 constexpr int kLookupsBeforeTable = 512;
-
-// FreeType's own function NAME: the next definition after this library's.
-template <typename Function>
-Function FreeTypeOwn(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 FT_UInt FreeTypeGetCharIndex(FT_Face face, FT_ULong code) {
   static const auto own = FreeTypeOwn<FT_UInt (*)(FT_Face, FT_ULong)>("FT_Get_Char_Index");

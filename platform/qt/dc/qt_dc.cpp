@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <tuple>
 #include <vector>
 
@@ -41,7 +42,8 @@ QPainterPath OnWholeUnits(QPainterPath path) {
   return path;
 }
 
-constexpr double kPi = 3.14159265358979323846;
+// Degrees to radians.
+constexpr double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 // How far, in device units, a curve drawn on a PDF page may stray from the
 // ellipse it follows: well below what a page at its resolution shows.
@@ -55,12 +57,12 @@ constexpr double kCurveTolerance = 0.125;
 // ellipse is a circle's affine image, its error at most that times its
 // larger radius.
 int CurvesForArc(double radius, double sweepDeg, double tolerance) {
-  const double sweep = std::abs(sweepDeg) * kPi / 180;
+  const double sweep = Radians(std::abs(sweepDeg));
   const int quarters = std::max(1, int(std::ceil(std::abs(sweepDeg) / 90 - 1e-9)));
   int n = 1;
   for (; n < quarters; ++n) {
     const double s = std::sin(sweep / n / 4), c = std::cos(sweep / n / 4);
-    if (sweep / n < kPi && radius * 2.0 / 27 * std::pow(s, 6) / (c * c) <= tolerance) break;
+    if (sweep / n < std::numbers::pi && radius * 2.0 / 27 * std::pow(s, 6) / (c * c) <= tolerance) break;
   }
   return n;
 }
@@ -79,10 +81,10 @@ void AppendArc(QPainterPath& path, const QRectF& rect, double startDeg, double s
                double tolerance) {
   const double rx = rect.width() / 2, ry = rect.height() / 2;
   const int n = CurvesForArc(std::max(rx, ry), sweepDeg, tolerance);
-  const double step = sweepDeg * kPi / 180 / n;
+  const double step = Radians(sweepDeg) / n;
   const double k = 4.0 / 3 * std::tan(step / 4);  // control arm per unit of tangent
   auto tangent = [&](double t) { return QPointF(-rx * std::sin(t), -ry * std::cos(t)); };
-  double t0 = startDeg * kPi / 180;
+  double t0 = Radians(startDeg);
   for (int i = 0; i < n; ++i) {
     const double t1 = t0 + step;
     path.cubicTo(EllipsePoint(rect, t0) + k * tangent(t0), EllipsePoint(rect, t1) - k * tangent(t1),
@@ -392,7 +394,7 @@ void QtDc::DeviceArc(const DeviceRect& r, double startDeg, double sweepDeg, int,
   const QRectF rect = On(OutlineRect(r, pen.width));
   QPainterPath path;
   if (vector_) {
-    path.moveTo(EllipsePoint(rect, startDeg * kPi / 180));
+    path.moveTo(EllipsePoint(rect, Radians(startDeg)));
     AppendArc(path, rect, startDeg, sweepDeg, kCurveTolerance * grain_);
     GatherStroke(Placed(path), pen);
     return;
