@@ -11,7 +11,7 @@
 #include "shell/window_batch.h"
 
 void RepaintMainWindow() {
-  DescribeMainWindow(MainWindowData.window);
+  DescribeMainWindowWhenChanged();
   InvalidateRect(MainWindowData.window, true);
   UpdateWindow(MainWindowData.window);
 }

@@ -18,8 +18,7 @@ std::string DayClipboardText();
 AccessibleText DayAccessibleText(int viewMode, bool glyphOnly, bool animating);
 // Tells the main window what it shows: its accessible text, and the check
 // mark of the View menu's item of the view shown (none on the thirteen-moon
-// page). Called where the day, the view or the animation changes (at the
-// start, with every repaint the commands ask for, at the animation's end
-// and at a new size), never in the paint itself, so the animation's frames
-// do not remake it.
+// page). The main window asks for it when what it shows has changed
+// (DescribeMainWindowWhenChanged), so the animation's frames do not remake
+// it.
 void DescribeMainWindow(Hwnd window);

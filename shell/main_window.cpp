@@ -64,9 +64,19 @@ void PaintMainWindow(Hwnd window) {
     PaintNormalView(dc, 0, 0, 0, width, height);
   }
   EndPaint(window);
+  DescribeMainWindowWhenChanged();
 }
 
 }  // namespace
+
+void DescribeMainWindowWhenChanged() {
+  MainWindowState& s = MainWindowData;
+  const MainWindowShown shown{CurrentDay().date, AppSettings.ViewMode, GlyphOnlyView,
+                              AppSettings.Animate != 0};
+  if (s.window == 0 || s.described == shown) return;
+  s.described = shown;
+  DescribeMainWindow(s.window);
+}
 
 bool RegisterMainClass() {
   RegisterIcon(MayanIconName, PaintMayanIcon);
@@ -85,7 +95,8 @@ int CreateMainWindow() {
   if (window == 0) return 0;
   MainWindowData.window = window;
   InitStartupState();
-  DescribeMainWindow(window);
+  MainWindowData.described.reset();  // a new window: nothing described yet
+  DescribeMainWindowWhenChanged();
   SetCursor(Cursor::Arrow);
   CenterWindow(window);
   ShowWindow(window);
@@ -118,9 +129,6 @@ LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam) {
       return 1;
     case Msg::Size:
       MainWindowData.client = GetClientRect(window);
-      // A new size paints the state as it is now, which a list batch or a
-      // print job may have moved to another day since it was described.
-      DescribeMainWindow(window);
       return DefWindowProc(window, message, wParam, lParam);
     case Msg::Close:
     case Msg::EndSession:
@@ -188,7 +196,6 @@ int IdleTick() {
     }
     s.nextFrame = FrameTick(s, s.framesDone + 1);
     if (changed) {
-      if (AppSettings.Animate == 0) DescribeMainWindow(s.window);  // the peace symbol is over
       InvalidateRect(s.window, AppSettings.Animate == 0);
       UpdateWindow(s.window);
     }

@@ -2,9 +2,21 @@
 // idle work and message loop.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "engine/mayan_date.h"
 #include "platform/window/window.h"
+
+// What the main window's description (DescribeMainWindow) is made from: the
+// day its text was built for, the view, and whether the animation runs.
+struct MainWindowShown {
+  GregorianDate date{};
+  int viewMode = 0;
+  bool glyphOnly = false;
+  bool animating = false;
+  friend bool operator==(const MainWindowShown&, const MainWindowShown&) = default;
+};
 
 // The shell's window state, for the life of the program. The view shown and
 // whether the animation runs are the settings' ViewMode and Animate.
@@ -20,6 +32,7 @@ struct MainWindowState {
   int idleTicks = 0;              // idle ticks run (for tests)
   bool inIdle = false;            // an idle tick is running (re-entry guard)
   const char* startDate = nullptr;  // month/day/year to open on; nullptr: today
+  std::optional<MainWindowShown> described;  // what it was last described from
 };
 extern MainWindowState MainWindowData;
 
@@ -34,6 +47,12 @@ bool RegisterMainClass();
 // (the menu bar takes its height out of it), runs InitStartupState, centres
 // and shows it. Returns 1, or 0 when the window cannot be created.
 int CreateMainWindow();
+// Describes the main window (DescribeMainWindow) when what it shows differs
+// from what it was last described from: at its creation, with every repaint
+// a command asks for and with every paint, so that what assistive technology
+// reads is what is painted, whatever changed the day (a list batch, a print
+// job), at the cost of one comparison a paint.
+void DescribeMainWindowWhenChanged();
 // CurrentDate (today, or startDate read as the command line reads it), the
 // wait cursor, the client rectangle, the text, the settings, printing (the
 // print dialog's state, the window's print-job hooks), the animation's

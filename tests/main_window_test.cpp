@@ -1020,6 +1020,13 @@ TEST_F(MainWindowTest, TheClientAreaReadsTheDayAndAnnouncesWhatChanged) {
   // The free day's text has no portal line and no empty line.
   EXPECT_EQ(w->accessible.text.find("\n\n"), std::string::npos);
   EXPECT_NE(w->accessible.text.back(), '\n');
+  // So is it at any paint that shows it, as when the window is uncovered.
+  ParseDateArgument("4/4/1995");
+  BuildOracleText();
+  InvalidateRect(main, false);
+  UpdateWindow(main);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(w->accessible.name.rfind("4 abril 1995,", 0), 0u) << w->accessible.name;
 }
 
 TEST_F(MainWindowTest, DialogFieldsAreNamedByTheirLabels) {
