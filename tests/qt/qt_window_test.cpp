@@ -307,6 +307,25 @@ TEST_F(QtWindowTest, ShowMessageIsCaptionedAndOwnedByTheMainWindow) {
   EXPECT_EQ(ModalDepth(), 0);
 }
 
+// A later start brings the window forward: out of the task bar in the
+// state it had before it was minimised, maximised or not.
+TEST_F(QtWindowTest, BroughtForwardTheWindowKeepsItsSizeState) {
+  QWidget* frame = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == QStringLiteral("Test window")) frame = w;
+  ASSERT_NE(frame, nullptr);
+  for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState),
+                                        Qt::WindowStates(Qt::WindowMaximized)}) {
+    frame->setWindowState(before | Qt::WindowMinimized);
+    ASSERT_TRUE(frame->isMinimized());
+    BringToFront(main);
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(frame->windowState(), before);
+  }
+  frame->setWindowState(Qt::WindowNoState);
+  PumpPendingMessages();
+}
+
 // The window's close box asks the procedure (Close), which decides; the
 // default processing destroys the window.
 TEST_F(QtWindowTest, TheCloseBoxIsACloseMessage) {

@@ -1077,8 +1077,10 @@ class QtWindowBackend : public WindowBackend {
     Record* r = Find(window);
     if (r == nullptr) return;
     QWidget* w = r->widget;
-    if (w->isMinimized()) w->showNormal();
-    else w->show();
+    // Out of the task bar as it went in: a window maximised or full screen
+    // before it was minimised comes back so.
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
     w->raise();
     w->activateWindow();
     if (r->kind == Record::Main)
