@@ -752,6 +752,38 @@ TEST(Session, OneInstancePerUserAndDisplayAndTheLockOutlivesNoCrash) {
   EXPECT_FALSE(fs::exists(runtime.File("elsewhere")));
 }
 
+// The names of one X display, with a screen or the local host "unix" or
+// without, are one display: one instance among them.
+TEST(Session, EveryNameOfOneDisplayIsThatDisplaysInstance) {
+  TempDir runtime;
+  EnvironmentGuard env;
+  env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
+  const struct {
+    const char* first;
+    const char* later;
+    bool same;
+  } cases[] = {
+      {":7", ":7.0", true},           {":7.1", ":7", true},
+      {"unix:7", ":7", true},         {"unix:7.0", ":7.2", true},
+      {"host.example:7.0", "host.example:7", true},
+      {":7", ":70", false},           {":7", "host.example:7", false},
+      {":7", ":7.x", false},          {"unix:7", "xunix:7", false},
+  };
+  for (const auto& c : cases) {
+    InstanceLock first, later;
+    env.Set("DISPLAY", c.first);
+    ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First) << c.first;
+    env.Set("DISPLAY", c.later);
+    EXPECT_EQ(ClaimSingleInstance("zentrik", later),
+              c.same ? InstanceClaim::AlreadyRunning : InstanceClaim::First)
+        << c.first << " then " << c.later;
+    ReleaseSingleInstance(later);
+    ReleaseSingleInstance(first);
+  }
+  env.Set("DISPLAY", ":7.0");
+  EXPECT_EQ(InstanceLockPath("zentrik"), runtime.File("zentrik-_7.lock"));
+}
+
 TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
   TempDir runtime;
   EnvironmentGuard env;

@@ -17,11 +17,31 @@
 
 namespace {
 
+// An X display name as one name per display: HOST:NUMBER, without the
+// screen (":0.1" is the display ":0") and without the host "unix" (the
+// local connection, as ":0"). A name of another form is kept as it is.
+std::string XDisplayName(std::string name) {
+  const std::size_t colon = name.rfind(':');
+  if (colon == std::string::npos) return name;
+  std::size_t end = colon + 1;
+  while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+  if (end == colon + 1) return name;
+  if (end < name.size()) {
+    std::size_t screen = end + 1;
+    while (screen < name.size() && name[screen] >= '0' && name[screen] <= '9') ++screen;
+    if (name[end] != '.' || screen == end + 1 || screen != name.size()) return name;
+    name.erase(end);
+  }
+  if (colon == 4 && name.compare(0, 4, "unix") == 0) name.erase(0, colon);
+  return name;
+}
+
+// The display the program's window would open on, as a part of a file name.
 std::string SafeDisplayName() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* x11 = std::getenv("DISPLAY");
   std::string name = (wayland != nullptr && *wayland != '\0') ? wayland
-                     : (x11 != nullptr && *x11 != '\0')       ? x11
+                     : (x11 != nullptr && *x11 != '\0')       ? XDisplayName(x11)
                                                               : "none";
   for (char& c : name) {
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
