@@ -422,8 +422,10 @@ TEST(PrintToFile, UnknownOptionsAndUnwritableOutputAreReported) {
   EXPECT_NE(unknown.err.find("zentrik: unknown option: -x"), std::string::npos) << unknown.err;
   EXPECT_TRUE(std::filesystem::is_empty(app.work.Path()));
 
+  // No display: a date is the report, even when the suite runs on a desktop.
   for (const char* what : {"--help", "--version", "7/26/1995"}) {
-    auto full = RunCommand("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", ZENTRIK_EXE, what});
+    auto full = RunCommand("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", ZENTRIK_EXE, what},
+                           {}, {"DISPLAY=", "WAYLAND_DISPLAY="});
     EXPECT_EQ(full.exitStatus, 1) << what;
     EXPECT_NE(full.err.find("zentrik: cannot write"), std::string::npos) << full.err;
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
