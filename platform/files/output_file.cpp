@@ -123,6 +123,28 @@ bool OutputFile::CheckTarget(const std::string& path, std::string& error) {
   return true;
 }
 
+// A temporary file in dir, read and write: unnamed, or where the file
+// system has no unnamed files a hidden one (its name in name, else name is
+// cleared). -1 with errno on failure.
+static int MakeTemporaryFile(const std::string& dir, std::string& name) {
+  name.clear();
+  int fd = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files on this file system: a hidden one, renamed at the commit.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      name = FreshName(dir);
+      fd = CurrentFileCalls().Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      const int cause = errno;
+      name.clear();
+      errno = cause;
+    }
+  }
+  return fd;
+}
+
 // Gives the temporary file the replaced file's mode and owner.
 static bool TakeOverMode(int fd, unsigned mode, unsigned uid, unsigned gid) {
   if (::fchmod(fd, mode) != 0) return false;
@@ -137,17 +159,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   buffer_.clear();
   if (!CheckTarget(path, error)) return false;
 
-  const std::string dir = DirectoryOf(target_);
-  fd_ = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    // No unnamed files on this file system: a hidden one, renamed at the commit.
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      tempName_ = FreshName(dir);
-      fd_ = CurrentFileCalls().Open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) tempName_.clear();
-  }
+  fd_ = MakeTemporaryFile(DirectoryOf(target_), tempName_);
   if (fd_ < 0) {
     error = CannotWrite(path, std::strerror(errno));
     return false;
@@ -168,6 +180,12 @@ bool OutputFile::Retarget(const std::string& path, std::string& error) {
   const std::string oldName = name_, oldTarget = target_;
   const bool oldReplaces = replaces_;
   if (!CheckTarget(path, error)) return false;
+  if (!MoveBesideTarget(error)) {
+    name_ = oldName;
+    target_ = oldTarget;
+    replaces_ = oldReplaces;
+    return false;
+  }
   if (replaces_ && fd_ >= 0 && !TakeOverMode(fd_, mode_, uid_, gid_)) {
     error = CannotWrite(path, std::strerror(errno));
     name_ = oldName;
@@ -180,6 +198,40 @@ bool OutputFile::Retarget(const std::string& path, std::string& error) {
 }
 
 constexpr std::size_t kBufferSize = 1 << 16;
+
+bool OutputFile::MoveBesideTarget(std::string& error) {
+  struct stat file {}, dir {};
+  const std::string folder = DirectoryOf(target_);
+  if (fd_ < 0 || errno_ != 0 || ::fstat(fd_, &file) != 0 || ::stat(folder.c_str(), &dir) != 0 ||
+      file.st_dev == dir.st_dev)
+    return true;  // nothing to move, or a failure the commit reports
+  std::string name;
+  const int fd = MakeTemporaryFile(folder, name);
+  if (fd < 0) {
+    error = CannotWrite(name_, std::strerror(errno));
+    return false;
+  }
+  // The bytes written so far, then the buffer, into the new file.
+  const int old = fd_;
+  const std::string oldName = tempName_;
+  fd_ = fd;
+  tempName_ = name;
+  prepared_ = false;
+  char chunk[kBufferSize];
+  for (off_t at = 0; errno_ == 0;) {
+    const ssize_t n = ::pread(old, chunk, sizeof chunk, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errno_ = errno;
+    if (n <= 0) break;
+    WriteAll(chunk, static_cast<std::size_t>(n));
+    at += n;
+  }
+  ::close(old);
+  if (!oldName.empty()) ::unlink(oldName.c_str());
+  return true;  // a failed copy is kept, and reported by the commit
+}
+
+
 
 bool OutputFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) {
