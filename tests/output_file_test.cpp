@@ -220,6 +220,39 @@ TEST(OutputFile, AKilledWriterLeavesOnlyTheOldFile) {
   EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"old.png"});
 }
 
+// Where the file system has no unnamed files, a killed writer leaves its
+// hidden temporary file; the next file made in that folder removes it, and
+// never the file of a writer still at work.
+TEST(OutputFile, TheNamedFileOfAKilledWriterIsClearedByTheNext) {
+  TempDir dir;
+  const std::string path = dir.File("old.pdf");
+  ASSERT_TRUE(WriteFile(path, "old contents"));
+  FileFaultPlan plan({}, /*unnamedFiles=*/false);
+  const int status = InChild([&] {
+    OutputFile file;
+    std::string error;
+    if (!file.Open(path, error)) return 1;
+    file.Write(std::string(1 << 20, 'x'));
+    ::raise(SIGKILL);
+    return 2;
+  });
+  EXPECT_EQ(status, -1);
+  const std::set<std::string> left = Entries(dir.Path());
+  ASSERT_EQ(left.size(), 2u);  // the old file and the killed writer's
+  ASSERT_TRUE(WriteFile(dir.File(".zentrik-notmine"), "a name of another pattern"));
+
+  std::string error;
+  OutputFile working;  // at work while the next one starts
+  ASSERT_TRUE(working.Open(dir.File("working.pdf"), error)) << error;
+  working.Write("working");
+  ASSERT_TRUE(ReplaceFileContents(dir.File("next.pdf"), "next", error)) << error;
+  ASSERT_TRUE(working.Commit(error)) << error;
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::set<std::string>{".zentrik-notmine", "next.pdf", "old.pdf", "working.pdf"}));
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_EQ(ReadFile(dir.File("working.pdf")), "working");
+}
+
 TEST(OutputFile, RetargetAndDiscard) {
   TempDir dir;
   std::string error;

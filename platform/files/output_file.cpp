@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,46 @@ std::string FreshName(const std::string& dir) {
   char tail[16];
   std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
   return (dir == "/" ? std::string() : dir) + "/.zentrik-" + tail;
+}
+
+// Whether leaf is a name FreshName makes: ".zentrik-" and eight hex digits.
+bool IsFreshName(const char* leaf) {
+  constexpr std::string_view kHead = ".zentrik-";
+  const std::string_view name(leaf);
+  if (name.size() != kHead.size() + 8 || !name.starts_with(kHead)) return false;
+  for (const char c : name.substr(kHead.size()))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// The same file: fd and what name is now.
+bool IsNamed(int fd, const std::string& name) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A writer holds an flock on its named temporary file until it is done, so
+// one whose lock can be taken was left by a writer that was killed: removed.
+// Once a run per folder in a row (a set of pages makes many files in one).
+void RemoveLeftTemporaryFiles(const std::string& dir) {
+  static thread_local std::string swept;
+  if (dir == swept) return;
+  swept = dir;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (const dirent* entry = ::readdir(d)) {
+    if (!IsFreshName(entry->d_name)) continue;
+    const std::string name = (dir == "/" ? std::string() : dir) + "/" + entry->d_name;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        IsNamed(fd, name))
+      ::unlink(name.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -130,11 +172,24 @@ static int MakeTemporaryFile(const std::string& dir, std::string& name) {
   name.clear();
   int fd = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    // No unnamed files on this file system: a hidden one, renamed at the commit.
+    // No unnamed files on this file system: a hidden one, renamed at the
+    // commit, and locked while it is written (a kill leaves it behind, for
+    // the next writer in the folder to remove).
+    RemoveLeftTemporaryFiles(dir);
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
       name = FreshName(dir);
       fd = CurrentFileCalls().Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) break;
+      if (fd < 0) continue;
+      // Another writer's sweep may have removed it before the lock was
+      // held: then another name. Without locks there is no sweep either.
+      int locked;
+      while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      if (locked == 0 && !IsNamed(fd, name)) {
+        ::close(fd);
+        fd = -1;
+      }
     }
     if (fd < 0) {
       const int cause = errno;

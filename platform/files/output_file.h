@@ -6,7 +6,9 @@
 // Commit flushes it to the disk and only then links it in place of the
 // target. Any failure before the commit (a short write, a full disk, a failed
 // fsync) leaves the target as it was; a process killed before the commit
-// leaves nothing behind. The object's destructor discards an uncommitted file.
+// leaves nothing behind (a hidden file, held under an flock while it is
+// written, stays only until the next file is made in its folder). The
+// object's destructor discards an uncommitted file.
 //
 // Targets:
 // - missing: created, with mode 0666 less the umask;
