@@ -2,7 +2,11 @@
 // offscreen, draws one line of bold Arial text on a letter page at 300 dpi
 // and writes it as a PDF (QPdfWriter) or a PNG (QImageWriter). What a page
 // style costs beyond starting Qt and writing a file is measured against it.
-// Usage: bare_qt_page pdf|png FILE
+// With --safe, the PDF is put in place as zentrik puts its files (the old file
+// or the whole new one: a temporary file flushed to the disk, then linked over
+// the target), so that the program's own cost can be told from that of the rule.
+// Usage: bare_qt_page pdf|png FILE [--safe]
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -11,6 +15,9 @@
 #include <QPdfWriter>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/files/output_file.h"
 
 namespace {
 
@@ -25,13 +32,34 @@ void DrawPage(QPainter& painter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "pdf") != 0 && std::strcmp(argv[1], "png") != 0)) {
-    std::fprintf(stderr, "usage: bare_qt_page pdf|png FILE\n");
+  const bool safe = argc == 4 && std::strcmp(argv[3], "--safe") == 0 && std::strcmp(argv[1], "pdf") == 0;
+  if ((argc != 3 && !safe) || (std::strcmp(argv[1], "pdf") != 0 && std::strcmp(argv[1], "png") != 0)) {
+    std::fprintf(stderr, "usage: bare_qt_page pdf|png FILE, or bare_qt_page pdf FILE --safe\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString path = QString::fromLocal8Bit(argv[2]);
+  if (safe) {
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter writer(&bytes);
+      writer.setResolution(300);
+      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+      QPainter painter(&writer);
+      DrawPage(painter);
+      if (!painter.end()) return 1;
+    }
+    OutputFile file;
+    std::string error;
+    if (!file.Open(argv[2], error) || !file.Write(bytes.data().constData(), std::size_t(bytes.size())) ||
+        !file.Commit(error)) {
+      std::fprintf(stderr, "bare_qt_page: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (std::strcmp(argv[1], "pdf") == 0) {
     QPdfWriter writer(path);
     writer.setResolution(300);

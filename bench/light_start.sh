@@ -5,7 +5,10 @@
 #     zentrik-console --version (goal: at most 1.5 times);
 #   - zentrik --print-to of page style 0, PDF and PNG, against the bare Qt
 #     page program writing the same kind of file (goal: at most 1.0 times;
-#     peak memory at most 2 MB above it);
+#     peak memory at most 2 MB above it); the PDF also against the bare
+#     program putting its file in place as zentrik does (bare_qt_page --safe:
+#     a temporary file flushed to the disk, then linked over the target),
+#     which tells the program's own cost from that of the write;
 #   - the window's start to first paint against a bare Qt widget window
 #     (bench/window.sh; goal: at most 1.15 times), and the peak memory of
 #     both once painted.
@@ -38,6 +41,9 @@ for format in pdf png; do
     -- "$zentrik" --print-to "$work/style0.$format" --style 0 7/26/1995 \
     -- "$bare_page" "$format" "$work/bare.$format"
 done
+"$here/paired.py" "$runs" "zentrik --print-to page.pdf --style 0 against the bare pdf page written safely" \
+  -- "$zentrik" --print-to "$work/style0.pdf" --style 0 7/26/1995 \
+  -- "$bare_page" pdf "$work/bare-safe.pdf" --safe
 
 # The window: start to first paint, then the peak memory of each window once
 # it has painted (VmHWM, read while it runs).

@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 #include "platform/dc/gdi_registry.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // n / d rounded to the nearest integer, halves away from zero; d != 0.
 int64_t RoundedQuotient(int64_t n, int64_t d) {
@@ -346,8 +345,8 @@ bool Dc::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   const double sx = rx > 0 ? rx : 1, sy = ry > 0 ? ry : 1;
   const double ts = std::atan2(-(s.y - cy) / sy, (s.x - cx) / sx);
   const double te = std::atan2(-(e.y - cy) / sy, (e.x - cx) / sx);
-  double startDeg = ts * 180 / kPi;
-  double sweepDeg = (te - ts) * 180 / kPi;
+  double startDeg = ts * 180 / std::numbers::pi;
+  double sweepDeg = (te - ts) * 180 / std::numbers::pi;
   while (sweepDeg <= 1e-9) sweepDeg += 360;  // equal rays: the whole ellipse
   while (sweepDeg > 360 + 1e-9) sweepDeg -= 360;
   if (startDeg < 0) startDeg += 360;

@@ -309,6 +309,23 @@ class Gallery(unittest.TestCase):
             width, height = png_size(os.path.join(SOURCE, "docs", "gallery", f"style-{n}.png"))
             self.assertLessEqual(max(width, height), 600, f"style-{n}.png is no small picture")
 
+    def test_every_picture_is_what_the_program_draws_now(self):
+        # A change to a page leaves its picture behind unless the gallery is
+        # made again; made twice, the pictures are the same bytes.
+        with tempfile.TemporaryDirectory(prefix="zentrik-gallery-test-") as docs:
+            make_gallery.main(os.path.join(BUILD, "zentrik"), docs)
+            stale = []
+            for name in sorted(os.listdir(os.path.join(docs, "gallery"))):
+                with open(os.path.join(docs, "gallery", name), "rb") as made, \
+                        open(os.path.join(SOURCE, "docs", "gallery", name), "rb") as kept:
+                    if made.read() != kept.read():
+                        stale.append(name)
+            with open(os.path.join(docs, "gallery.md"), encoding="utf-8") as made, \
+                    open(os.path.join(SOURCE, "docs", "gallery.md"), encoding="utf-8") as kept:
+                if made.read() != kept.read():
+                    stale.append("gallery.md")
+        self.assertEqual(stale, [], "docs/: run ./build.sh gallery")
+
     def test_the_readme_links_the_gallery(self):
         with open(README, encoding="utf-8") as f:
             self.assertIn("](docs/gallery.md)", f.read())
