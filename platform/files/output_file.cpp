@@ -286,8 +286,6 @@ bool OutputFile::MoveBesideTarget(std::string& error) {
   return true;  // a failed copy is kept, and reported by the commit
 }
 
-
-
 bool OutputFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) {
     if (errno_ == 0) errno_ = EBADF;
