@@ -470,10 +470,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
     const std::string name = arg.substr(0, eq);
     const CommandLineOption* option = FindOption(name);
-    if (option == nullptr || (eq != std::string::npos && option->takes == Takes::Nothing))
+    const bool takesValue = option != nullptr &&
+                            (option->takes == Takes::Value || option->takes == Takes::Text);
+    if (option == nullptr || (eq != std::string::npos && !takesValue))
       return Fail("unknown option: " + arg);
     std::string value;
-    if (option->takes == Takes::Value || option->takes == Takes::Text) {
+    if (takesValue) {
       if (eq != std::string::npos) value = arg.substr(eq + 1);
       else if (i + 1 < argc) value = argv[++i];
       else return Fail(name + " needs " + option->needs);

@@ -131,9 +131,12 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   }
 
   const ListBatchCounts& c = status.counts;
+  // The jobs' pages were all bound for the one file: when it could not be
+  // written, none of them was printed.
+  const int failures = toFile && !outputError.empty() ? c.jobs : c.failures;
   std::string summary = Plural(c.lines, "line", "lines") + ": " + Plural(c.notes, "note", "notes") +
                         ", " + Plural(c.jobs, "print job", "print jobs") + ", " +
-                        std::to_string(c.failures) + " failed";
+                        std::to_string(failures) + " failed";
   if (c.notesIgnored > 0)
     summary += "; " + Plural(c.notesIgnored, "note", "notes") + " beyond the first 100 not kept";
   if (ok && output) {

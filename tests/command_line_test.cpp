@@ -123,6 +123,8 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
       {{"--print", "--printer"}, "--printer needs a printer name"},
       {{"--print", "--printer="}, "--printer needs a printer name"},
       {{"--print=yes"}, "unknown option"},
+      {{"--help=all"}, "unknown option: --help=all"},
+      {{"--version=2"}, "unknown option: --version=2"},
       {{"--print", "--ics", "x.ics"}, "--ics and --print exclude each other"},
   };
   for (const auto& [args, reason] : cases) {

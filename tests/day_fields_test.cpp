@@ -353,13 +353,27 @@ TEST(DayFields, OptionsOfTheConsoleEdition) {
   EXPECT_EQ(Console({"--json", "--days", "1", "7/26/1995"}).out, day);
 }
 
+// A full disk (/dev/full) and the file size limit (ulimit -f, for any user)
+// alike: the write is told and the status is 1; the limit's signal does not
+// end the program without a word.
 TEST(DayFields, AFailedWriteIsReported) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  for (const char* options : {"--json --days 100000 1/1/2000", "--format {kin} 1/1/2000"}) {
-    auto r = RunCommand("/bin/sh", {"-c", std::string("exec ") + ZENTRIK_CONSOLE_EXE + " " +
-                                              options + " > /dev/full"});
-    EXPECT_EQ(r.exitStatus, 1) << options;
-    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+  test_support::TempDir dir;
+  const std::string file = dir.File("days.txt");
+  const std::pair<std::string, const char*> targets[] = {
+      {"exec \"$0\" \"$@\" > /dev/full", "No space left on device"},
+      {"ulimit -f 0; exec \"$0\" \"$@\" > '" + file + "'", "File too large"},
+  };
+  for (const auto& [script, cause] : targets) {
+    for (std::vector<std::string> options :
+         {std::vector<std::string>{"--json", "--days", "100000", "1/1/2000"},
+          {"--format", "{kin}", "1/1/2000"}}) {
+      options.insert(options.begin(), {"-c", script, ZENTRIK_CONSOLE_EXE});
+      auto r = RunCommand("/bin/sh", options);
+      EXPECT_EQ(r.exitStatus, 1) << script << " " << options[3];
+      EXPECT_NE(r.err.find(std::string("cannot write the days: ") + cause), std::string::npos)
+          << r.err;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "shell/command_line.h"
@@ -55,6 +56,14 @@ struct Desktop {
   TempDir work;
   CommandResult Run(const std::vector<std::string>& args) {
     return RunCommand(ZENTRIK_EXE, args, work.Path().string(),
+                      {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
+                       "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"});
+  }
+  // The same, run by sh after script (a limit), in the work folder.
+  CommandResult RunUnder(const std::string& script, const std::vector<std::string>& args) {
+    std::vector<std::string> shellArgs = {"-c", script + "; exec \"$0\" \"$@\"", ZENTRIK_EXE};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return RunCommand("/bin/sh", shellArgs, work.Path().string(),
                       {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
                        "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"});
   }
@@ -208,6 +217,32 @@ TEST(ListCommand, UnusableListsAndOutputsFail) {
     EXPECT_EQ(r.exitStatus, 1) << args[1];
     EXPECT_TRUE(Has(r.err, reason)) << r.err;
     EXPECT_FALSE(fs::exists(app.work.File("o.pdf")));
+  }
+}
+
+// Every job's pages go into the one output: when it cannot be written (here
+// past a file size limit, found at the end of a short list and at a page of
+// a long one), no job was printed, and the summary counts each as failed.
+TEST(ListCommand, AnOutputThatCannotBeWrittenFailsEveryJob) {
+  Desktop app;
+  std::string longList;
+  for (int day = 1; day <= 28; ++day) longList += "2/" + std::to_string(day) + "/1996\n";
+  const struct {
+    std::string list;
+    const char* limit;
+  } cases[] = {{"7/26/1995\n7/27/1995\n7/28/1995\n", "ulimit -f 16"},
+               {longList, "ulimit -f 100"}};
+  for (const auto& c : cases) {
+    auto r = app.RunUnder(c.limit, {"--list", app.List(c.list), "--print-to", "out.pdf",
+                                    "--style", "7", "--dpi", "100"});
+    EXPECT_EQ(r.exitStatus, 1) << c.limit;
+    EXPECT_TRUE(Has(r.err, "cannot write \"out.pdf\": File too large")) << r.err;
+    int lines = 0, notes = 0, jobs = 0, failed = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "%d lines: %d notes, %d print jobs, %d failed", &lines,
+                          &notes, &jobs, &failed), 4) << r.out;
+    EXPECT_GT(jobs, 0) << r.out;
+    EXPECT_EQ(failed, jobs) << r.out;
+    EXPECT_FALSE(fs::exists(app.work.File("out.pdf")));
   }
 }
 

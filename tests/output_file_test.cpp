@@ -220,6 +220,39 @@ TEST(OutputFile, AKilledWriterLeavesOnlyTheOldFile) {
   EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"old.png"});
 }
 
+// Where the file system has no unnamed files, a killed writer leaves its
+// hidden temporary file; the next file made in that folder removes it, and
+// never the file of a writer still at work.
+TEST(OutputFile, TheNamedFileOfAKilledWriterIsClearedByTheNext) {
+  TempDir dir;
+  const std::string path = dir.File("old.pdf");
+  ASSERT_TRUE(WriteFile(path, "old contents"));
+  FileFaultPlan plan({}, /*unnamedFiles=*/false);
+  const int status = InChild([&] {
+    OutputFile file;
+    std::string error;
+    if (!file.Open(path, error)) return 1;
+    file.Write(std::string(1 << 20, 'x'));
+    ::raise(SIGKILL);
+    return 2;
+  });
+  EXPECT_EQ(status, -1);
+  const std::set<std::string> left = Entries(dir.Path());
+  ASSERT_EQ(left.size(), 2u);  // the old file and the killed writer's
+  ASSERT_TRUE(WriteFile(dir.File(".zentrik-notmine"), "a name of another pattern"));
+
+  std::string error;
+  OutputFile working;  // at work while the next one starts
+  ASSERT_TRUE(working.Open(dir.File("working.pdf"), error)) << error;
+  working.Write("working");
+  ASSERT_TRUE(ReplaceFileContents(dir.File("next.pdf"), "next", error)) << error;
+  ASSERT_TRUE(working.Commit(error)) << error;
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::set<std::string>{".zentrik-notmine", "next.pdf", "old.pdf", "working.pdf"}));
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_EQ(ReadFile(dir.File("working.pdf")), "working");
+}
+
 TEST(OutputFile, RetargetAndDiscard) {
   TempDir dir;
   std::string error;
@@ -242,6 +275,52 @@ TEST(OutputFile, RetargetAndDiscard) {
   // A missing directory is named by the system's own words.
   EXPECT_FALSE(ReplaceFileContents(dir.File("no/such.txt"), "x", error));
   EXPECT_EQ(error, "cannot write \"" + dir.File("no/such.txt") + "\": No such file or directory");
+}
+
+// A folder on another file system than the test's own, or empty where
+// there is none to write in.
+std::string FolderOnAnotherFileSystem(const fs::path& here) {
+  struct stat own {};
+  if (::stat(here.c_str(), &own) != 0) return {};
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  for (const char* place : {"/dev/shm", runtime ? runtime : "", "/run", "/var/tmp", "/tmp"}) {
+    struct stat st {};
+    if (place[0] == '\0' || ::stat(place, &st) != 0 || st.st_dev == own.st_dev) continue;
+    std::string pattern = std::string(place) + "/zentrik-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
+  }
+  return {};
+}
+
+// A file opened at a link to another file system and aimed at a name here
+// (the first of several PNG pages, opened under a plain name that is such a
+// link) is written here: the bytes cross with it, and nothing stays behind.
+TEST(OutputFile, RetargetAcrossFileSystems) {
+  TempDir dir;
+  const std::string other = FolderOnAnotherFileSystem(dir.Path());
+  if (other.empty()) GTEST_SKIP() << "no second file system to write in";
+  struct Removed {
+    std::string folder;
+    ~Removed() { fs::remove_all(folder); }
+  } removed{other};
+  ASSERT_TRUE(WriteFile(other + "/x.png", "old"));
+  fs::create_symlink(other + "/x.png", dir.File("o.png"));
+  const std::string page(3 << 16, 'p');  // past the buffer: some of it on the disk
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed files" : "named temporary files");
+    FileFaultPlan plan({}, unnamed);
+    std::string error;
+    OutputFile file;
+    ASSERT_TRUE(file.Open(dir.File("o.png"), error)) << error;
+    file.Write(page);
+    ASSERT_TRUE(file.Retarget(dir.File("o-1.png"), error)) << error;
+    file.Write("end");
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadFile(dir.File("o-1.png")), page + "end");
+    EXPECT_EQ(ReadFile(other + "/x.png"), "old");
+    EXPECT_EQ(Entries(other), std::set<std::string>{"x.png"});
+    fs::remove(dir.File("o-1.png"));
+  }
 }
 
 }  // namespace

@@ -148,6 +148,53 @@ TEST(PageSet, AnInterruptedCommitIsClearedByTheNext) {
   EXPECT_EQ(Listing(dir), SetOf(2, "next", {{".other.png.zentrik-1", "not ours"}}));
 }
 
+// Calls of the system's own, except that the first link (a page staged
+// under its hidden name, after the leftovers are cleared) also puts a
+// symbolic link at the commit's mark, as another user of a shared folder
+// could at that moment.
+class LinkAtTheMark final : public FileCalls {
+ public:
+  LinkAtTheMark(std::string mark, std::string victim)
+      : mark_(std::move(mark)), victim_(std::move(victim)), scope_(*this) {}
+  int Open(const char* path, int flags, mode_t mode) override {
+    return SystemFileCalls().Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    return SystemFileCalls().Write(fd, data, size);
+  }
+  int Fsync(int fd) override { return SystemFileCalls().Fsync(fd); }
+  int Linkat(int oldDir, const char* oldPath, int newDir, const char* newPath,
+             int flags) override {
+    if (!planted_) planted_ = ::symlink(victim_.c_str(), mark_.c_str()) == 0;
+    return SystemFileCalls().Linkat(oldDir, oldPath, newDir, newPath, flags);
+  }
+  int Rename(const char* oldPath, const char* newPath) override {
+    return SystemFileCalls().Rename(oldPath, newPath);
+  }
+  bool planted_ = false;
+
+ private:
+  std::string mark_, victim_;
+  ScopedFileCalls scope_;
+};
+
+// The commit's own hidden names are never followed: a link found at the
+// mark's name leaves the file it points at as it was.
+TEST(PageSet, ALinkAtTheMarkIsNeverFollowed) {
+  TempDir dir, elsewhere;
+  const std::string path = dir.File("o.png"), victim = elsewhere.File("precious.txt");
+  ASSERT_TRUE(WriteFile(victim, "precious"));
+  std::vector<OutputFile> pages = Pages(path, 2, "new");
+  std::string error;
+  {
+    LinkAtTheMark calls(dir.File(PageSetTempPrefix(path) + "commit"), victim);
+    EXPECT_TRUE(CommitPageSet(path, pages, error)) << error;
+    EXPECT_TRUE(calls.planted_);
+  }
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_EQ(Listing(dir), SetOf(2, "new"));
+}
+
 // Runs into one name at once take turns: whatever order they end in, the
 // pages left are one run's, and nothing hidden is left.
 TEST(PageSet, RunsIntoOneNameAtOnceLeaveOneRunsPages) {

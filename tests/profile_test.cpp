@@ -370,6 +370,25 @@ TEST(ProfileWrite, PathsThatCannotHoldTheFileFail) {
   EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"regular", "adir"}));
 }
 
+// A write never makes a file the reader refuses: one that would grow past
+// the limit is left as it was, and the error says why.
+TEST(ProfileWrite, AFileAtTheLimitIsNotMadeLonger) {
+  TempDir dir;
+  const std::string file = dir.File("zentrik.ini");
+  const std::string head = "[Viewing]\nPaintSelect=1\n; ";
+  const std::string content = head + std::string(MaxProfileFileBytes - head.size() - 1, '-') + "\n";
+  ASSERT_EQ(content.size(), MaxProfileFileBytes);
+  ASSERT_TRUE(WriteFile(file, content));
+  std::string error;
+  EXPECT_TRUE(WriteProfileString(file, "Viewing", "PaintSelect", "2", &error)) << error;  // same length
+  EXPECT_FALSE(WriteProfileString(file, "Viewing", "PaintSelect", "22", &error));
+  EXPECT_NE(error.find("longer than 16 MiB"), std::string::npos) << error;
+  EXPECT_FALSE(WriteProfileString(file, "Printing", "Copies", "1", &error));
+  EXPECT_EQ(GetProfileInt(file, "Viewing", "PaintSelect", 0), 2);
+  EXPECT_EQ(fs::file_size(file), MaxProfileFileBytes);
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"zentrik.ini"});
+}
+
 namespace {
 
 // Sets or unsets environment variables for one test and restores them.

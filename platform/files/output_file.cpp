@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,46 @@ std::string FreshName(const std::string& dir) {
   char tail[16];
   std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
   return (dir == "/" ? std::string() : dir) + "/.zentrik-" + tail;
+}
+
+// Whether leaf is a name FreshName makes: ".zentrik-" and eight hex digits.
+bool IsFreshName(const char* leaf) {
+  constexpr std::string_view kHead = ".zentrik-";
+  const std::string_view name(leaf);
+  if (name.size() != kHead.size() + 8 || !name.starts_with(kHead)) return false;
+  for (const char c : name.substr(kHead.size()))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// The same file: fd and what name is now.
+bool IsNamed(int fd, const std::string& name) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A writer holds an flock on its named temporary file until it is done, so
+// one whose lock can be taken was left by a writer that was killed: removed.
+// Once a run per folder in a row (a set of pages makes many files in one).
+void RemoveLeftTemporaryFiles(const std::string& dir) {
+  static thread_local std::string swept;
+  if (dir == swept) return;
+  swept = dir;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (const dirent* entry = ::readdir(d)) {
+    if (!IsFreshName(entry->d_name)) continue;
+    const std::string name = (dir == "/" ? std::string() : dir) + "/" + entry->d_name;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        IsNamed(fd, name))
+      ::unlink(name.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -123,6 +165,41 @@ bool OutputFile::CheckTarget(const std::string& path, std::string& error) {
   return true;
 }
 
+// A temporary file in dir, read and write: unnamed, or where the file
+// system has no unnamed files a hidden one (its name in name, else name is
+// cleared). -1 with errno on failure.
+static int MakeTemporaryFile(const std::string& dir, std::string& name) {
+  name.clear();
+  int fd = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files on this file system: a hidden one, renamed at the
+    // commit, and locked while it is written (a kill leaves it behind, for
+    // the next writer in the folder to remove).
+    RemoveLeftTemporaryFiles(dir);
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      name = FreshName(dir);
+      fd = CurrentFileCalls().Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+      if (fd < 0) continue;
+      // Another writer's sweep may have removed it before the lock was
+      // held: then another name. Without locks there is no sweep either.
+      int locked;
+      while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      if (locked == 0 && !IsNamed(fd, name)) {
+        ::close(fd);
+        fd = -1;
+      }
+    }
+    if (fd < 0) {
+      const int cause = errno;
+      name.clear();
+      errno = cause;
+    }
+  }
+  return fd;
+}
+
 // Gives the temporary file the replaced file's mode and owner.
 static bool TakeOverMode(int fd, unsigned mode, unsigned uid, unsigned gid) {
   if (::fchmod(fd, mode) != 0) return false;
@@ -137,17 +214,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   buffer_.clear();
   if (!CheckTarget(path, error)) return false;
 
-  const std::string dir = DirectoryOf(target_);
-  fd_ = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    // No unnamed files on this file system: a hidden one, renamed at the commit.
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      tempName_ = FreshName(dir);
-      fd_ = CurrentFileCalls().Open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) tempName_.clear();
-  }
+  fd_ = MakeTemporaryFile(DirectoryOf(target_), tempName_);
   if (fd_ < 0) {
     error = CannotWrite(path, std::strerror(errno));
     return false;
@@ -168,6 +235,12 @@ bool OutputFile::Retarget(const std::string& path, std::string& error) {
   const std::string oldName = name_, oldTarget = target_;
   const bool oldReplaces = replaces_;
   if (!CheckTarget(path, error)) return false;
+  if (!MoveBesideTarget(error)) {
+    name_ = oldName;
+    target_ = oldTarget;
+    replaces_ = oldReplaces;
+    return false;
+  }
   if (replaces_ && fd_ >= 0 && !TakeOverMode(fd_, mode_, uid_, gid_)) {
     error = CannotWrite(path, std::strerror(errno));
     name_ = oldName;
@@ -180,6 +253,38 @@ bool OutputFile::Retarget(const std::string& path, std::string& error) {
 }
 
 constexpr std::size_t kBufferSize = 1 << 16;
+
+bool OutputFile::MoveBesideTarget(std::string& error) {
+  struct stat file {}, dir {};
+  const std::string folder = DirectoryOf(target_);
+  if (fd_ < 0 || errno_ != 0 || ::fstat(fd_, &file) != 0 || ::stat(folder.c_str(), &dir) != 0 ||
+      file.st_dev == dir.st_dev)
+    return true;  // nothing to move, or a failure the commit reports
+  std::string name;
+  const int fd = MakeTemporaryFile(folder, name);
+  if (fd < 0) {
+    error = CannotWrite(name_, std::strerror(errno));
+    return false;
+  }
+  // The bytes written so far, then the buffer, into the new file.
+  const int old = fd_;
+  const std::string oldName = tempName_;
+  fd_ = fd;
+  tempName_ = name;
+  prepared_ = false;
+  char chunk[kBufferSize];
+  for (off_t at = 0; errno_ == 0;) {
+    const ssize_t n = ::pread(old, chunk, sizeof chunk, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errno_ = errno;
+    if (n <= 0) break;
+    WriteAll(chunk, static_cast<std::size_t>(n));
+    at += n;
+  }
+  ::close(old);
+  if (!oldName.empty()) ::unlink(oldName.c_str());
+  return true;  // a failed copy is kept, and reported by the commit
+}
 
 bool OutputFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) {

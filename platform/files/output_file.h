@@ -6,7 +6,9 @@
 // Commit flushes it to the disk and only then links it in place of the
 // target. Any failure before the commit (a short write, a full disk, a failed
 // fsync) leaves the target as it was; a process killed before the commit
-// leaves nothing behind. The object's destructor discards an uncommitted file.
+// leaves nothing behind (a hidden file, held under an flock while it is
+// written, stays only until the next file is made in its folder). The
+// object's destructor discards an uncommitted file.
 //
 // Targets:
 // - missing: created, with mode 0666 less the umask;
@@ -41,9 +43,10 @@ class OutputFile {
   bool Open(const std::string& path, std::string& error);
 
   // Points the file at another target before the commit, with the same
-  // checks as Open (for a name known only once the content is written). The
-  // new target must be on the same file system. False with error filled when
-  // refused; the file stays aimed at its old target then.
+  // checks as Open (for a name known only once the content is written). A
+  // target on another file system gets the bytes written so far copied into
+  // a temporary file beside it. False with error filled when refused; the
+  // file stays aimed at its old target then.
   bool Retarget(const std::string& path, std::string& error);
 
   // Appends bytes (buffered). The first failure is kept (sticky) and reported by
@@ -81,6 +84,10 @@ class OutputFile {
 
  private:
   bool CheckTarget(const std::string& path, std::string& error);
+  // Where the temporary file is on another file system than the target's
+  // directory (a link or rename cannot cross), copies what it holds into a
+  // new one there. False with error filled when no file can be made there.
+  bool MoveBesideTarget(std::string& error);
   bool Flush();
   // Writes size bytes at p to the file, past short writes; false, with the
   // cause kept, on the first failure (or one kept before).

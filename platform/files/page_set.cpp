@@ -193,8 +193,11 @@ bool CommitPageSet(const std::string& path, std::vector<OutputFile>& pages, std:
   }
   pages.clear();
 
-  // The pass: renames, then the old pages beyond the new set.
-  const int markFd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The pass: renames, then the old pages beyond the new set. The mark is
+  // made new, never through a name someone else put there since the
+  // leftovers were cleared (a link to another file is not followed).
+  const int markFd =
+      ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (markFd >= 0) ::close(markFd);
   for (int i = 0; i < count; ++i) {
     if (CurrentFileCalls().Rename(staged[i].c_str(), targets[i].c_str()) != 0) {

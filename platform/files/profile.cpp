@@ -358,6 +358,10 @@ bool WriteProfileStrings(const std::string& file, std::span<const ProfileEntry> 
     std::string updated = bytes;
     for (const ProfileEntry& e : entries) updated = ProfileWithValue(updated, e.section, e.key, e.value);
     if (r == ReadResult::Ok && updated == bytes) return true;
+    // Never a file the reader would refuse.
+    if (updated.size() > MaxProfileFileBytes)
+      return fail("cannot write \"" + file + "\": it would be longer than " +
+                  std::to_string(MaxProfileFileBytes >> 20) + " MiB");
     if (!MakeDirectories(DirectoryOf(path)))
       return fail("cannot create the directory of \"" + file + "\": " + std::strerror(errno));
     if (!ReplaceFileContents(file, updated, why)) return fail(why);
