@@ -72,6 +72,7 @@ TEST(DayValue, ReadingATypedDate) {
       {"", 0, base, base, 0},                               // nothing typed: the base
       {"0/0/0", 0, base, base, 5},                          // zeros keep the base's parts
       {"13/32/99", 0, base, {12, 31, 1999}, 8},             // clamped, two-digit year
+      {"1/2/0001", 0, base, {1, 2, 1901}, 8},               // below 100 however written
       {"2/30/1996", 0, base, {2, 30, 1996}, 9},             // past the month: kept
       {"7.4", 0, base, {7, 4, 2026}, 3},                    // the year missing
       {"5\xE9" "6\xE9" "2001", 0, base, {5, 6, 2001}, 8},  // bytes >= 128 separate
