@@ -341,7 +341,11 @@ const CommandLineOption* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// Whether the file name of path (what follows its last '/') is a name that
+// ends in ext, whatever the case: ".pdf" and "dir/.pdf" are not.
 bool EndsWithNoCase(std::string_view path, std::string_view ext) {
+  if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos)
+    path.remove_prefix(slash + 1);
   if (path.size() <= ext.size()) return false;
   std::string_view tail = path.substr(path.size() - ext.size());
   for (std::size_t k = 0; k < ext.size(); ++k)
@@ -375,7 +379,8 @@ CommandLine Settle(Reading& r) {
   if (line.mode == Mode::PrintTo) {
     line.png = EndsWithNoCase(line.printTo, ".png");
     if (!line.png && !EndsWithNoCase(line.printTo, ".pdf"))
-      return Fail("--print-to: the file name must end in .pdf or .png: " + line.printTo);
+      return Fail("--print-to: the file name must be a name that ends in .pdf or .png: " +
+                  line.printTo);
   }
   if (!line.list.empty()) {
     if (line.date) return Fail("--list takes no DATE: the list's lines give the dates");

@@ -85,8 +85,9 @@ TEST(CommandLine, ReadsEveryOption) {
 TEST(CommandLine, RefusesBadOptionsWithAReason) {
   const std::pair<std::vector<const char*>, const char*> cases[] = {
       {{"--print-to"}, "--print-to needs"},
-      {{"--print-to", "out.txt"}, "must end in .pdf or .png"},
-      {{"--print-to", ".pdf"}, "must end in .pdf or .png"},
+      {{"--print-to", "out.txt"}, "must be a name that ends in .pdf or .png"},
+      {{"--print-to", ".pdf"}, "must be a name that ends in .pdf or .png"},
+      {{"--print-to", "pages/.png"}, "must be a name that ends in .pdf or .png"},
       {{"--print-to", "x.pdf", "--style", "two"}, "not a page style number"},
       {{"--print-to", "x.pdf", "--style", "99999"}, "not a page style number"},
       {{"--print-to", "x.pdf", "--style", "13"}, "no page style 13 (the styles are 0 to 12, 100 and 101)"},
