@@ -201,13 +201,10 @@ TEST(OutputFile, AFailedNewFileLeavesNothing) {
   }
 }
 
-// Killed before the commit, the writer leaves nothing: the temporary file
-// has no name.
-TEST(OutputFile, AKilledWriterLeavesOnlyTheOldFile) {
-  TempDir dir;
-  const std::string path = dir.File("old.png");
-  ASSERT_TRUE(WriteFile(path, "old contents"));
-  const int status = InChild([&] {
+// A child that starts to replace path and is killed before the commit: its
+// status as InChild gives it (-1 for the kill).
+int KilledWhileWriting(const std::string& path) {
+  return InChild([&] {
     OutputFile file;
     std::string error;
     if (!file.Open(path, error)) return 1;
@@ -215,7 +212,15 @@ TEST(OutputFile, AKilledWriterLeavesOnlyTheOldFile) {
     ::raise(SIGKILL);
     return 2;
   });
-  EXPECT_EQ(status, -1);
+}
+
+// Killed before the commit, the writer leaves nothing: the temporary file
+// has no name.
+TEST(OutputFile, AKilledWriterLeavesOnlyTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("old.png");
+  ASSERT_TRUE(WriteFile(path, "old contents"));
+  EXPECT_EQ(KilledWhileWriting(path), -1);
   EXPECT_EQ(ReadFile(path), "old contents");
   EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"old.png"});
 }
@@ -228,15 +233,7 @@ TEST(OutputFile, TheNamedFileOfAKilledWriterIsClearedByTheNext) {
   const std::string path = dir.File("old.pdf");
   ASSERT_TRUE(WriteFile(path, "old contents"));
   FileFaultPlan plan({}, /*unnamedFiles=*/false);
-  const int status = InChild([&] {
-    OutputFile file;
-    std::string error;
-    if (!file.Open(path, error)) return 1;
-    file.Write(std::string(1 << 20, 'x'));
-    ::raise(SIGKILL);
-    return 2;
-  });
-  EXPECT_EQ(status, -1);
+  EXPECT_EQ(KilledWhileWriting(path), -1);
   const std::set<std::string> left = Entries(dir.Path());
   ASSERT_EQ(left.size(), 2u);  // the old file and the killed writer's
   ASSERT_TRUE(WriteFile(dir.File(".zentrik-notmine"), "a name of another pattern"));
