@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/files/output_file.h"
 
@@ -27,6 +28,15 @@ void DrawPage(QPainter& painter) {
   font.setPixelSize(50);
   painter.setFont(font);
   painter.drawText(QPointF(75, 125), QStringLiteral("Zentrik Calendar"));
+}
+
+// One letter page at 300 dpi with the text line, into writer's device.
+bool WritePdfPage(QPdfWriter& writer) {
+  writer.setResolution(300);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+  QPainter painter(&writer);
+  DrawPage(painter);
+  return painter.end();
 }
 
 }  // namespace
@@ -45,16 +55,10 @@ int main(int argc, char** argv) {
     bytes.open(QIODevice::WriteOnly);
     {
       QPdfWriter writer(&bytes);
-      writer.setResolution(300);
-      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-      QPainter painter(&writer);
-      DrawPage(painter);
-      if (!painter.end()) return 1;
+      if (!WritePdfPage(writer)) return 1;
     }
-    OutputFile file;
     std::string error;
-    if (!file.Open(argv[2], error) || !file.Write(bytes.data().constData(), std::size_t(bytes.size())) ||
-        !file.Commit(error)) {
+    if (!ReplaceFileContents(argv[2], std::string_view(bytes.data().constData(), bytes.size()), error)) {
       std::fprintf(stderr, "bare_qt_page: %s\n", error.c_str());
       return 1;
     }
@@ -62,11 +66,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "pdf") == 0) {
     QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    DrawPage(painter);
-    return painter.end() ? 0 : 1;
+    return WritePdfPage(writer) ? 0 : 1;
   }
   QImage image(QPageSize(QPageSize::Letter).sizePixels(300), QImage::Format_RGB32);
   image.fill(Qt::white);
