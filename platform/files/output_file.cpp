@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/files/file_calls.h"
+#include "platform/files/file_locks.h"
 
 namespace {
 
@@ -56,13 +57,6 @@ bool IsFreshName(const char* leaf) {
   return true;
 }
 
-// The same file: fd and what name is now.
-bool IsNamed(int fd, const std::string& name) {
-  struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 // A writer holds an flock on its named temporary file until it is done, so
 // one whose lock can be taken was left by a writer that was killed: removed.
 // Once a run per folder in a row (a set of pages makes many files in one).
@@ -79,7 +73,7 @@ void RemoveLeftTemporaryFiles(const std::string& dir) {
     if (fd < 0) continue;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        IsNamed(fd, name))
+        StillNamed(fd, name))
       ::unlink(name.c_str());
     ::close(fd);
   }
@@ -183,10 +177,7 @@ static int MakeTemporaryFile(const std::string& dir, std::string& name) {
       if (fd < 0) continue;
       // Another writer's sweep may have removed it before the lock was
       // held: then another name. Without locks there is no sweep either.
-      int locked;
-      while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-      }
-      if (locked == 0 && !IsNamed(fd, name)) {
+      if (LockExclusive(fd) == 0 && !StillNamed(fd, name)) {
         ::close(fd);
         fd = -1;
       }

@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 
 #include "platform/files/file_calls.h"
+#include "platform/files/file_locks.h"
 
 namespace {
 
@@ -93,18 +93,12 @@ class CommitLock {
         cause = std::strerror(errno);
         return false;
       }
-      int rc;
-      while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-      }
-      if (rc != 0) {
+      if (LockExclusive(fd_) != 0) {
         cause = std::strerror(errno);
         Close();
         return false;
       }
-      struct stat held {}, named {};
-      if (::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-          held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-        return true;
+      if (StillNamed(fd_, path)) return true;
       Close();  // removed while we waited: lock the one there now
     }
   }
