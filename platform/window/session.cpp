@@ -21,18 +21,19 @@ namespace {
 // screen (":0.1" is the display ":0") and without the host "unix" (the
 // local connection, as ":0"). A name of another form is kept as it is.
 std::string XDisplayName(std::string name) {
+  constexpr const char* kDigits = "0123456789";
   const std::size_t colon = name.rfind(':');
   if (colon == std::string::npos) return name;
-  std::size_t end = colon + 1;
-  while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+  const std::size_t end = name.find_first_not_of(kDigits, colon + 1);  // of the number
   if (end == colon + 1) return name;
-  if (end < name.size()) {
-    std::size_t screen = end + 1;
-    while (screen < name.size() && name[screen] >= '0' && name[screen] <= '9') ++screen;
-    if (name[end] != '.' || screen == end + 1 || screen != name.size()) return name;
+  if (end != std::string::npos) {
+    // Only ".SCREEN", digits to the end, may follow the number.
+    if (name[end] != '.' || end + 1 == name.size() ||
+        name.find_first_not_of(kDigits, end + 1) != std::string::npos)
+      return name;
     name.erase(end);
   }
-  if (colon == 4 && name.compare(0, 4, "unix") == 0) name.erase(0, colon);
+  if (name.compare(0, colon, "unix") == 0) name.erase(0, colon);
   return name;
 }
 
