@@ -1,4 +1,12 @@
 // zentrik-console: the report of one date in the terminal.
+#include <csignal>
+
 #include "console/report.h"
 
-int main(int argc, char** argv) { return RunConsoleEdition(argc, argv); }
+int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write fails with EFBIG, which is
+  // told as every failed write is, instead of the signal ending the process
+  // without a word; as zentrik's main does.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return RunConsoleEdition(argc, argv);
+}

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -120,10 +119,6 @@ int FinishStandardOutput(const char* program, const char* what) {
 
 int RunConsoleEdition(int argc, char** argv) {
   constexpr const char* kProgram = "zentrik-console";
-  // Past a file size limit (ulimit -f) a write fails with EFBIG, which is
-  // told as every failed write is, instead of the signal ending the process
-  // without a word.
-  std::signal(SIGXFSZ, SIG_IGN);
   errno = 0;
   const ConsoleOptions options = ParseConsoleOptions(argc, argv);
   switch (options.mode) {
