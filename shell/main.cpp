@@ -127,7 +127,7 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
 // on the printer as the window's batch prints it, each message led by the
 // line's date.
 int ListCommand(const CommandLine& line, int& argc, char** argv) {
-  if (!line.printTo.empty()) return RunListCommand(line, argc, argv, {});
+  if (!line.printTo.empty()) EndWithoutTeardown(RunListCommand(line, argc, argv, {}));
   CommandLinePrinting printing(line);
   return RunListCommand(line, argc, argv, [&](int16_t style) {
     const std::string date = std::to_string(CurrentDate.month) + "/" +
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zentrik: %s\nTry 'zentrik --help'.\n", line.error.c_str());
       return 2;
     case CommandLine::Mode::PrintTo:
-      return PrintToFileCommand(line, argc, argv);
+      EndWithoutTeardown(PrintToFileCommand(line, argc, argv));
     case CommandLine::Mode::Print:
       return PrintCommand(line, argc, argv);
     case CommandLine::Mode::List:

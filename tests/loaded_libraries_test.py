@@ -2,7 +2,9 @@
 """Which libraries each headless mode of zentrik loads, as the dynamic loader
 reports them (LD_DEBUG=files): the help, the version, iCalendar files and
 the report load no Qt and no CUPS; page files load Qt Gui and neither Qt
-Widgets, Qt Print Support nor CUPS; a print job loads the print module.
+Widgets, Qt Print Support nor CUPS, and search no plugin folder of Qt's
+for their platform unless the user names some; a print job loads the print
+module.
 The window's share is checked on a real display (window/xvfb_print_test.py).
 
 Usage: loaded_libraries_test.py [unittest names...]; ZENTRIK_EXE names the
@@ -76,6 +78,32 @@ class LoadedLibraries(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="zentrik-cups-") as empty:
             self.check(["--print", "7/26/1995"], [PRINT_MODULE, PRINT_SUPPORT, CUPS], [], code=1,
                        CUPS_SERVER=os.path.join(empty, "no-such-socket"))
+
+    def test_page_files_search_plugin_folders_only_when_the_user_names_them(self):
+        # Qt says which folders it searches for plugins (QT_DEBUG_PLUGINS).
+        # The off-screen platform is opened directly: only the program's own
+        # folder is looked in, unless QT_PLUGIN_PATH or
+        # QT_QPA_PLATFORM_PLUGIN_PATH names folders, which Qt then searches
+        # as usual.
+        here = os.path.dirname(os.path.realpath(ZENTRIK))
+        searched = re.compile(r'checking directory path "([^"]*)"')
+        with tempfile.TemporaryDirectory(prefix="zentrik-plugins-") as folder:
+            for variable, expected in ((None, set()),
+                                       ("QT_PLUGIN_PATH", {folder + "/platforms"}),
+                                       ("QT_QPA_PLATFORM_PLUGIN_PATH", {folder})):
+                with self.subTest(variable=variable):
+                    page = os.path.join(folder, "page.pdf")
+                    env = {"QT_DEBUG_PLUGINS": "1"}
+                    if variable:
+                        env[variable] = folder
+                    _, code, stderr = loaded(["--print-to", page, "7/26/1995"], **env)
+                    self.assertEqual(code, 0, stderr)
+                    with open(page, "rb") as f:
+                        self.assertEqual(f.read(5), b"%PDF-")
+                    folders = set(searched.findall(stderr))
+                    self.assertTrue(expected <= folders, sorted(folders))
+                    others = {f for f in folders - expected if os.path.dirname(f) != here}
+                    self.assertEqual(others == set(), variable is None, sorted(folders))
 
 
 if __name__ == "__main__":

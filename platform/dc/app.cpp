@@ -1,7 +1,9 @@
 // Whether a window system can be reached: the environment alone says, so
-// that the report is printed without loading any graphics library.
+// that the report is printed without loading any graphics library; and the
+// quick end of the programs that drew without a window.
 #include "platform/dc/app.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -14,3 +16,12 @@ bool Set(const char* name) {
 }  // namespace
 
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+void EndWithoutTeardown(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+  std::exit(status);
+#else
+  std::fflush(nullptr);
+  std::_Exit(status);
+#endif
+}

@@ -6,3 +6,9 @@ bool DisplayAvailable();
 // Prepares the graphics libraries for drawing without a window (images,
 // PDFs); must precede OpenPageOutput. Safe to call once per process.
 void InitOffscreenGraphics(int& argc, char** argv);
+
+// Ends the process with status once its files are in place: the standard
+// streams are flushed, and the graphics libraries' exit-time teardown (font
+// tables, plugins, caches) is skipped, as none of it outlives the process.
+// Builds with the leak checker, which runs at exit, end as usual.
+[[noreturn]] void EndWithoutTeardown(int status);
