@@ -42,7 +42,7 @@ QStringList& SetAsidePluginFolders() {
 // platforms folder, ten on a desktop system, and of its theme plugins too.
 // The off-screen one is the only one used here: it is opened directly and
 // offered to Qt as one built into the program, and the plugin folders are
-// set aside until the application object has started. True when it is so;
+// set aside until a plugin is needed (ReopenQtPluginFolders). True when so;
 // false (nothing changed, Qt searches as usual) when the plugin cannot be
 // opened, was built for another Qt, or the user names plugin folders.
 bool OfferOffscreenPlatform() {
