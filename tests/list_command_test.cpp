@@ -55,17 +55,18 @@ struct Desktop {
   TempDir config;
   TempDir work;
   CommandResult Run(const std::vector<std::string>& args) {
-    return RunCommand(ZENTRIK_EXE, args, work.Path().string(),
-                      {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
-                       "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"});
+    return RunCommand(ZENTRIK_EXE, args, work.Path().string(), Environment());
   }
   // The same, run by sh after script (a limit), in the work folder.
   CommandResult RunUnder(const std::string& script, const std::vector<std::string>& args) {
     std::vector<std::string> shellArgs = {"-c", script + "; exec \"$0\" \"$@\"", ZENTRIK_EXE};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    return RunCommand("/bin/sh", shellArgs, work.Path().string(),
-                      {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
-                       "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"});
+    return RunCommand("/bin/sh", shellArgs, work.Path().string(), Environment());
+  }
+  // The test's settings folder, no display and a UTF-8 locale.
+  std::vector<std::string> Environment() const {
+    return {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY=",
+            "LC_ALL=C.UTF-8"};
   }
   std::string List(const std::string& bytes, const std::string& name = "dates.lst") {
     test_support::WriteFile(work.File(name), bytes);

@@ -51,10 +51,8 @@ std::string FreshName(const std::string& dir) {
 bool IsFreshName(const char* leaf) {
   constexpr std::string_view kHead = ".zentrik-";
   const std::string_view name(leaf);
-  if (name.size() != kHead.size() + 8 || !name.starts_with(kHead)) return false;
-  for (const char c : name.substr(kHead.size()))
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
+  return name.size() == kHead.size() + 8 && name.starts_with(kHead) &&
+         name.find_first_not_of("0123456789abcdef", kHead.size()) == std::string_view::npos;
 }
 
 // A writer holds an flock on its named temporary file until it is done, so

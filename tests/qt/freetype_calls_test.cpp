@@ -20,7 +20,6 @@ namespace {
 using GetCharIndex = FT_UInt (*)(FT_Face, FT_ULong);
 using SetCharSize = FT_Error (*)(FT_Face, FT_F26Dot6, FT_F26Dot6, FT_UInt, FT_UInt);
 
-
 std::vector<std::string> InstalledFontFiles() {
   std::vector<std::string> files;
   for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {

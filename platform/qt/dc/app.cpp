@@ -42,16 +42,16 @@ QStringList& SetAsidePluginFolders() {
 // platforms folder, ten on a desktop system, and of its theme plugins too.
 // The off-screen one is the only one used here: it is opened directly and
 // offered to Qt as one built into the program, and the plugin folders are
-// set aside until a plugin is needed (ReopenQtPluginFolders). True when so;
-// false (nothing changed, Qt searches as usual) when the plugin cannot be
-// opened, was built for another Qt, or the user names plugin folders.
-bool OfferOffscreenPlatform() {
+// set aside until a plugin is needed (ReopenQtPluginFolders). Nothing
+// changes, and Qt searches as usual, when the plugin cannot be opened, was
+// built for another Qt, or the user names plugin folders.
+void OfferOffscreenPlatform() {
   if (qEnvironmentVariableIsSet("QT_PLUGIN_PATH") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH"))
-    return false;
+    return;
   const QByteArray file =
       QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platforms/libqoffscreen.so"));
   void* plugin = dlopen(file.constData(), RTLD_LAZY | RTLD_LOCAL);
-  if (plugin == nullptr) return false;
+  if (plugin == nullptr) return;
   const auto instance = reinterpret_cast<QtPluginInstanceFunction>(dlsym(plugin, "qt_plugin_instance"));
   const auto metaData = reinterpret_cast<QtPluginMetaDataFunction>(dlsym(plugin, "qt_plugin_query_metadata_v2"));
   // The description starts with the Qt it was built for.
@@ -61,12 +61,11 @@ bool OfferOffscreenPlatform() {
       header->version != QPluginMetaData::CurrentMetaDataVersion || header->qt_major_version != QT_VERSION_MAJOR ||
       header->qt_minor_version > QT_VERSION_MINOR) {
     dlclose(plugin);
-    return false;
+    return;
   }
   qRegisterStaticPluginFunction(QStaticPlugin(instance, metaData));  // the plugin stays open
   SetAsidePluginFolders() = QCoreApplication::libraryPaths();
   QCoreApplication::setLibraryPaths({});
-  return true;
 }
 
 }  // namespace
