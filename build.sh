@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zentrik's build entry point. Installs the Debian packages the build needs
 # when they are missing, configures and builds incrementally, then runs what
 # was asked:

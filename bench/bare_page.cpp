@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of a page file: a bare Qt program that starts the graphics
 // offscreen, draws one line of bold Arial text on a letter page at 300 dpi
 // and writes it as a PDF (QPdfWriter) or a PNG (QImageWriter). What a page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the desktop program's start-up: the least Qt Widgets
 // window, 320 x 381 and centred like the program's, painting one line of
 // text. Not part of the program.

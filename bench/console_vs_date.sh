@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `zentrik-console 7/26/1995` against `/bin/date` side by side over many
 # runs and prints the ratio of the medians. Goal: within 1.3 times date.
 # Usage: bench/console_vs_date.sh [BUILD_DIR] [RUNS]

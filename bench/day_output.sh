@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zentrik-console for scripts. One day of --json and of --format against
 # /bin/date (goal: at most 1.0 times date, as the report is); 36525 days of
 # JSON Lines against one report run (goal: at most a tenth of 200 report

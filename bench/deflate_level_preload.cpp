@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into zentrik by bench/pdf_levels.sh: deflateInit at the level
 // in ZENTRIK_BENCH_DEFLATE_LEVEL (0-9) where the default is asked for, so
 // that PDF pages can be timed at each level. A preloaded library comes

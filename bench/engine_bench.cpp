@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar engine's hot operations, each beside its floor: the same
 // bytes copied from where they were made before the timing. Run with
 // --benchmark_repetitions=N --benchmark_enable_random_interleaving=true so

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start to first paint: runs a program on the X display in $DISPLAY and
 measures the time from its start to the first moment its window's area on
 the screen shows ink (dark pixels), polling the screen through Xlib. The

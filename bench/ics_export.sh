@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The iCalendar export of 100 years of days (36525 events, into a file, so
 # with its flush to the disk) timed with hyperfine beside one run of
 # `zentrik-console`. Goal: the whole export takes at most as long as 200

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What each mode of zentrik pays for starting, against its floor, in paired
 # runs (bench/paired.py: time and peak memory of each, the ratio pair by pair):
 #   - zentrik --version and zentrik --ics - --days 1 against

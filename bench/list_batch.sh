@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zentrik --list into one PDF with 10, 100 and 1000 date lines of style 0.
 # Three runs per count, timed with hyperfine:
 #   same    a list of n lines of one date: the same pages as the baseline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A repaint of the Normal view into a window-sized image, as the window will
 // paint it; and the same view into the recording backend, which shows the
 // painter's own cost without rasterising.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two commands side by side: runs them in turn (A B A B ...) after a
 warm-up, each with its output thrown away, and prints for each its wall time
 (from the start of the process to its end, as seen from here) and its peak

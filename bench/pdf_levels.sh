@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `zentrik --print-to` of page styles into a PDF at each zlib level of
 # its streams (hyperfine), with the file sizes: the table the program's
 # level (platform/qt/dc/pdf_document.h) was chosen from. The level is set by

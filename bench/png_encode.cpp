@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG encoder of page files on given page images, for every row filter
 // and a range of compression levels: the time of one encoding and the
 // file's size (counter "bytes"), to choose the page files' encoding.

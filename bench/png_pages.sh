@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # PNG page files: the page styles at 300 dpi against the bare Qt program
 # that writes one page (bare_qt_page png), paired runs (hyperfine), then the
 # encoder alone on those pages by filter and compression level.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `zentrik --print` of style 10 with 10 copies to a CUPS server of the
 # benchmark's own, against `zentrik --print-to` of the same pages: time
 # (hyperfine) and peak memory (GNU time). Then the in-process cases of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print job handed to a real CUPS server (started here, as the tests
 // start theirs) against the same pages printed into a PDF file; and how
 // soon the abort dialog's Cancel takes effect while a job runs.

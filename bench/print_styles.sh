@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `zentrik --print-to` of every page style into a PDF (hyperfine),
 # beside the bare Qt program that writes a one-line PDF page (bare_qt_page
 # pdf; hyperfine's table gives each style's ratio to it), and prints each

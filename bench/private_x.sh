@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the window benchmarks: start_private_x WORK starts an X server
 # of their own (1600 x 1800, white root window, its number chosen by the
 # server), sets xvfb_pid, DISPLAY and a fresh runtime, config and home

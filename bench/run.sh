@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark: the Google Benchmark cases, the console edition's
 # start-up against /bin/date, the page styles printed to PDF and PNG beside
 # the bare Qt page writer (and PDF pages at each zlib level), list-file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the settings from 16 MiB files (the longest read) of kinds that once made the reader
 // slow: blank lines, key lines of other sections, one endless line, many
 // headers of the settings' own sections, and a file of random bytes. Each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop window's figures, on a private X server:
 #   - start to first paint of zentrik against a bare Qt widget window that
 #     paints one line (paired runs; the target is at most 1.15 times);

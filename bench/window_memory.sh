@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory of the window against a bare Qt widget window, on a private X
 # server: each is started in turn (A B A B ...), left to paint for a second
 # and a half, and its peak resident memory (VmHWM) read before it is ended.

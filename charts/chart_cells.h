@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the kin charts share: the six square styles of a kin, and the brush
 // and pen of each style.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square styles shared by the kin charts.
 #include "charts/chart_cells.h"
 

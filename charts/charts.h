@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thirteen-moon title panel and the charts of the whole 260-day cycle.
 // Each has the painter shape of draw/frame.h and returns 1.
 #pragma once

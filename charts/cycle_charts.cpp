@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two cycles of the 260-day count as small charts: the 20-day solar cycle
 // (the seal glyphs with their names, 4 rows of 5) and the 13-day galactic
 // cycle (the tone glyphs with their names, 3 rows of 5, the last holding 3).

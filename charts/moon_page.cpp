@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thirteen-moon title panel: the calendar's title, then the day's
 // moon's name and totem, "Moon" and the year the 13-moon year began. Text
 // only, in the context's current colours, in the 320 x 381 date-view space.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two 13 x 20 charts of the 260-day count: the Sacred Tzolk'in chart
 // (each square numbered by its place in the 13-day galactic cycle) and the
 // Kin Days chart (each square numbered 1..260). One drawing; the variants

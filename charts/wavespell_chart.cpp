@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wavespell chart: the 260-day count as 20 wavespells (columns) by 13
 // tones (rows), each day a square holding its seal glyph, portal and core
 // days shaded in two greys. Reference space 1050 x 800 (landscape). Kin index

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source includes a header of a layer above its own, or when
 # code outside the Qt backend includes a Qt header.
 # Run as: cmake -DSOURCE_DIR=... -DLAYER_RULES=... -DSTAMP=... -P CheckLayers.cmake

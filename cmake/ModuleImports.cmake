@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lists the symbols the Qt modules leave undefined that the program's layers
 # define: IMPORTS, a linker script that keeps them in the program (EXTERN),
 # and EXPORTS, the dynamic list that exports them to the modules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console edition for scripts: days as JSON Lines or through a template.
 #pragma once
 #include "console/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik-console: the report of one date in the terminal.
 #include <csignal>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/report.h"
 
 #include <langinfo.h>
@@ -11,6 +12,7 @@
 
 #include "console/day_output.h"
 #include "console/options.h"
+#include "console/version.h"
 #include "engine/charset.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
@@ -127,6 +129,7 @@ int RunConsoleEdition(int argc, char** argv) {
       return FinishStandardOutput(kProgram, "the help");
     case ConsoleOptions::Mode::Version:
       std::fputs("zentrik-console " ZENTRIK_VERSION "\n", stdout);
+      std::fputs(kVersionNotice, stdout);
       return FinishStandardOutput(kProgram, "the version");
     case ConsoleOptions::Mode::Error:
       std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, options.error.c_str(), kProgram);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console edition: the report of one date on standard output. The desktop
 // program prints the same report where no display is available.
 #pragma once

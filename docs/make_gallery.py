@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the gallery of page styles: every style that `zentrik --help`
 lists, printed by the program itself into a small PNG picture
 (docs/gallery/style-N.png), and docs/gallery.md, the page that shows them.

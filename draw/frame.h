@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing frame every painter fits its reference space into, the four
 // scaling operations, the glyph colour tables and the text helpers the
 // painters share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glyph wrappers and the tone glyph. The seal glyphs' primitive lists are
 // in draw/seal_glyphs.cpp.
 #include "draw/glyphs.h"

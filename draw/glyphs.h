@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone glyphs (Maya bars and dots, a 10000 x 3600 box) and seal glyphs (a
 // framed coloured square with a picture, a 10000 x 10000 box). The Draw
 // wrappers map the box onto a device rectangle and restore the mapping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon "MayanIcon": the peace symbol, drawn by the same painter
 // as the printed page, so the window, the About box and the installed icon
 // files all show one picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peace symbol (a red ring with three red discs on white) and one frame
 // of the start-up animation, in which the symbol grows from the centre of a
 // 320 x 320 square.

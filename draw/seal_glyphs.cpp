@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twenty seal glyphs: a coloured rounded square with a picture in thick
 // black strokes, each glyph a fixed list of primitives in a 10000 x 10000 box
 // (x right, y down). Coordinates outside the box occur: many arcs belong to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Normal and Advanced views and the full-size pages of a day, on their
 // reference pages, for the window and for printed pages.
 #include "draw/views.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of a day: the Normal and Advanced views, the
 // full-size pages, the peace symbol and the start-up animation. Each has the
 // painter shape of draw/frame.h and returns 1.

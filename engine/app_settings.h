@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's settings as the rest of the program reads them. The shell
 // fills them from zentrik.ini at start-up (shell/settings.h) and writes four of
 // them back when the main window closes; the painters read the print colours

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program keeps text in code page 1252, one byte per character. These
 // conversions are for the edges: the terminal and the drawing backends.
 #pragma once

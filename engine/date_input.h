@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a month/day/year date typed by a person: the console argument,
 // the command line and the list file's lines follow the same rules. The
 // reading is pure (ReadTypedDate); ParseDate applies it to CurrentDate.

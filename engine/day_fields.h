@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One day's calendar as scripts read it: named fields (the record's values,
 // the program's own names, the oracle's lines) written as one JSON object or
 // through a text template. Pure: text out, no I/O, no global state, so any

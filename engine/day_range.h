@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a run of consecutive days from the command line: the first DATE,
 // then --days N or --to DATE. The desktop program's --ics export and the
 // console edition's JSON Lines read a range by these rules and refuse what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The days of the calendar as an iCalendar file (RFC 5545): one all-day
 // event per Gregorian day. Pure text composition: every function takes a date
 // (or text) and gives text; no I/O, no global state, so callers may compose

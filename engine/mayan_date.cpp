@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Known records, checked when the engine is compiled: the field order is
 // that of MayanDate.
 #include "engine/mayan_date.h"

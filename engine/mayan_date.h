@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar record: one Gregorian date turned into its 260-day count
 // position and its 13-moon date. Pure integer arithmetic over tables made
 // from the rules when the engine is compiled; no I/O, no state: every

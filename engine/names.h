@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed words of the calendar, byte for byte as the program shows them.
 // Texts are in the program's internal character set, code page 1252 (one
 // byte per letter; accented letters are written as their single bytes). A

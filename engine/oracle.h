@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A day's eleven text lines, composed from its record and date by pure
 // functions; the day as a value (Day, MakeDay); the program's current date
 // and day over them; day stepping; the text export.

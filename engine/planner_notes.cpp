@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/planner_notes.h"
 
 #include "engine/oracle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes the weekly planners print beside their days. The list-file batch
 // adds them ("+" lines, shell/list_file.h); the planner pages look them up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces a day's text lines are made of, laid out when the engine is
 // compiled, and the one composer of each line. The oracle text (oracle.cpp)
 // writes the lines in code page 1252; the iCalendar export (ics.cpp) writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour texts of the settings file: ParseColor and ParseColorComponent
 // against the rule computed here on its own (skip to a digit; digits build
 // the value mod 256; one character after them is stepped past; a missing

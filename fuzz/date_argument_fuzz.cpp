@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console argument: ParseDateArgument and the pure reading under it,
 // ReadTypedDate, against the reading rules of date_rules.h. The input is the argument (cut at its first NUL, as an
 // argument is).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules for reading a typed date, written here on their own so that the
 // fuzz targets can hold the program's reading to them: numbers in wrapping
 // 16-bit arithmetic, each ended by exactly one separator (any byte that is no

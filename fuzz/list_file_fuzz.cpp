@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file: ReadListLine over a whole buffer, and each line's number
 // and date as ParseListNumber and ParseListDate read them, against the rules
 // (a line ends at a line feed; carriage returns are dropped wherever they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files: reading, and a write followed by a read. The input's first
 // line is "section|key|value" (the target of the write), the rest is the
 // file. Checked against the rules:

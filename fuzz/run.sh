@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target for SECONDS each, starting from the seeds in
 # fuzz/corpus/NAME and keeping what it finds in BUILD_DIR/corpus/NAME. Prints
 # one line per target: runs, seconds and executions per second. A target

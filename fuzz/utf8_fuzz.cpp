@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file's character sets: any code page 1252 text comes back whole
 // through UTF-8 and its UTF-8 is well-formed; any input converts to at most
 // as many bytes, a byte-order mark dropped, and ASCII passes unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the headless backends, driven by a sequence of user
 // actions decoded from the input: keys, clicks, menu commands, dialog
 // answers (with odd field texts), timer ticks, resizes, the list file in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns a program's --help text into its manual page or its bash completion,
 # so that neither can fall behind the options the program really has.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a program's manual page or bash completion from its --help output
 # (the build runs it after linking the program, so they never fall behind):
 #   from_help.sh man  PROGRAM EXE TEMPLATE VERSION DATE OUT   gzip-compressed manual page

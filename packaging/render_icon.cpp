@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik-render-icon: a build tool that paints the program's icon with its
 // own painter into the icon theme's layout:
 //   render_icon DIR SIZE...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart pages: styles 7, 8, 9, 10 and 12. None depends on the current
 // date.
 #include "charts/charts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-day pages: a grid of cells, each framed and holding the picture
 // of one day, the days following each other row by row from the program's
 // day (or the first day given). The days are values made one after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page styles: which page routine draws each style, the printable page
 // size, the fitting of a fixed-ratio area into the page, and the routines
 // that put one picture of the current date on the whole page.

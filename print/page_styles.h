@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page styles: what one printed page shows, and the page routine that draws
 // it into a printer (or file) page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weekly planners: style 5 prints one week in a portrait area of 8 by
 // 10.5 units, style 6 two consecutive weeks side by side in a landscape area
 // of 10.5 by 8. Each planner has a heading, seven day rows of 64 reference

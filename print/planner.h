@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weekly planners: seven day rows with the day's names, sentences, glyphs
 // and note, beside ruled lines for handwriting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print job: one request printed as one job on the user's printer, with
 // the means to stop it, the print options dialog, and the printer's opening
 // (the default destination, else the system print dialog). Runs on the

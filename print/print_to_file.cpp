@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/print_to_file.h"
 
 #include "print/page_styles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a page style into a PDF or PNG file, exactly as a print job runs
 // it on a printer: the page routine once per copy, one page each.
 #pragma once

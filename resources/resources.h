@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's resources: its menu bar and its dialog templates,
 // as constant tables. The icon "MayanIcon" is drawn by PaintMayanIcon
 // (draw/icon.h) at whatever size is asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard and menu commands of the main window and its two dialogs.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current day as text outside the picture: what Ctrl+C puts on the
 // clipboard and what the main window's client area reads as to assistive
 // technology (a screen reader). Both are made from CurrentMayan and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik --ics: a range of days written as an iCalendar file.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file batch: loading the list, and handling one line per idle tick.
 #include "shell/list_batch.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file batch. Ctrl+Delete loads the list file; from then on the
 // idle tick hands one line per tick to ProcessListLine until the file is used
 // up. A "+" line adds a planner note for its date; any other non-empty line

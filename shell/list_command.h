@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik --list: a whole list file run without a window, line by line as the
 // batch runs it, each date line one print job.
 #pragma once

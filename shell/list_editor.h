@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift+Delete: the list file opened in the user's editor.
 #pragma once
 #include <cstdint>

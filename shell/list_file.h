@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file: batch print lines and planner notes (engine/planner_notes.h).
 #pragma once
 #include <cstddef>

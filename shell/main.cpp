@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik: the desktop program. It prints pages into files with --print-to,
 // on a printer without a window with --print, whole list files with --list,
 // and writes iCalendar files with --ics; otherwise it opens its window where a
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "console/report.h"
+#include "console/version.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "platform/dc/app.h"
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
       return FinishStandardOutput("zentrik", "the help");
     case CommandLine::Mode::Version:
       std::puts("zentrik " ZENTRIK_VERSION);
+      std::fputs(kVersionNotice, stdout);
       return FinishStandardOutput("zentrik", "the version");
     case CommandLine::Mode::Error:
       std::fprintf(stderr, "zentrik: %s\nTry 'zentrik --help'.\n", line.error.c_str());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's main window: its class, start-up, window procedure,
 // idle work and message loop.
 #pragma once

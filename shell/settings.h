@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file zentrik.ini: read at start-up into AppSettings
 // (engine/app_settings.h); four settings are written back when the main window
 // closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Insert key's text export: the current date's text in zkYYMMDD.txt in
 // the current directory.
 #pragma once

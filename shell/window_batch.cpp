@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the list-file batch: its hooks are the print
 // job, the platform's beep and the message box.
 #include "shell/window_batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window meets the list-file batch: the idle tick feeds it,
 // Ctrl+Delete loads the list file and Shift+Delete opens it in an editor.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thirteen-moon panel and the charts of the 260-day count, on the
 // recording backend. The kin charts are drawn on pages of exactly their
 // reference size, so reference units are device units.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's command line, parsed and run for real.
 #include <gtest/gtest.h>
 

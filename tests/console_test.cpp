@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console edition, run as the real executable.
 #include <gtest/gtest.h>
 
@@ -146,7 +147,10 @@ TEST(ConsoleEdition, HelpAndVersion) {
   EXPECT_NE(help.out.find("7/26/1995"), std::string::npos);
   auto version = Console({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, "zentrik-console " ZENTRIK_VERSION "\n");
+  // The name and version, then the licence as GNU programs state it.
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "zentrik-console " ZENTRIK_VERSION "\n");
+  EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos)
+      << version.out;
 }
 
 TEST(ConsoleEdition, AFailedWriteIsReported) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day's fields for scripts: every day's JSON against the report and the
 // Advanced view, the string escaping through a real JSON parser, templates,
 // and the console's options beside zentrik --ics.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """zentrik-console --json and --format read back by real JSON tools.
 
 Usage: day_output_test.py GROUP, with ZENTRIK_CONSOLE_EXE set. Stream.CENTURY

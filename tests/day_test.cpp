@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A day as a value: MakeDay against the program's day, the pure reading of
 // a typed date, and painters that draw the day they are given whatever the
 // program shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the painter tests: a fixture that puts the program's global
 // drawing state back after each test, and small readers of recorded
 // primitives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar record: known dates, the cycles' invariants, the tables.
 #include <gtest/gtest.h>
 

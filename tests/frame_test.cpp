@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing frame's fitting rule and scaling, the colour table choice and
 // the text helpers.
 #include <string>

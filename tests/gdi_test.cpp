@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing layer's shared semantics, seen through the recording backend:
 // MulDiv, the mapping, object selection and defaults, pen and font scaling,
 // shape and arc geometry, text placement, memory contexts and the audit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone and seal glyphs on the recording backend. A box drawn 1:1 at the
 // origin (10000 x 3600 for tones, 10000 x 10000 for seals) makes device units
 // equal box units, so the recorded primitives read like the primitive lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The iCalendar text of days: escaping, folding, the Gregorian day count and
 // the day texts, composed without touching the program's current date. The
 // file as a whole is read back by an outside parser in ics_test.py.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """zentrik --ics, run for real and read back by the distribution's iCalendar
 library (python3-icalendar), which this project does not write.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the layer check on the fixture tree FIXTURE with the real tree's
 # LAYER_RULES. A fixture with a refused.txt must fail, leave no stamp and
 # name every line of refused.txt in its report; one without must pass and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file batch: loading, one line per tick, notes, print jobs through
 // the hook, and lists that are long, binary, UTF-8 or not files at all.
 #include "shell/list_batch.h"

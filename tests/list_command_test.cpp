@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik --list, run for real: a whole list into one PDF or numbered PNGs,
 // the summary and the exit status, and lists that cannot be used.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift+Delete's editor: the ways tried and their order, desktop entries,
 // the list file and its folder made when missing, and real programs (the
 // desktop's xdg-open, a terminal) started without a shell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file's line reading, number and date parsing, and the planner
 // note table.
 #include "shell/list_file.h"

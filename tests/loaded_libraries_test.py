@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Which libraries each headless mode of zentrik loads, as the dynamic loader
 reports them (LD_DEBUG=files): the help, the version, iCalendar files and
 the report load no Qt and no CUPS; page files load Qt Gui and neither Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the headless window backend: its start-up, every row of
 // its message, key and command tables, the date dialog and the About box,
 // the start-up animation on an injected clock, idle work and modal loops,

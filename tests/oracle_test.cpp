@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oracle lines, day stepping and the text export file.
 #include <gtest/gtest.h>
 

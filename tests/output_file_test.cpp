@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output writer on real files: what each kind of target gets, what a
 // failed or interrupted write leaves, and the messages.
 #include "platform/files/output_file.h"

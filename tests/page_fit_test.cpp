@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every page of every style fits its paper: on letter and A4 sheets, portrait
 // and landscape, each inside a printer's printable area (a quarter inch of
 // margin at 300 dpi), over every day the date-dependent styles can show, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-day pages: grids of framed cells holding the pictures of
 // consecutive days, on the recording backend.
 #include <gtest/gtest.h>

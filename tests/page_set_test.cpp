@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page sets put in place as one unit: old pages beyond the new count go,
 // other names stay, an interrupted commit is cleared by the next, and runs
 // into one name at once leave one run's pages.

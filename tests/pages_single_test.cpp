@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page style table, the printable page size, FitPageArea and the pages
 // that put one picture of the current date on the whole page.
 #include <cstring>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The page content the real program writes into a PDF, read back from the
 file (its content streams inflated): the wavespells chart, the densest page,
 stays within its budget of content bytes, and each of its outlined cells is

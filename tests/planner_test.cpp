@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weekly planner pages on the recording backend: geometry in device
 // units, the row labels and headings, the inserted 29 February row, notes and
 // their colour, and that printing leaves the program's date as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's record, oracle text and iCalendar event as they were made
 // before the table-driven engine: per-field arithmetic with a search of the
 // portal table and a loop over the months, each line formatted through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table-driven engine against the engine it replaced (previous_engine.h):
 // the same record, the same text bytes and the same iCalendar event on every
 // day of years 1 to 9999, and on the inputs outside the callers' ranges that

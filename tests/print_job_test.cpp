@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print job on the headless window backend and the headless printer
 // service: the order of its steps, the abort dialog and Cancel, the failure
 // messages and their clean-up, the print options dialog, the Print commands,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile-file layer on real files in temporary directories: reading,
 // writing that keeps every other byte, names matched without regard to case,
 // hostile content, atomic replacement and the settings file's place.

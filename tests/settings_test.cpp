@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's settings: colour texts, defaults, what a load reads and a
 // save writes back, and files people may have filled with anything.
 #include "shell/settings.h"

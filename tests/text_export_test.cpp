@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Insert key's text export: its name, its bytes, and a file that is
 // either the older one or the whole new one.
 #include <gtest/gtest.h>

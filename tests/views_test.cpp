@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Normal and Advanced views, the full-size pages, the peace symbol and
 // the animation frame on the recording backend.
 #include <cstring>

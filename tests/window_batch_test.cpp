@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file batch in the main window, on the headless window backend:
 // Ctrl+Delete loads the list, the idle tick handles one line per tick, the
 // animation's hold and modal dialogs pause it, Shift+Delete opens an editor.

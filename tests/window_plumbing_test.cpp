@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plumbing both window backends share: the posted-message queue and the
 // rules of dialog items. The backends' own tests show them in use; these pin
 // the rules where one fault would reach both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a window system can be reached: the environment alone says, so
 // that the report is printed without loading any graphics library; and the
 // quick end of the programs that drew without a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing layer every painter draws through: a device context with a
 // logical-to-device mapping, pens, brushes and fonts selected into it, and a
 // small set of primitives. Backends (Qt for images, PDFs and printers; the

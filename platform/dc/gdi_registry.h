@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's account of drawing objects: every created pen, brush, font and
 // bitmap until it is deleted, and the faults seen on the way (refused
 // deletions, selections of objects that do not exist). The object audit of

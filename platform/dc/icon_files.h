@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon as files for the desktop's icon theme: PNG images of a
 // given size and a scalable SVG drawing, both painted by the icon's painter
 // on a transparent background (only what the painter draws is opaque).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An off-screen image to paint into: the window's back buffer, benchmarks
 // and pixel checks.
 #pragma once

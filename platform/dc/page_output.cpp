@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part of page output that needs no GUI library: the printable area.
 #include "platform/dc/page_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages drawn into a file: a vector PDF (all pages in one file) or PNG images
 // (one file per page). Nothing appears under the final name until Finish
 // succeeds: pages are written to unnamed files and linked into place, so a

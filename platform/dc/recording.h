@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording backend: a device context that keeps every primitive in
 // device units, after the mapping, instead of drawing pixels; and the object
 // audit that tests use to hold painters to the resource rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-call table: the system's calls, and the one pointer that a scope
 // can turn to another table.
 #include "platform/files/file_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls through which OutputFile (platform/files/output_file.h) makes,
 // writes and puts its files in place: open, write, fsync, linkat and rename.
 // They go through one replaceable table, so that tests can make any of them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend of the file calls, for tests: a plan of failures that
 // stands in for the system's calls while it lives. Each fault names a call,
 // which of its calls it hits (counted from 1 since the plan was made; 0: every

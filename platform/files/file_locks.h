@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that stand for work in progress: their writer holds an exclusive
 // flock on each for as long as the work goes on, so that a file whose lock
 // can be taken was left by a writer that is gone. Shared by the output

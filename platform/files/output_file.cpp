@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OutputFile over POSIX files: O_TMPFILE with linkat through /proc/self/fd,
 // else a hidden O_EXCL file renamed at the commit. The calls that make, write
 // and place the file go through CurrentFileCalls(), so tests can fail them.

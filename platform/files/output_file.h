@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output files that are always either the old file or a whole new one.
 //
 // An OutputFile stands for one target path. Open checks the target and makes

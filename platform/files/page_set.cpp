@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page sets over POSIX files: flock on a lock file beside the target, hidden
 // names linked under the lock, renames through CurrentFileCalls() (so tests
 // can fail any of them), readdir for the old pages and the leftovers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of page files under one name, put in place as one unit: NAME.png
 // alone for one page, NAME-1.png to NAME-N.png for several (the number before
 // the extension). When a commit ends, the set's pages are the only pages

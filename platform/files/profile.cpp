@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files read as bytes with their length: NUL bytes, binary bytes and
 // very long lines are ordinary content and never cut the reading of later
 // lines. A line ends at "\n", "\r\n", or, on the last line, at a final "\r";

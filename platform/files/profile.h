@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile (INI) files: sections of key=value lines, as people edit them by
 // hand. Section and key names match without regard to ASCII case. Reads never
 // write; writes replace the whole file atomically (platform/files/output_file.h),

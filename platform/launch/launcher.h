@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program, as the desktop starts an editor for a file: the
 // program itself, without a shell in between, and without waiting for it.
 #pragma once

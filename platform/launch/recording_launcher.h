@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend of ProgramLauncher for tests: it starts nothing and
 // keeps every argument vector it was asked to start.
 // Implements: Launch, recording argv; programs it is told are missing fail;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system backend of ProgramLauncher, over posix_spawnp.
 // Implements: starting a program found on PATH with an argument vector, the
 // environment and the descriptors 0-2 inherited, no shell; each child's

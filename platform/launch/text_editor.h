@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a file in the user's text editor the way the desktop's own small
 // programs do, one way after another until one works:
 //   1. $VISUAL, the user's editor with a window, given the path;

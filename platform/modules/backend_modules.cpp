@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader of the Qt backend's modules, and the platform functions that
 // forward to their tables.
 #include "platform/modules/backend_modules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend as three loadable modules, so that each mode of the program
 // loads only the libraries it uses: the report, the help and iCalendar files
 // load none, page files the graphics module (Qt Gui), the window the window

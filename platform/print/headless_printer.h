@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless printer service, for tests: destinations are names the test
 // lists, pages are drawn into recording contexts, and every escape is
 // recorded in one event list, in order.

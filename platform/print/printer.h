@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printers: the system's print destinations, a printer device context with
 // the job escapes (SETABORTPROC, STARTDOC, NEWFRAME, ENDDOC), and the
 // system print dialog. Every call goes to the printer service in use

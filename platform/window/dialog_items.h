@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog rules that both window backends follow the same way: the owner's
 // side of a modal dialog, which radio buttons form a group, the range an
 // edit selection may take, the selection a list box may hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless window backend (see platform/window/headless_window.h for what it
 // implements and what it does not). All state lives in State, owned by the
 // backend object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless window backend: every call of platform/window/window.h without a
 // display, for tests. Windows and dialogs are records; painting goes to a
 // RecordingDc of the client size; the clock is injected; message boxes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/window/message_queue.h"
 
 std::optional<QueuedMessage> MessageQueue::Take(const std::function<bool(Hwnd)>& deliversInput) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The posted-message queue of a window backend, the same for the Qt one and
 // the headless one: messages in the order they were posted, input messages
 // (keys, clicks, menu commands, the close button) with the modifier keys of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's place in the user's session: one instance per user and
 // display, and the end of the session (logout, SIGTERM, SIGHUP, SIGINT) turned into
 // a message. POSIX only; no window system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu and dialog templates: the data a backend builds menus and dialogs
 // from. Resources (resources/) are constant tables of these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forwards every call of platform/window/window.h to the installed backend.
 #include "platform/window/window.h"
 

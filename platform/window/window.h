@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window side of the platform layer: one application with one main
 // window, a message-shaped event stream into window and dialog procedures,
 // painting through Dc, menus and dialogs built from templates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a window-system backend implements: one virtual per call of
 // platform/window/window.h, which forwards to the backend installed here. The Qt
 // backend (platform/qt/window/qt_window.cpp) and the headless one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/window/window_registry.h"
 
 bool WindowRegistry::RegisterIcon(const char* name, IconPainter painter) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both window backends register the same way: icons and window classes
 // by name. Each backend owns one in its state.
 #pragma once

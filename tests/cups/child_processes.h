@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processes a CUPS test leaves behind. The test program is the
 // subreaper of everything it starts (TakeOrphans), so a process whose
 // parent ended, a print job's keeper after `zentrik --print` exited, say,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CUPS server of the tests' own: its configuration, spool and logs in a
 // temporary directory, listening only on a unix socket there, reached
 // through CUPS_SERVER. Its queues take PDF as it comes (a small PPD with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik --list on a real CUPS server of the tests' own: one job per date
 // line, in the list's order, each with the notes its planner shows; a queue
 // that cannot be opened fails every job and the list still runs to its end.

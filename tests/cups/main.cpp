@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CUPS tests draw with the Qt backend, without a display. No test may
 // leave a process of its own behind (a print job's keeper trying its cancel
 // for minutes, say): every process a test starts stays this program's,

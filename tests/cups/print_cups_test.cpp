@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing on a real CUPS server started by the tests (tests/cups/
 // cups_server.h): the jobs `zentrik --print` hands over, every page style
 // against its --print-to PDF, colour, named and missing queues, no default

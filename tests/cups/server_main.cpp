@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik_test_cups_server: the tests' CUPS server (cups_server.h) for tests
 // and benchmarks in other languages. Starts a server with the queues named
 // on the command line (the first one the default; "--no-default" first:

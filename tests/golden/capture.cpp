@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program makes, in-process, as a manifest: one line per group of
 // outputs, "KEY SHA256 ITEMS BYTES" (the digest of the group's bytes, how
 // many pages or days it holds, how many bytes were hashed). The baseline in

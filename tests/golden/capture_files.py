@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the real programs write, as a manifest: one line per group,
 "KEY SHA256 ITEMS BYTES" (the digest of the group's bytes, how many pages,
 days or runs it holds, how many bytes were hashed), as golden_capture makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 (FIPS 180-4) over bytes fed in pieces, for the output manifests:
 // a digest names what the program made without keeping it.
 #pragma once

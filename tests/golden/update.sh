@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Records the outputs of the current build as the new baseline:
 #   tests/golden/update.sh [BUILD_DIR]      (default: build)
 # Run it only when a change is meant to change what the program makes, after

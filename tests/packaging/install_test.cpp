@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `cmake --install` puts into a fresh DESTDIR, checked with the tools a
 // desktop and a distribution check it with: the desktop entry, the AppStream
 // metadata, the icons painted by the icon's painter, the manual pages and
@@ -143,7 +144,8 @@ TEST_F(Installed, EverythingLandsUnderThePrefixAndTheProgramsRunFromThere) {
 
   CommandResult version = Run(Usr("bin/zentrik").string(), {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, "zentrik " ZENTRIK_VERSION "\n");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "zentrik " ZENTRIK_VERSION "\n");
+  EXPECT_NE(version.out.find("\nLicense GPLv3+"), std::string::npos) << version.out;
   CommandResult report = Run(Usr("bin/zentrik-console").string(), {"7/26/1995"});
   EXPECT_EQ(report.exitStatus, 0) << report.err;
   EXPECT_NE(report.out.find("1995"), std::string::npos) << report.out;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package that `cpack` makes of this build: its control fields,
 // its dependencies as dpkg-shlibdeps found them in the binaries, the files
 // it holds, and what lintian says of it.

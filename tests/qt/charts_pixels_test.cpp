@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charts and the multi-day pages on real pixels, through the Qt backend:
 // square fills, glyph colours, and black and white pages without colour.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FreeType functions the drawing library defines answer as FreeType's own
 // do: FT_Get_Char_Index for every installed font, every character map and
 // every code of the plane it tables, before and after its table is made, also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend's tests run without a display, on the off-screen platform.
 // The window backend's application object serves the drawing tests too.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages on real output, with the fonts they print in: the PDF's own text
 // stays inside the printable area on every style and paper, and a shape
 // smaller than its pen comes out solid on a PNG page as it does on paper.

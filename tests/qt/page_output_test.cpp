@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages into files: vector PDFs with embedded fonts, PNG pages of the page
 // size at the chosen resolution, numbered pages, and failed writes that
 // leave nothing behind and keep an old file whole.

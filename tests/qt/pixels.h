@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering a painter into a real image with the Qt backend, and reading the
 // pixels back, for the pixel tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend drawing into images: fonts, text placement, pens, shapes,
 // arcs, pixels and off-screen bitmaps, checked on the pixels.
 #include <gtest/gtest.h>

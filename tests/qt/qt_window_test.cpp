@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt window backend in-process, on the off-screen platform: dialogs
 // built from the program's templates and every item call on them, modal
 // loops with the owner disabled, Escape and the close box asking the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painters on real pixels, through the Qt backend: glyph fills, black and
 // white printing, the peace symbol's colours, the animation square.
 #include <gtest/gtest.h>

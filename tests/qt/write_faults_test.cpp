@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the program writes, under failures of the system calls that
 // make, write, sync and place it: a full disk or an I/O error at each step
 // is reported with the system's words, and leaves the old file byte for byte

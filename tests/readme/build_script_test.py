@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """build.sh's package step, run for real with stand-ins on PATH for what
 would install: dpkg-query (says which packages are installed), id (root or
 not), sudo (absent, refusing, or running the command) and apt-get (records

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The README as a new user meets it: rendered by a real Markdown renderer
 (cmark) with every heading a heading, and its command examples run against
 the built programs, each checked for what its comment says it does.

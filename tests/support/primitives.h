@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for tests that compare what painters record: recording a paint,
 // comparing primitive lists, finding primitives; and the guard of the program
 // state a painter reads (tests/support/program_state.h).

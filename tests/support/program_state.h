@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's global state that painters, page routines and the note
 // table read, saved by a guard and put back when it goes away, so that every
 // test leaves it as the test found it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program linked with whole parts of the Qt backend and only their Qt
 // modules: it starts the graphics and draws a pixel through the drawing
 // part, so the part runs without the modules of the parts above it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the test programs: a temporary directory that is
 // removed with everything in it, file reading and writing, and running a
 // command with its output captured.

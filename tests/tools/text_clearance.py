@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How close the text of printed pages comes to the rules around it.
 
 Prints pages with `zentrik --print-to` (or reads given PDFs), renders them in

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real window as assistive technology and the clipboard see it: the
 program on a private X server (xvfb_support) with a private D-Bus session
 bus and the accessibility bus on it; its tree read through AT-SPI

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints, as JSON, the accessibility tree of the running program named in
 argv[1], read from the AT-SPI registry of the session bus in the
 environment: one object per node with its role, name, description, text

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The list-file keys in the real window on a private X server.
 
 Shift+Delete with no list file and no folder: both are made, and the editor

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The desktop program as a native Wayland client of a headless Weston.
 
 Each test starts its own compositor (headless back end, pixman renderer, no

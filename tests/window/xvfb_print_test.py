@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """File > Print in the real window on a private X server, on a CUPS server
 of the test's own (zentrik_test_cups_server): the job, the abort dialog and
 its Cancel during a long job, the system print dialog where there is no

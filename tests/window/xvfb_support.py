@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the real-window tests share: a private X server, and a test case
 that runs zentrik on it with its own runtime and configuration directories
 and finds, measures, types at and photographs its windows with xdotool,

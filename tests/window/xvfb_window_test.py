@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The desktop program's real window on a private X server (xvfb_support).
 
 Usage: xvfb_window_test.py ZENTRIK_EXE [unittest arguments]

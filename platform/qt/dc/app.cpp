@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphics start-up over Qt.
 //
 // Implements: the graphics module's InitOffscreenGraphics (platform/dc/app.h), and

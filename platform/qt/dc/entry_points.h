@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics module's entry points (its table, module.cpp): Qt's side of
 // InitOffscreenGraphics, OpenPageOutput and CreateImageSurface.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A face's size set again to what it already is: a call that changes nothing.
 //
 // Qt's font engine sets a face to its design size (1 em to the pixel) again

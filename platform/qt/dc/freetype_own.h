@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FreeType's own functions, for the drawing library's definitions of some of
 // them (glyph_index_table.cpp, face_sizes.cpp), which are found before
 // FreeType's wherever the library is loaded or linked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glyph index of a character, read from a table once a face is asked
 // for many.
 //

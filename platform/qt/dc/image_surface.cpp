@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image surfaces over Qt (platform/dc/image_surface.h).
 //
 // Implements: CreateImageSurface, an image at a resolution drawn through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page output files over Qt: QPdfWriter for PDF (pdf_document.h), QImage and
 // libpng for PNG (png_encoder.h), both writing through OutputFile
 // (platform/files/output_file.h), so a target is either its old file or a whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compression level of PDF streams.
 //
 // Qt's PDF engine deflates each page's content and each embedded font with

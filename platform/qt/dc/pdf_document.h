@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PDF documents over Qt, made the same way for page files and print jobs:
 // a QPdfWriter with the program as its creator, on any device, and a device
 // that writes into an OutputFile (platform/files/output_file.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's plugin folders in the programs that draw without a window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG encoding of page images through libpng, with one filter for every row
 // and a chosen compression level: the filter search of a general writer costs
 // more than the rest of a page, and a page's flat colours compress as well

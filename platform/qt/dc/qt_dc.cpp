@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/dc/qt_dc.h"
 
 #include <QFontInfo>

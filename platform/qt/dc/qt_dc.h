@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend of the drawing layer: one device context over a QPainter,
 // for every paint device (images, PDF writers, printers, windows).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting Qt's application object: the arguments it is given, and its
 // start-up remarks that say nothing to the program's users.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon files over Qt: a transparent ARGB image saved as PNG, and Qt's SVG
 // generator for the scalable drawing. Both draw through QtDc, so the files
 // show what the window shows. Implements platform/dc/icon_files.h; nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer service over CUPS and Qt's printing support.
 //
 // Implements: the default destination as a profile entry (libcups, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window module's one export (platform/modules/backend_modules.h).
 #include "platform/modules/backend_modules.h"
 #include "platform/window/window_backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt window backend: every call of platform/window/window.h over Qt Widgets.
 //
 // Implements: the application object, the one main window (a frame with the
