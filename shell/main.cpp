@@ -192,6 +192,9 @@ int main(int argc, char** argv) {
       SetWindowBackend(nullptr);
       return code;
     }
+    // A display named but not reached: a stale DISPLAY over ssh, say.
+    std::fprintf(stderr, "zentrik: cannot open the display (%s); printing the report instead\n",
+                 NamedDisplays().c_str());
   }
   return ReportCommand(line);
 }

@@ -446,6 +446,19 @@ TEST(PrintToFile, AnUnreachableDisplayIsNoObstacle) {
   EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("page.png"))), std::make_pair(425, 550));
 }
 
+// A display named and not reached (a stale DISPLAY over ssh) is said in one
+// line of the program's own, and the report is printed instead; none of the
+// window system's own explanations reach the user.
+TEST(Report, AnUnreachableDisplayIsSaidInOneLine) {
+  Desktop app;
+  auto r = app.RunWith({"7/26/1995"}, {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "DISPLAY=unreachable.invalid:93"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_NE(r.out.find("Hechicero Electrico Blanco"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err,
+            "zentrik: cannot open the display (DISPLAY=unreachable.invalid:93); printing the report "
+            "instead\n");
+}
+
 // A target that is no regular file is refused and left alone; a link to a
 // regular file is followed and the file keeps its mode; PDF and PNG alike.
 TEST(PrintToFile, TargetsAreRegularFilesOrRefused) {

@@ -18,6 +18,16 @@ bool Set(const char* name) {
 
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
+std::string NamedDisplays() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!Set(name)) continue;
+    if (!named.empty()) named += ", ";
+    named += std::string(name) + "=" + std::getenv(name);
+  }
+  return named;
+}
+
 void EndWithoutTeardown(int status) {
 #if defined(__SANITIZE_ADDRESS__)
   std::exit(status);

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the platform's GUI side.
 #pragma once
+#include <string>
 
 // True when a window system can be reached (an X11 or Wayland display).
 bool DisplayAvailable();
+// The displays the environment names, as "DISPLAY=:0" and
+// "WAYLAND_DISPLAY=wayland-0" joined by ", "; empty when it names none.
+std::string NamedDisplays();
 // Prepares the graphics libraries for drawing without a window (images,
 // PDFs); must precede OpenPageOutput. Safe to call once per process.
 void InitOffscreenGraphics(int& argc, char** argv);

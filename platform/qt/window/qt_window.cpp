@@ -1218,6 +1218,48 @@ QByteArray SessionPlatforms(bool waylandWanted) {
   return "xcb;offscreen";
 }
 
+// Qt's messages while the application object starts, held until it is known
+// whether the window can open: a display that cannot be reached (a stale
+// DISPLAY over ssh) makes Qt explain at length which plugin it could not
+// load, and then the program says in one line that it prints the report
+// instead (main.cpp). Once a window system is found the held messages are
+// given to the handler that was before, as if never held.
+struct HeldMessage {
+  QtMsgType type;
+  QString message;
+};
+std::vector<HeldMessage>& StartUpMessages() {
+  static auto& held = *new std::vector<HeldMessage>;
+  return held;
+}
+QtMessageHandler handlerBeforeStartUp = nullptr;
+
+void HoldStartUpMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // A fatal message ends the process once handled: it is said at once.
+  if (type == QtFatalMsg && handlerBeforeStartUp != nullptr) handlerBeforeStartUp(type, context, message);
+  else StartUpMessages().push_back({type, message});
+}
+
+void HoldStartUpMessages() {
+  StartUpMessages().clear();
+  handlerBeforeStartUp = qInstallMessageHandler(HoldStartUpMessage);
+}
+
+// Ends the holding; the messages are dropped when the window cannot open,
+// else passed on. Without a login session (a server, a test) Qt's note that
+// it found no runtime directory says nothing to the user and is dropped too.
+void EndHoldingStartUpMessages(bool windowOpens) {
+  qInstallMessageHandler(handlerBeforeStartUp);
+  std::vector<HeldMessage> held;
+  held.swap(StartUpMessages());
+  if (!windowOpens) return;
+  for (const HeldMessage& m : held) {
+    if (m.message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) continue;
+    if (handlerBeforeStartUp != nullptr) handlerBeforeStartUp(m.type, QMessageLogContext(), m.message);
+    else std::fprintf(stderr, "%s\n", m.message.toLocal8Bit().constData());
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
@@ -1234,12 +1276,13 @@ std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   const QByteArray previous = chosen ? QByteArray() : qgetenv("QT_QPA_PLATFORM");
   if (!chosen) qputenv("QT_QPA_PLATFORM", SessionPlatforms(waylandAsked || Set("WAYLAND_DISPLAY")));
   const QtArguments qt = ProgramNameOnly(argc, argv);
-  BeginQuietStartUp();
+  HoldStartUpMessages();
   auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
-  EndQuietStartUp();
   if (!chosen && previous.isEmpty()) qunsetenv("QT_QPA_PLATFORM");
   else if (!chosen) qputenv("QT_QPA_PLATFORM", previous);
-  if (!chosen && QGuiApplication::platformName() == QLatin1String("offscreen")) return nullptr;
+  const bool noWindowSystem = !chosen && QGuiApplication::platformName() == QLatin1String("offscreen");
+  EndHoldingStartUpMessages(!noWindowSystem);
+  if (noWindowSystem) return nullptr;
   app->setApplicationName(QStringLiteral("zentrik"));
   app->setDesktopFileName(QStringLiteral("zentrik"));
   app->setQuitOnLastWindowClosed(false);
