@@ -116,9 +116,8 @@ install_missing() {
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! may_sudo; then
-      echo "build.sh: these Debian packages are missing: ${missing[*]}." \
-           "Install them as root (apt-get install ${missing[*]}), or run build.sh" \
-           "as root or as a user who may use sudo." >&2
+      echo "build.sh: ${#missing[@]} Debian packages that '$1' needs are missing; as root, install them with:" >&2
+      echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
       exit 1
     fi
     sudo=(sudo)
@@ -141,8 +140,8 @@ may_sudo() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# build DIR TARGET [cmake options...]: configures DIR once with the options,
-# then builds TARGET incrementally. A new DIR leaves the tests and the
+# build DIR TARGETS [cmake options...]: configures DIR once with the options,
+# then builds TARGETS (one or more, split on spaces) incrementally. A new DIR leaves the tests and the
 # benchmarks out unless an option turns them on, as their packages may be
 # missing; an option -DZENTRIK_...=VALUE also holds on a DIR configured
 # before (test turns the tests on in the build/ that run made).
@@ -169,7 +168,8 @@ build() {
     done
     [ ${#changed[@]} -eq 0 ] || cmake -S . -B "$dir" "${changed[@]}" >&2
   fi
-  cmake --build "$dir" -j"$jobs" --target "$target" >&2
+  # shellcheck disable=SC2086 # TARGET may be several, split on spaces
+  cmake --build "$dir" -j"$jobs" --target $target >&2
 }
 
 run_tests() {
@@ -195,7 +195,7 @@ fuzz() {
 install_missing "$command"
 case "$command" in
   build) build build all ;;
-  run) build build zentrik && ./build/zentrik "$@" ;;
+  run) build build "zentrik zentrik-console" && ./build/zentrik "$@" ;;
   test) build build all -DZENTRIK_TESTS=ON && run_tests build && asan && fuzz 3 ;;
   asan) asan ;;
   bench) build build all -DZENTRIK_BENCH=ON && bench/run.sh build ;;

@@ -134,13 +134,18 @@ class Refusal(BuildScript):
                 self.assertNotIn("Installing:", stderr)
                 self.assertEqual([c for c in calls if not c.startswith("sudo -")], [],
                                  "nothing but sudo's own check ran")
-                line = [l for l in stderr.splitlines() if l.startswith("build.sh: ")]
-                self.assertEqual(len(line), 1, stderr)
-                self.assertIn("missing: ", line[0])
-                self.assertIn("apt-get install", line[0])
+                # What is missing in one short line, then the one command
+                # that installs it, naming each package once.
+                said = stderr.splitlines()
+                self.assertEqual(len(said), 2, stderr)
+                self.assertRegex(said[0], r"^build\.sh: \d+ Debian packages that 'test' needs are missing")
+                self.assertLessEqual(len(said[0]), 100, said[0])
+                command = said[1].split()
+                self.assertEqual(command[:3], ["apt-get", "install", "--no-install-recommends"])
                 for p in ("qt6-base-dev", "libgtest-dev", "xvfb"):
-                    self.assertIn(p, line[0])
-                self.assertNotIn(" cmake ", line[0])
+                    self.assertEqual(stderr.count(" " + p + " ") + stderr.endswith(" " + p + "\n"), 1, p)
+                self.assertNotIn("cmake", command)
+                self.assertIn(f" {len(command) - 3} Debian packages", said[0])
 
 
 if __name__ == "__main__":
