@@ -231,6 +231,23 @@ TextEditorOpening::State RunRealOpening(TextEditorOpening& opening) {
   }
 }
 
+// Links in bin to just the tools the desktop's opener runs (xdg-open,
+// xdg-mime and what they call), so that nothing else this machine has (a
+// text browser taking any file, run-mailcap, mimeopen, a desktop's own
+// opener) can take the test's file.
+void LinkOpenerTools(const std::string& bin) {
+  for (const char* tool : {"sh", "xdg-open", "xdg-mime", "grep", "egrep", "sed", "awk", "cut", "head",
+                           "tr", "cat", "mv", "basename", "dirname", "readlink", "uname", "which", "file"}) {
+    for (const char* folder : {"/usr/bin/", "/bin/"}) {
+      const std::string real = std::string(folder) + tool;
+      if (::access(real.c_str(), X_OK) == 0) {
+        fs::create_symlink(real, bin + "/" + tool);
+        break;
+      }
+    }
+  }
+}
+
 // The real xdg-open and xdg-mime with a desktop entry of the test's own as
 // the handler for plain text: an empty list opens in it (xdg-open alone
 // finds nothing for an empty file), and so does one with a line; with no
@@ -251,13 +268,20 @@ TEST(ListEditor, TheDesktopsOwnHandlerOpensEmptyAndFullLists) {
   const std::string terminalRecord = dir.File("terminal.txt");
   const std::string terminal = RecordingScript(dir, "x-terminal-emulator", terminalRecord);
   fs::rename(terminal, bin + "/x-terminal-emulator");
+  LinkOpenerTools(bin);
   const std::string path = (dir.Path() / "my list; $(touch pwned)" / "zentrik.lst").string();
+  // Everything the opener reads is the test's: its tools, the user's and
+  // the system's desktop entries and default applications, the mailcap
+  // files, the browser.
   ScopedEnv visual("VISUAL", std::nullopt), editor("EDITOR", "vi -n"),
+      home("HOME", dir.Path().string()),
       dataHome("XDG_DATA_HOME", (dir.Path() / "data").string()),
       configHome("XDG_CONFIG_HOME", (dir.Path() / "config").string()),
       dataDirs("XDG_DATA_DIRS", (dir.Path() / "none").string()),
+      configDirs("XDG_CONFIG_DIRS", (dir.Path() / "none").string()),
+      mailcaps("MAILCAPS", (dir.Path() / "none" / "mailcap").string()),
       desktop("XDG_CURRENT_DESKTOP", std::nullopt), session("DESKTOP_SESSION", std::nullopt),
-      browser("BROWSER", std::nullopt), pathVar("PATH", bin + ":/usr/bin:/bin"),
+      browser("BROWSER", std::nullopt), pathVar("PATH", bin),
       // xdg-open asks the desktop only in a graphical session; the session
       // bus is one no process listens on.
       display("DISPLAY", ":zentrik-test"), wayland("WAYLAND_DISPLAY", std::nullopt),
