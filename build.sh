@@ -204,17 +204,8 @@ case "$command" in
     case "$seconds" in '' | *[!0-9]*) echo "build.sh: fuzz: SECONDS must be a whole number: $seconds" >&2; exit 2 ;; esac
     fuzz "$seconds"
     ;;
-  package)
-    # The compiler and linker flags every Debian package is built with.
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    build build-package all \
-      -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-      -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-      -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
-    rm -f build-package/package/*.deb
-    cpack --config build-package/CPackConfig.cmake -B build-package/package >&2
-    ls build-package/package/*.deb
-    ;;
+  # Configured for /usr with Debian's flags, in build-package/ (the folder's
+  # CMake cache kept between runs, so only what changed is built again).
+  package) packaging/make_package.sh build-package build-package/package "$jobs" ;;
   gallery) build build zentrik && python3 docs/make_gallery.py build/zentrik docs ;;
 esac

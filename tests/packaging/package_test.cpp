@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Debian package that `cpack` makes of this build: its control fields,
-// its dependencies as dpkg-shlibdeps found them in the binaries, the files
-// it holds, and what lintian says of it.
+// The Debian package as `./build.sh package` makes it (packaging/make_package.sh:
+// a build of its own for the prefix /usr with Debian's flags, which the test
+// Package.Make runs before these): its control fields, its dependencies as
+// dpkg-shlibdeps found them in the binaries, the files it holds, the programs
+// run from it unpacked, and what lintian says of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,20 +25,22 @@ class Package : public testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir;
     fs::create_directories(dir_->Path() / "home");
-    made_ = RunCommand(ZENTRIK_CPACK, {"-G", "DEB", "--config", ZENTRIK_BUILD_DIR "/CPackConfig.cmake",
-                                       "-B", (dir_->Path() / "out").string()},
-                       {}, Env());
-    for (const auto& entry : fs::directory_iterator(dir_->Path() / "out"))
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(ZENTRIK_PACKAGE_DIR, error))
       if (entry.path().extension() == ".deb") deb_ = entry.path().string();
+    if (!deb_.empty()) unpacked_ = RunCommand("dpkg-deb", {"--extract", deb_, Root().string()});
   }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
   }
   void SetUp() override {
-    ASSERT_EQ(made_.exitStatus, 0) << made_.out << made_.err;
-    ASSERT_FALSE(deb_.empty()) << made_.out;
+    ASSERT_FALSE(deb_.empty()) << "no package in " ZENTRIK_PACKAGE_DIR " (made by the test Package.Make)";
+    ASSERT_EQ(unpacked_.exitStatus, 0) << unpacked_.err;
   }
+
+  // The package's files, unpacked.
+  static fs::path Root() { return dir_->Path() / "root"; }
 
   static std::vector<std::string> Env() {
     std::string home = (dir_->Path() / "home").string();
@@ -52,12 +56,12 @@ class Package : public testing::Test {
   }
 
   static TempDir* dir_;
-  static CommandResult made_;
+  static CommandResult unpacked_;
   static std::string deb_;
 };
 
 TempDir* Package::dir_ = nullptr;
-CommandResult Package::made_;
+CommandResult Package::unpacked_;
 std::string Package::deb_;
 
 TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesNeed) {
@@ -107,11 +111,52 @@ TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {
   EXPECT_GE(files, 15);
 }
 
-TEST_F(Package, LintianFindsNoError) {
+// The modules lie in the distribution's library folder, which is none of the
+// dynamic loader's, so the package has no maintainer scripts (no ldconfig);
+// the programs find them there from their own files.
+TEST_F(Package, ProgramsRunFromThePackageUnpackedWithTheModulesInTheLibraryFolder) {
+  fs::path root = Root();
+  CommandResult triplet = RunCommand("dpkg-architecture", {"--query", "DEB_HOST_MULTIARCH"});
+  ASSERT_EQ(triplet.exitStatus, 0) << triplet.err;
+  fs::path modules = root / "usr/lib" / triplet.out.substr(0, triplet.out.find('\n')) / "zentrik";
+  for (const char* module : {"zentrik-qt-dc.so", "zentrik-qt-window.so", "zentrik-qt-print.so"})
+    EXPECT_TRUE(fs::is_regular_file(modules / module)) << modules / module;
+
+  fs::path control = dir_->Path() / "control";
+  CommandResult scripts = RunCommand("dpkg-deb", {"--control", deb_, control.string()});
+  ASSERT_EQ(scripts.exitStatus, 0) << scripts.err;
+  for (const char* script : {"preinst", "postinst", "prerm", "postrm", "triggers"})
+    EXPECT_FALSE(fs::exists(control / script)) << script << ":\n" << test_support::ReadFile(control / script);
+
+  // A page file loads the drawing module; the console edition needs none.
+  std::string page = (dir_->Path() / "page.pdf").string();
+  std::vector<std::string> env = Env();
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  CommandResult print = RunCommand((root / "usr/bin/zentrik").string(),
+                                   {"--print-to", page, "--style", "0", "7/26/1995"}, {}, env);
+  EXPECT_EQ(print.exitStatus, 0) << print.out << print.err;
+  EXPECT_EQ(test_support::ReadFile(page).substr(0, 5), "%PDF-");
+  CommandResult report = RunCommand((root / "usr/bin/zentrik-console").string(), {"7/26/1995"}, {}, env);
+  EXPECT_EQ(report.exitStatus, 0) << report.err;
+  EXPECT_NE(report.out.find("1995"), std::string::npos) << report.out;
+}
+
+// Every warning is a fault to mend; where one is right for this package, an
+// override in the package says so, with the reason in a comment above it.
+TEST_F(Package, LintianFindsNoWarningAndEveryOverrideSaysWhy) {
   CommandResult lintian =
-      RunCommand("lintian", {"--fail-on", "error", "--tag-display-limit", "0", deb_}, {}, Env());
+      RunCommand("lintian", {"--fail-on", "warning", "--tag-display-limit", "0", deb_}, {}, Env());
   EXPECT_EQ(lintian.exitStatus, 0) << lintian.out << lintian.err;
   EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
+  EXPECT_EQ(lintian.out.find("W: "), std::string::npos) << lintian.out;
+
+  std::istringstream lines(test_support::ReadFile(Root() / "usr/share/lintian/overrides/zentrik"));
+  bool reason = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("#", 0) == 0) reason = true;
+    else if (line.empty()) reason = false;
+    else EXPECT_TRUE(reason) << "an override without its reason above it: " << line;
+  }
 }
 
 }  // namespace
