@@ -11,7 +11,8 @@
 #   ./build.sh bench          the benchmarks
 #   ./build.sh fuzz [SECONDS] every fuzz target for SECONDS each (default 60), in build-fuzz/
 #   ./build.sh package        the Debian package, built with Debian's hardening flags, in build-package/
-#   ./build.sh gallery        a small PNG picture of every page style in docs/gallery/
+#   ./build.sh gallery        a small PNG picture of every page style in docs/gallery/, and the
+#                             screenshots of the window and of a page in docs/screenshots/
 #   ./build.sh build          just build
 #   ./build.sh --help         this list
 # Run it as root, or as a user who may use sudo (needed only to install).
@@ -52,8 +53,9 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev hyperfine time xvfb python3 cups-daemon)
 #   the Debian package: dpkg-buildflags, dpkg-shlibdeps and file for CPack
 PACKAGE_PACKAGES=(dpkg-dev file)
-#   the gallery of page styles
-GALLERY_PACKAGES=(python3)
+#   the gallery of page styles and the screenshots: a private X server for the
+#   window, xdotool to find it and ImageMagick's import to take it
+GALLERY_PACKAGES=(python3 xvfb xdotool imagemagick)
 
 # command_packages COMMAND: the packages COMMAND needs, one per line. `test`
 # runs the asan suite and ends with a short run of each fuzz target, so it
@@ -88,12 +90,13 @@ usage: ./build.sh COMMAND
   fuzz [SECONDS]  build the fuzz targets with clang (build-fuzz/) and run each for
                   SECONDS (default 60)
   package         the Debian package, built with Debian's hardening flags (build-package/)
-  gallery         a small PNG picture of every page style in docs/gallery/
+  gallery         a small PNG picture of every page style in docs/gallery/, and the
+                  screenshots of the window and of a page in docs/screenshots/
   build           just build
   --help          show this help
 Missing Debian packages are installed first (as root, or through sudo):
 building and running need only the compiler, CMake, Qt, CUPS's library and
-fonts; test, asan, bench, fuzz and package add the tools of their own.
+fonts; test, asan, bench, fuzz, package and gallery add the tools of their own.
 USAGE
 }
 

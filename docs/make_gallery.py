@@ -2,7 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the gallery of page styles: every style that `zentrik --help`
 lists, printed by the program itself into a small PNG picture
-(docs/gallery/style-N.png), and docs/gallery.md, the page that shows them.
+(docs/gallery/style-N.png), and docs/gallery.md, the page that shows them;
+and the screenshots the AppStream metadata names (docs/screenshots/):
+window.png, the window on DATE as zentrik opens it on an X server of its
+own (Xvfb, taken with ImageMagick's import), and page.png, a page that
+`zentrik --print-to` prints.
 
 Usage: make_gallery.py ZENTRIK DOCS_DIR
 """
@@ -12,9 +16,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 DATE = "7/26/1995"
 DPI = "50"  # the least --dpi: a letter page is 425 x 550 pixels
+# The screenshots are seen larger, in a software centre: the window at the
+# pixel ratio of a high-density screen (640 x 762 pixels), the page of nine
+# days with their glyphs and oracles at 100 dots per inch (850 x 1100).
+WINDOW_SCALE = "2"
+PAGE_STYLE, PAGE_DPI = "100", "100"
 
 
 def style_table(help_text):
@@ -55,6 +65,90 @@ def style_table(help_text):
     return sorted((number, name) for number, name in entries)
 
 
+class Display:
+    """A private X server; the server picks a free display number."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd, "rb") as pipe:
+            number = pipe.readline().decode().strip()
+        if not number:
+            self.server.wait(timeout=10)
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait(timeout=10)
+
+
+def settled_window(zentrik, env, work, timeout=30):
+    """The window's picture as PNG bytes once it stops changing: zentrik's
+    one visible window, taken twice alike 0.4 s apart."""
+    with open(os.path.join(work, "window.err"), "w+b") as errors:
+        window = subprocess.Popen([zentrik, DATE], env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=errors)
+        try:
+            deadline = time.time() + timeout
+            ids = []
+            while not ids and time.time() < deadline and window.poll() is None:
+                time.sleep(0.1)
+                ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(window.pid)],
+                                     env=env, capture_output=True, text=True).stdout.split()
+            last = None
+            while ids and time.time() < deadline:
+                # -strip: no dates in the file, so the same window is the same bytes.
+                shot = subprocess.run(["import", "-window", ids[-1], "-strip", "png:-"], env=env,
+                                      capture_output=True, check=True, timeout=30).stdout
+                if shot == last:
+                    return shot
+                last = shot
+                time.sleep(0.4)
+        finally:
+            window.terminate()
+            window.wait(timeout=10)
+        errors.seek(0)
+        said = errors.read().decode(errors="replace")
+    raise RuntimeError(("the window did not stop changing" if ids else "zentrik opened no window")
+                       + (": " + said if said else ""))
+
+
+def write_replacing(path, data):
+    """Writes data to path through a file beside it, so that a failed write
+    leaves the old file whole."""
+    temporary = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".new")
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
+
+
+def screenshots(zentrik, docs, work, env):
+    """docs/screenshots/page.png, then window.png (module comment above)."""
+    folder = os.path.join(docs, "screenshots")
+    os.makedirs(folder, exist_ok=True)
+    page = os.path.join(work, "page.png")
+    subprocess.run([zentrik, "--print-to", page, "--style", PAGE_STYLE, "--dpi", PAGE_DPI,
+                    "--copies", "1", DATE], env=env, check=True, stdout=subprocess.DEVNULL)
+    with open(page, "rb") as f:
+        write_replacing(os.path.join(folder, "page.png"), f.read())
+
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    display = Display()
+    try:
+        window_env = dict(env, DISPLAY=display.name, XDG_RUNTIME_DIR=runtime,
+                          QT_SCALE_FACTOR=WINDOW_SCALE, LC_ALL="C.UTF-8")
+        window_env.pop("QT_QPA_PLATFORM", None)
+        write_replacing(os.path.join(folder, "window.png"), settled_window(zentrik, window_env, work))
+    finally:
+        display.close()
+
+
 def main(zentrik, docs):
     help_text = subprocess.run([zentrik, "--help"], capture_output=True, text=True,
                                check=True).stdout
@@ -75,6 +169,7 @@ def main(zentrik, docs):
             # A style of several pages is shown by its first.
             first = out if os.path.exists(out) else os.path.join(work, f"style-{number}-1.png")
             shutil.copyfile(first, os.path.join(gallery, f"style-{number}.png"))
+        screenshots(zentrik, docs, work, env)
     keep = {f"style-{number}.png" for number, _ in styles}
     for name in os.listdir(gallery):
         if name.startswith("style-") and name.endswith(".png") and name not in keep:

@@ -183,13 +183,48 @@ TEST_F(Installed, DesktopEntryIsValidAndStartsTheInstalledProgramWithItsIcon) {
 
 TEST_F(Installed, MetadataIsValidAndNamesTheDesktopEntry) {
   std::string metadata = Usr("share/metainfo/" ZENTRIK_APP_ID ".metainfo.xml").string();
-  CommandResult check = Run("appstreamcli", {"validate", "--no-net", "--no-color", metadata});
+  CommandResult check = Run("appstreamcli", {"validate", "--pedantic", "--no-net", "--no-color", metadata});
   EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+  // Not even a pedantic remark, which leaves the exit status 0.
+  EXPECT_FALSE(std::regex_search(check.out, std::regex("(^|\n)[EWIP]: "))) << check.out;
   std::string text = ReadFile(metadata);
   EXPECT_NE(text.find("<id>" ZENTRIK_APP_ID "</id>"), std::string::npos);
   EXPECT_NE(text.find("<launchable type=\"desktop-id\">zentrik.desktop</launchable>"),
             std::string::npos);
   EXPECT_NE(text.find("version=\"" ZENTRIK_VERSION "\""), std::string::npos);
+  EXPECT_NE(text.find("<url type=\"homepage\">" ZENTRIK_HOMEPAGE "</url>"), std::string::npos);
+}
+
+// The screenshots a software centre shows: the default one first, each with
+// a caption, at an https address under the homepage that names a picture the
+// source tree keeps in docs/ (made by ./build.sh gallery).
+TEST_F(Installed, MetadataNamesTheScreenshotsKeptInDocs) {
+  std::string text = ReadFile(Usr("share/metainfo/" ZENTRIK_APP_ID ".metainfo.xml"));
+  std::regex screenshot(R"(<screenshot( type="default")?>\s*<caption>[^<]+</caption>[\s\S]*?)"
+                        R"(<image type="source">([^<]*)</image>\s*</screenshot>)");
+  std::vector<std::string> images;
+  int defaults = 0;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), screenshot); m != std::sregex_iterator();
+       ++m) {
+    if ((*m)[1].matched) {
+      EXPECT_TRUE(images.empty()) << "the default screenshot comes first";
+      ++defaults;
+    }
+    images.push_back((*m)[2]);
+  }
+  EXPECT_EQ(defaults, 1);
+  ASSERT_EQ(images.size(), 2u) << text;
+  const std::string base = ZENTRIK_HOMEPAGE "/";
+  for (const std::string& url : images) {
+    SCOPED_TRACE(url);
+    ASSERT_EQ(url.rfind(base, 0), 0u);
+    EXPECT_EQ(url.rfind("https://", 0), 0u);
+    fs::path kept = fs::path(ZENTRIK_SOURCE_DIR) / url.substr(base.size());
+    EXPECT_EQ(kept.parent_path().parent_path(), fs::path(ZENTRIK_SOURCE_DIR) / "docs");
+    QImageReader picture(QString::fromStdString(kept.string()));
+    EXPECT_EQ(picture.format().toStdString(), "png") << kept;
+    EXPECT_GE(picture.size().width(), 624) << "narrower than a software centre's screenshot view";
+  }
 }
 
 // How much of an icon is covered, and by what: the picture is a red ring on a

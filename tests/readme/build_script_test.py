@@ -108,6 +108,7 @@ class Choice(BuildScript):
             ("bench", {"libbenchmark-dev", "hyperfine"}, {"lintian", "clang", "libgtest-dev"}),
             ("fuzz", {"clang"}, {"libgtest-dev", "lintian"}),
             ("package", {"dpkg-dev", "file"}, {"lintian", "libgtest-dev"}),
+            ("gallery", {"xvfb", "xdotool", "imagemagick"}, {"lintian", "libgtest-dev", "clang"}),
         ]
         for command, adds, lacks in cases:
             with self.subTest(command=command):

@@ -285,6 +285,15 @@ class Render(unittest.TestCase):
         self.assertEqual(twice, [])
 
 
+def file_bytes(path):
+    """The file's bytes; None when there is no such file."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 class Gallery(unittest.TestCase):
     """docs/gallery.md shows a picture of every page style --help lists."""
 
@@ -311,16 +320,17 @@ class Gallery(unittest.TestCase):
             self.assertLessEqual(max(width, height), 600, f"style-{n}.png is no small picture")
 
     def test_every_picture_is_what_the_program_draws_now(self):
-        # A change to a page leaves its picture behind unless the gallery is
-        # made again; made twice, the pictures are the same bytes.
+        # A change to a page or to the window leaves its picture behind
+        # unless the gallery is made again; made twice, the pictures are the
+        # same bytes. The screenshots are those the AppStream metadata names.
         with tempfile.TemporaryDirectory(prefix="zentrik-gallery-test-") as docs:
             make_gallery.main(os.path.join(BUILD, "zentrik"), docs)
-            stale = []
-            for name in sorted(os.listdir(os.path.join(docs, "gallery"))):
-                with open(os.path.join(docs, "gallery", name), "rb") as made, \
-                        open(os.path.join(SOURCE, "docs", "gallery", name), "rb") as kept:
-                    if made.read() != kept.read():
-                        stale.append(name)
+            pictures = [os.path.join(folder, name) for folder in ("gallery", "screenshots")
+                        for name in sorted(os.listdir(os.path.join(docs, folder)))]
+            self.assertLessEqual({"screenshots/window.png", "screenshots/page.png"}, set(pictures))
+            stale = [name for name in pictures
+                     if file_bytes(os.path.join(docs, name))
+                     != file_bytes(os.path.join(SOURCE, "docs", name))]
             with open(os.path.join(docs, "gallery.md"), encoding="utf-8") as made, \
                     open(os.path.join(SOURCE, "docs", "gallery.md"), encoding="utf-8") as kept:
                 if made.read() != kept.read():
