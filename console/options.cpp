@@ -19,6 +19,11 @@ ConsoleOptions ParseConsoleOptions(int argc, const char* const* argv) {
   bool json = false, format = false, optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    // -h is --help, as in zentrik; no other short option exists.
+    if (!optionsEnded && arg == "-h") {
+      options.mode = ConsoleOptions::Mode::Help;
+      return options;
+    }
     if (optionsEnded || arg.rfind("--", 0) != 0) {
       if (!options.date) options.date = arg;
       continue;

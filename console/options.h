@@ -17,8 +17,9 @@ struct ConsoleOptions {
 };
 
 // Reads argv. An argument that starts with "--" is an option (its value the
-// next argument or after "="); "--" ends the options. Every other argument
-// is a date as the report reads it: the first one is DATE, later ones are
-// ignored. An unknown option, a missing value, --json with --format, --days
-// with --to, or --days or --to without --json or --format is Mode::Error.
+// next argument or after "="), and so is -h (--help); "--" ends the options.
+// Every other argument is a date as the report reads it: the first one is
+// DATE, later ones are ignored. An unknown option, a missing value, --json
+// with --format, --days with --to, or --days or --to without --json or
+// --format is Mode::Error.
 ConsoleOptions ParseConsoleOptions(int argc, const char* const* argv);

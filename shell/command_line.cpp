@@ -234,7 +234,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--style", nullptr, "N", "a page style number", Takes::Value, Scope::Page,
      "page style (default: PrintFormat of the settings):", ReadStyle, StyleTable},
     {"--copies", nullptr, "N", "a number of copies", Takes::Value, Scope::Page,
-     "pages printed, one per copy (default: Copies of the settings)", ReadCopies, nullptr},
+     "pages printed, one per copy (default: Copies of the\n"
+     "settings)",
+     ReadCopies, nullptr},
     {"--color", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page,
      "print in the Print Colors of the settings",
      [](Reading& r, const std::string&) -> std::string {
@@ -396,7 +398,8 @@ constexpr const char* kUsageHead =
     "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
     "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
     "               [--color | --black-and-white] [--landscape | --portrait] [DATE]\n"
-    "       zentrik --list LIST [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
+    "       zentrik --list LIST\n"
+    "               [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
     "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
     "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
     "\n"

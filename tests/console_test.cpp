@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "console/report.h"
@@ -151,6 +153,35 @@ TEST(ConsoleEdition, HelpAndVersion) {
   EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "zentrik-console " ZENTRIK_VERSION "\n");
   EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos)
       << version.out;
+}
+
+// Both programs show their help for --help and -h alike, and every line of
+// it fits a terminal of 80 columns.
+TEST(ConsoleEdition, BothProgramsTakeHelpAndHAlikeInEightyColumns) {
+  for (const char* program : {ZENTRIK_EXE, ZENTRIK_CONSOLE_EXE}) {
+    SCOPED_TRACE(program);
+    auto help = RunCommand(program, {"--help"}, {}, {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(help.exitStatus, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      // Columns are characters: the bytes that do not continue one.
+      const auto columns = std::count_if(line.begin(), line.end(),
+                                         [](unsigned char c) { return (c & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 80) << line;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-h"}, {"-h", "7/26/1995"}, {"7/26/1995", "-h"}}) {
+      SCOPED_TRACE(args.front() + " " + args.back());
+      auto h = RunCommand(program, args, {}, {"LC_ALL=C.UTF-8"});
+      EXPECT_EQ(h.exitStatus, 0);
+      EXPECT_TRUE(h.out == help.out) << "not the help: " << h.out.substr(0, h.out.find('\n'));
+    }
+  }
+  // After "--" it is a DATE, read as the report reads any word.
+  auto date = Console({"--", "-h"});
+  EXPECT_EQ(date.exitStatus, 0);
+  EXPECT_EQ(date.out.find("Usage:"), std::string::npos) << date.out;
 }
 
 TEST(ConsoleEdition, AFailedWriteIsReported) {
