@@ -17,7 +17,8 @@
 #     --option ARG  text      an option: two spaces, its name and argument, two
 #                   text      or more spaces, its description; deeper lines go on
 #                     table   with it, lines indented past the description are
-#                             kept as they stand (a table)
+#                             kept as they stand (a table). A term alone on its
+#                             line has its description start on the next one
 #   Example(s): NAME ...      examples, one per line, the later ones indented
 #
 # Template lines @TH@, @SYNOPSIS@, @DESCRIPTION@, @OPTIONS@ and @EXAMPLES@ are
@@ -25,11 +26,13 @@
 # The summary is left out of DESCRIPTION: the template's own first paragraph
 # says it at more length.
 #
-# The completion offers for an option's argument: the words of ARG when it
-# lists them with "|" (letter|a4); the numbers that open the entries of the
-# option's table; file names when ARG is FILE, DIR or PATH or the
-# description calls it "file ARG"; the queues of the CUPS server
-# (lpstat -e) when the description calls it "queue ARG"; else nothing.
+# The completion offers for an option's argument: the literal words of ARG
+# when it lists choices with "|" (letter|a4; of LENGTH|none only none, as a
+# word in capitals stands for a value); the numbers that open the entries of
+# the option's table; file names, each one word whatever it holds, when ARG
+# is FILE, DIR or PATH or the description calls it "file ARG"; the queues of
+# the CUPS server (lpstat -e) when the description calls it "queue ARG";
+# else nothing.
 
 function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
 
@@ -51,8 +54,9 @@ function roff(s,    out, n, i, words, seps, w) {
   return out
 }
 
-# An option's name and argument: the names in bold, the argument in italics.
-function roff_term(term,    n, parts, i, out, p) {
+# An option's name and argument: the names in bold, the argument in italics;
+# of a list of choices (LENGTH|none) the literal words in bold.
+function roff_term(term,    n, parts, i, out, p, m, choices, k) {
   n = split(term, parts, " ")
   out = ""
   for (i = 1; i <= n; ++i) {
@@ -62,10 +66,28 @@ function roff_term(term,    n, parts, i, out, p) {
       gsub(/-/, "\\-", p)
       out = out (i > 1 ? (parts[i - 1] ~ /,$/ ? ", " : " ") : "") "\\fB" p "\\fR"
     } else {
-      out = out " \\fI" roff(p) "\\fR"
+      m = split(p, choices, "|")
+      out = out " "
+      for (k = 1; k <= m; ++k)
+        out = out (k > 1 ? "|" : "") (m > 1 && literal(choices[k]) ? "\\fB" : "\\fI") roff(choices[k]) "\\fR"
     }
   }
   return out
+}
+
+# Whether a choice is a word written as it stands (letter, none), not one in
+# capitals that names a value the user writes (LENGTH).
+function literal(choice) { return choice ~ /^[a-z0-9][a-z0-9._-]*$/ }
+
+# The literal words of a list of choices (letter|a4, LENGTH|none), parted by
+# spaces; empty when arg lists no choices.
+function literal_choices(arg,    n, choices, k, values) {
+  if (arg !~ /\|/) return ""
+  n = split(arg, choices, "|")
+  values = ""
+  for (k = 1; k <= n; ++k)
+    if (literal(choices[k])) values = values (values == "" ? "" : " ") choices[k]
+  return values
 }
 
 # The numbers that open the entries of option i's table, in increasing order.
@@ -140,12 +162,14 @@ FNR == NR {
     } else {
       term[nopts] = body
       text[nopts] = ""
+      desc_col = 0  # taken from the first line below
     }
     nrows[nopts] = 0
     next
   }
   if (state == "options" && line ~ /^   +[^ ]/) {
-    if (desc_col == 0 || indent_of(line) <= desc_col) {
+    if (desc_col == 0) desc_col = indent_of(line)
+    if (indent_of(line) <= desc_col) {
       if (nrows[nopts] > 0) {
         rows[nopts, ++nrows[nopts]] = "\001" trim(line)
       } else {
@@ -279,29 +303,28 @@ END {
     }
     if (arg == "") continue
     # The values an argument may take (see the top of this file).
-    values = ""
-    if (arg ~ /\|/) {
-      values = arg
-      gsub(/\|/, " ", values)
-    } else {
-      values = table_numbers(i)
-    }
+    values = literal_choices(arg)
+    if (values == "") values = table_numbers(i)
     # "file LIST", "queue NAME": the word before the argument says what it is.
     said = " " text[i] " "
     named = arg ~ /^[A-Z]+$/ ? " " arg "[ ,.;:)]" : "^$"
     if (values != "")
       action = "COMPREPLY=($(compgen -W \"" values "\" -- \"$cur\"))"
     else if (arg ~ /FILE|DIR|PATH/ || said ~ (" file" named))
-      action = "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\"))"
-    else if (said ~ (" queue" named))
+      # compgen prints one name a line: each line is one word, spaces and
+      # all, which readline then quotes as it quotes file names.
+      action = "compopt -o filenames 2>/dev/null\n      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")"
+    else if (said ~ (" queue" named)) {
       action = "COMPREPLY=($(compgen -W \"$(lpstat -e 2>/dev/null)\" -- \"$cur\"))"
+      queues = 1
+    }
     else
       action = "COMPREPLY=()"
     cases = cases "    " names ")\n      " action "\n      return\n      ;;\n"
   }
   print "# bash completion for " program ": its options and their values, made"
-  print "# from its --help when it was built. Needs bash; printer names come"
-  print "# from lpstat (the CUPS client) when it is there."
+  print "# from its --help when it was built. Needs bash" \
+        (queues ? "; printer names come\n# from lpstat (the CUPS client) when it is there." : ".")
   print fn "() {"
   print "  local cur=${COMP_WORDS[COMP_CWORD]} prev="
   print "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}"

@@ -276,7 +276,7 @@ constexpr CommandLineOption kOptions[] = {
      "device units per inch (default 300: a portrait letter\n"
      "page is 2550 x 3300)",
      ReadDpi, nullptr},
-    {"--margin", nullptr, "LENGTH", "a length such as 0.25in, 6mm or 18pt, or none", Takes::Value,
+    {"--margin", nullptr, "LENGTH|none", "a length such as 0.25in, 6mm or 18pt, or none", Takes::Value,
      Scope::File,
      "blank border left on every side of the sheet, as a\n"
      "printer leaves one: a number with in, mm or pt (a bare\n"
@@ -440,14 +440,20 @@ constexpr const char* kUsageTail =
     "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";
 
 // One option in --help: two spaces, its names and argument, the description
-// from column kDescription on (from_help.awk reads this shape back).
+// from column kDescription on; a term that leaves no two spaces before that
+// column stands on a line of its own, the description below it
+// (from_help.awk reads this shape back).
 std::string OptionHelp(const CommandLineOption& option) {
   constexpr std::size_t kDescription = 21;
   std::string term = std::string("  ") + option.name;
   if (option.alias != nullptr) term += std::string(", ") + option.alias;
   if (option.arg != nullptr) term += std::string(" ") + option.arg;
-  term.resize(std::max(kDescription, term.size() + 2), ' ');
   std::string text;
+  if (term.size() + 2 > kDescription) {
+    text = term + '\n';
+    term.clear();
+  }
+  term.resize(kDescription, ' ');
   std::string_view help = option.help;
   for (bool first = true; !help.empty() || first; first = false) {
     const std::size_t end = std::min(help.find('\n'), help.size());

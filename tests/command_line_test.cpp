@@ -185,14 +185,23 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // --help is made from the option table and the page-style table: each row
 // stands in it, in the table's order, and nothing else opens an option line;
-// every option it lists is one the parser reads.
+// every option it lists is one the parser reads. Every description starts
+// in one column: beside its term, or below a term too wide for that.
 TEST(CommandLine, HelpListsTheRowsOfTheOptionTable) {
   std::vector<std::string> listed, rows;
-  for (const std::string& line : Lines(DesktopUsage())) {
+  const std::vector<std::string> lines = Lines(DesktopUsage());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
     if (line.rfind("  -", 0) != 0) continue;
-    const std::size_t end = line.find("  ", 2);
-    ASSERT_NE(end, std::string::npos) << line;
-    EXPECT_EQ(line.find_first_not_of(' ', end), 21u) << line;
+    std::size_t end = line.find("  ", 2);
+    if (end == std::string::npos) {
+      end = line.size();
+      ASSERT_LT(k + 1, lines.size());
+      EXPECT_GT(end + 2, 21u) << "a term alone that would fit beside its description: " << line;
+      EXPECT_EQ(lines[k + 1].find_first_not_of(' '), 21u) << lines[k + 1];
+    } else {
+      EXPECT_EQ(line.find_first_not_of(' ', end), 21u) << line;
+    }
     listed.push_back(line.substr(2, end - 2));
   }
   for (const CommandLineOption& option : CommandLineOptions()) {
@@ -670,7 +679,7 @@ TEST(PrintToFile, HelpListsTheOptions) {
   EXPECT_EQ(r.exitStatus, 0);
   for (const char* option : {"--print-to FILE", "--style N", "--copies N", "--color",
                              "--black-and-white", "--paper letter|a4", "--landscape", "--dpi N",
-                             "--margin LENGTH", "FILE-1.png"})
+                             "--margin LENGTH|none", "FILE-1.png"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

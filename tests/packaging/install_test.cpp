@@ -4,13 +4,20 @@
 // metadata, the icons painted by the icon's painter, the manual pages and
 // the bash completion, all made from the programs themselves.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -133,6 +140,7 @@ TEST_F(Installed, EverythingLandsUnderThePrefixAndTheProgramsRunFromThere) {
        {"bin/zentrik", "bin/zentrik-console", "share/applications/zentrik.desktop",
         "share/metainfo/" ZENTRIK_APP_ID ".metainfo.xml", "share/man/man1/zentrik.1.gz",
         "share/man/man1/zentrik-console.1.gz", "share/bash-completion/completions/zentrik",
+        "share/bash-completion/completions/zentrik-console",
         "share/icons/hicolor/scalable/apps/zentrik.svg", "share/doc/zentrik/copyright",
         "share/doc/zentrik/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
@@ -442,46 +450,97 @@ TEST_F(Installed, ManualStyleTableLinesUp) {
   EXPECT_EQ(numbers.size(), 15u);
 }
 
-// The words bash offers after typing `line` (the last word may be empty).
-std::string Complete(const fs::path& completion, const std::vector<std::string>& words,
-                     const std::string& workingDir = {}) {
-  std::string script = "source '" + completion.string() + "'\nCOMP_WORDS=(";
+// The words bash offers for the last of `words` (which may be empty), one
+// per element, in order; the program is the first word, and its completion
+// function is the one the file registers for it.
+using Words = std::vector<std::string>;
+Words Complete(const fs::path& completion, const Words& words, const std::string& workingDir = {}) {
+  std::string script = "source '" + completion.string() + "'\n"
+                       "spec=$(complete -p '" + words[0] + "') || exit 3\n"
+                       "fn=${spec#*-F }; fn=${fn%% *}\n"
+                       "COMP_WORDS=(";
   for (const std::string& w : words) script += "'" + w + "' ";
   script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
-            "\n_zentrik\n((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\" | sort -n | tr '\\n' ' '\n"
+            "\n\"$fn\"\n((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\" | sort -n\n"
             "exit 0\n";
-  CommandResult bash = RunCommand("bash", {"--norc", "--noprofile", "-c", script}, workingDir);
+  CommandResult bash = RunCommand("bash", {"--norc", "--noprofile", "-c", script}, workingDir, {"LC_ALL=C"});
   EXPECT_EQ(bash.exitStatus, 0) << bash.err;
   EXPECT_EQ(bash.err, "");
-  return bash.out;
+  return Lines(bash.out);
 }
 
-TEST_F(Installed, BashCompletionOffersTheOptionsOfHelpAndThePageStyles) {
-  fs::path completion = Usr("share/bash-completion/completions/zentrik");
-  std::vector<std::string> options = HelpOptions("zentrik");
-  std::string offered = Complete(completion, {"zentrik", "--"});
-  for (const std::string& option : options)
-    EXPECT_NE(offered.find(option + " "), std::string::npos) << option;
-
-  const std::string styles = "0 1 2 3 4 5 6 7 8 9 10 11 12 100 101 ";
-  EXPECT_EQ(Complete(completion, {"zentrik", "--style", ""}), styles);
-  EXPECT_EQ(Complete(completion, {"zentrik", "--style", "=", ""}), styles);
-  EXPECT_EQ(Complete(completion, {"zentrik", "--style", "1"}), "1 10 11 12 100 101 ");
-  EXPECT_EQ(Complete(completion, {"zentrik", "--paper", ""}), "a4 letter ");
-  EXPECT_EQ(Complete(completion, {"zentrik", "--la"}), "--landscape ");
-  EXPECT_EQ(Complete(completion, {"zentrik", "--dpi", ""}), "");
+// Every option --help lists, and only those, for a word that starts with "-".
+TEST_F(Installed, BashCompletionOffersTheOptionsOfHelp) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    Words options = HelpOptions(program);
+    options.push_back("--");  // which ends the options
+    Words offered = Complete(Usr("share/bash-completion/completions/" + std::string(program)),
+                             {program, "--"});
+    std::sort(options.begin(), options.end());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, options);
+    EXPECT_EQ(Complete(Usr("share/bash-completion/completions/" + std::string(program)),
+                       {program, "-h"}),
+              Words{"-h"});
+  }
 }
 
-// The arguments that name files complete file names; --printer completes
-// the queues of the CUPS server, here one the test starts.
+// Each option's values: the words of its list of choices (never a word in
+// capitals, which names a value), the numbers of its table, or nothing for a
+// value that is neither; never file names in place of one.
+TEST_F(Installed, BashCompletionOffersEachOptionsValues) {
+  TempDir work;
+  test_support::WriteFile(work.File("notes"), "");
+  const Words styles = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "100", "101"};
+  const struct Case {
+    Words line;
+    Words offered;
+  } cases[] = {
+      {{"zentrik", "--style", ""}, styles},
+      {{"zentrik", "--style", "=", ""}, styles},
+      {{"zentrik", "--style", "1"}, {"1", "10", "11", "12", "100", "101"}},
+      {{"zentrik", "--paper", ""}, {"a4", "letter"}},
+      {{"zentrik", "--paper", "=", "l"}, {"letter"}},
+      {{"zentrik", "--margin", ""}, {"none"}},
+      {{"zentrik", "--margin", "n"}, {"none"}},
+      {{"zentrik", "--margin", "L"}, {}},
+      {{"zentrik", "--la"}, {"--landscape"}},
+      {{"zentrik", "--dpi", ""}, {}},
+      {{"zentrik", "--copies", ""}, {}},
+      {{"zentrik", "--days", ""}, {}},
+      {{"zentrik", "--to", ""}, {}},
+      {{"zentrik-console", "--format", ""}, {}},
+      {{"zentrik-console", "--days", ""}, {}},
+      {{"zentrik-console", "--to", "="}, {}},
+      {{"zentrik-console", "--j"}, {"--json"}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& w : c.line) line += w + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Complete(Usr("share/bash-completion/completions/" + c.line[0]), c.line,
+                       work.Path().string()),
+              c.offered);
+  }
+}
+
+// The arguments that name files complete file names, a name with spaces as
+// one word; --printer completes the queues of the CUPS server, here one the
+// test starts.
 TEST_F(Installed, BashCompletionOffersFilesAndPrinterQueues) {
   fs::path completion = Usr("share/bash-completion/completions/zentrik");
   TempDir work;
-  for (const char* name : {"dates.lst", "page.pdf"}) test_support::WriteFile(work.File(name), "");
+  for (const char* name : {"dates.lst", "my dates.lst", "page one.pdf"})
+    test_support::WriteFile(work.File(name), "");
   for (const char* option : {"--list", "--print-to", "--ics"}) {
-    EXPECT_EQ(Complete(completion, {"zentrik", option, ""}, work.Path().string()), "dates.lst page.pdf ")
-        << option;
-    EXPECT_EQ(Complete(completion, {"zentrik", option, "d"}, work.Path().string()), "dates.lst ") << option;
+    SCOPED_TRACE(option);
+    const std::string dir = work.Path().string();
+    EXPECT_EQ(Complete(completion, {"zentrik", option, ""}, dir),
+              (Words{"dates.lst", "my dates.lst", "page one.pdf"}));
+    EXPECT_EQ(Complete(completion, {"zentrik", option, "d"}, dir), Words{"dates.lst"});
+    EXPECT_EQ(Complete(completion, {"zentrik", option, "my"}, dir), Words{"my dates.lst"});
+    EXPECT_EQ(Complete(completion, {"zentrik", option, "=", "page"}, dir), Words{"page one.pdf"});
   }
 
   CupsServer server;
@@ -489,11 +548,87 @@ TEST_F(Installed, BashCompletionOffersFilesAndPrinterQueues) {
   ASSERT_TRUE(server.Start(error) && server.AddQueue("Office", true, error) &&
               server.AddQueue("Zentrik-PDF", false, error))
       << error;
-  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", ""}), "Office Zentrik-PDF ");
-  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", "=", "Z"}), "Zentrik-PDF ");
+  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", ""}), (Words{"Office", "Zentrik-PDF"}));
+  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", "=", "Z"}), Words{"Zentrik-PDF"});
   server.Stop();
   // No server to ask: nothing is offered, and nothing is said.
-  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", ""}), "");
+  EXPECT_EQ(Complete(completion, {"zentrik", "--print", "--printer", ""}), Words{});
+}
+
+// A line typed at the prompt of an interactive bash on a terminal of its
+// own, with the completion loaded and TAB pressed where `typed` has "\t";
+// zentrik is a function there that prints the arguments it gets, as
+// " <arg>" each after "args:". What readline put on the line is what that
+// line says; empty with `why` set when no terminal can be had here.
+std::string TypeInBash(const fs::path& completion, const std::string& typed, const fs::path& dir,
+                       const fs::path& home, std::string& why) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) {
+    why = std::string("no pseudo-terminal: ") + std::strerror(errno);
+    return {};
+  }
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    const std::string homeVar = "HOME=" + home.string();
+    // No inputrc of the machine's: readline's own defaults.
+    const char* env[] = {path.c_str(), homeVar.c_str(), "TERM=dumb", "PS1=$ ", "INPUTRC=/dev/null",
+                         "LC_ALL=C.UTF-8", nullptr};
+    execle("/bin/bash", "bash", "--norc", "--noprofile", "-i", nullptr, env);
+    _exit(127);
+  }
+  const std::string input = "source '" + completion.string() + "'\n"
+                            "zentrik() { printf 'args:'; printf ' <%s>' \"$@\"; echo; }\n" +
+                            typed + "\nexit\n";
+  for (std::size_t done = 0; done < input.size();) {
+    const ssize_t n = write(terminal, input.data() + done, input.size() - done);
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  // Read until bash has exited; the wait is a guard against a hung shell.
+  std::string out;
+  for (pollfd p{terminal, POLLIN, 0}; poll(&p, 1, 20000) > 0;) {
+    char buffer[4096];
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, std::size_t(n));
+  }
+  close(terminal);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  for (std::string line : Lines(out)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("args:", 0) == 0) return line;
+  }
+  why = "bash printed no arguments:\n" + out;
+  return {};
+}
+
+// What the user sees: TAB puts the file name on the line quoted as one word
+// (with bash-completion or without it: this shell has none), and the
+// program gets it as one argument.
+TEST_F(Installed, BashCompletionTypesAFileNameWithSpacesAsOneArgument) {
+  fs::path completion = Usr("share/bash-completion/completions/zentrik");
+  TempDir work;
+  for (const char* name : {"dates.lst", "my dates.lst", "page one.pdf"})
+    test_support::WriteFile(work.File(name), "");
+  const struct Case {
+    const char* typed;
+    const char* args;
+  } cases[] = {
+      {"zentrik --list my\t", "args: <--list> <my dates.lst>"},
+      {"zentrik --print-to 'pa\t", "args: <--print-to> <page one.pdf>"},
+      {"zentrik --ics=my\\ d\t", "args: <--ics=my dates.lst>"},
+      {"zentrik --print-to page\\ one.pdf --margin n\t", "args: <--print-to> <page one.pdf> <--margin> <none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string why;
+    const std::string args = TypeInBash(completion, c.typed, work.Path(), dir_->Path() / "home", why);
+    if (args.empty() && why.rfind("no pseudo-terminal", 0) == 0) GTEST_SKIP() << why;
+    EXPECT_EQ(args, c.args) << why;
+  }
 }
 
 }  // namespace
