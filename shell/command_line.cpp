@@ -268,8 +268,8 @@ constexpr CommandLineOption kOptions[] = {
      },
      nullptr},
     {"--paper", nullptr, "letter|a4", "letter or a4", Takes::Value, Scope::File,
-     "--print-to only, as the two below (a printer prints\n"
-     "on its own paper, inside its printable area):\n"
+     "--print-to only, as --dpi and --margin (a printer\n"
+     "prints on its own paper, inside its printable area):\n"
      "paper size (default letter)",
      ReadPaper, nullptr},
     {"--dpi", nullptr, "N", "a resolution in dots per inch", Takes::Value, Scope::File,
@@ -284,9 +284,10 @@ constexpr CommandLineOption kOptions[] = {
      "sheet (default 0.25in)",
      ReadMarginOption, nullptr},
     {"--list", nullptr, "LIST", "a list file", Takes::Text, Scope::Any,
-     "print every date line of the list file LIST, one job\n"
-     "each (see below): with --print-to all the jobs' pages\n"
-     "go into the one FILE; else each job goes to the printer",
+     "print every date line of the list file LIST (as\n"
+     "described above), one job each: with --print-to all\n"
+     "the jobs' pages go into the one FILE; else each job\n"
+     "goes to the printer",
      [](Reading& r, const std::string& v) -> std::string {
        r.line.list = v;
        return {};
@@ -392,7 +393,9 @@ CommandLine Settle(Reading& r) {
   return line;
 }
 
-// The text of --help before and after the options.
+// The text of --help before and after the options. What an option's text
+// refers to stands before the options, where the manual has it too (its
+// DESCRIPTION, above OPTIONS).
 constexpr const char* kUsageHead =
     "Usage: zentrik [DATE]\n"
     "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
@@ -411,13 +414,6 @@ constexpr const char* kUsageHead =
     "Without --print-to, --print, --list or --ics, zentrik opens its window on\n"
     "the date where a display is available; where none is, it prints the\n"
     "date's report in the terminal, as zentrik-console does.\n"
-    "\n";
-
-constexpr const char* kUsageTail =
-    "\n"
-    "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
-    "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
-    "changes them.\n"
     "\n"
     "A list file holds one entry per line. A line starting with \"+\" adds a note\n"
     "for its date, printed on the weekly planners (styles 5 and 6); an empty\n"
@@ -430,7 +426,15 @@ constexpr const char* kUsageTail =
     "(~/.config/zentrik/zentrik.lst) and Shift+Delete opens it in an editor.\n"
     "A list may be UTF-8 or code page 1252 text, at most 16 MiB. zentrik --list\n"
     "prints a summary and exits with 0 when every job succeeded, else 1.\n"
+    "\n";
+
+constexpr const char* kUsageTail =
     "\n"
+    "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
+    "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
+    "changes them.\n"
+    "\n"
+
     "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
     "          zentrik --print-to week.png --style 5 3/6/1996\n"
     "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"

@@ -426,6 +426,42 @@ TEST_F(Installed, ManualDescriptionKeepsTheExampleLinesAndDropsTheSummary) {
   }
 }
 
+// Where an option's description says a text stands ("above", "below"), it
+// stands so both in --help and in the manual made from it, whose order may
+// differ from the help's: --list's reference to the list file's text.
+TEST_F(Installed, ReferencesPointTheRightWayInHelpAndManual) {
+  const struct Text {
+    const char* what;
+    std::string text;
+    std::size_t indent;  // of the options' terms
+  } texts[] = {{"--help", Run(Usr("bin/zentrik").string(), {"--help"}).out, 2},
+               {"the manual", ShowManual("zentrik"), 7}};
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.what);
+    const std::vector<std::string> lines = Lines(t.text);
+    std::size_t term = lines.size(), paragraph = lines.size();
+    std::string description;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::size_t indent = lines[k].find_first_not_of(' ');
+      if (Squeeze(lines[k]).rfind("A list file holds", 0) == 0) paragraph = k;
+      if (indent == t.indent && Squeeze(lines[k]).rfind("--list LIST", 0) == 0) {
+        term = k;
+        description = Squeeze(lines[k]).substr(std::strlen("--list LIST"));
+        for (++k; k < lines.size() && (lines[k].empty() || lines[k].find_first_not_of(' ') > t.indent); ++k)
+          description.append(1, ' ').append(Squeeze(lines[k]));
+        --k;
+      }
+    }
+    ASSERT_LT(term, lines.size());
+    ASSERT_LT(paragraph, lines.size());
+    const bool above = description.find("above") != std::string::npos;
+    const bool below = description.find("below") != std::string::npos;
+    ASSERT_NE(above, below) << "one direction to the list file's text: " << description;
+    EXPECT_EQ(paragraph < term, above) << "--list says the text stands " << (above ? "above" : "below")
+                                       << ": " << description;
+  }
+}
+
 // The table of page styles under --style, as man shows it: its names stand
 // in two columns, each starting in one place, and it fits in 80 columns.
 TEST_F(Installed, ManualStyleTableLinesUp) {
