@@ -28,8 +28,8 @@ cd "$(dirname "$0")"
 #   platforms, so that the window opens natively in either session)
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev zlib1g-dev
-  libfreetype-dev
+  qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
+  libcairo2-dev libfreetype-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
 #   the test suite: GoogleTest, a private X server and its tools, a window
@@ -41,7 +41,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3 python3-icalendar
   xvfb x11-utils xdotool openbox weston xdg-utils
-  imagemagick poppler-utils cups-daemon cups-client
+  imagemagick poppler-utils librsvg2-bin cups-daemon cups-client
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip libxfixes3
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
   python3-jsonschema jq libnotify-bin dunst

@@ -4,12 +4,11 @@
 # runs (bench/paired.py: time and peak memory of each, the ratio pair by pair):
 #   - zentrik --version and zentrik --ics - --days 1 against
 #     zentrik-console --version (goal: at most 1.5 times);
-#   - zentrik --print-to of page style 0, PDF and PNG, against the bare Qt
-#     page program writing the same kind of file (goal: at most 1.0 times;
-#     peak memory at most 2 MB above it); the PDF also against the bare
-#     program putting its file in place as zentrik does (bare_qt_page --safe:
-#     a temporary file flushed to the disk, then linked over the target),
-#     which tells the program's own cost from that of the write;
+#   - zentrik --print-to of page style 0, PDF, PNG and SVG, against the bare
+#     cairo page program writing the same kind of file as zentrik writes its
+#     files (a temporary flushed to the disk and renamed over the target;
+#     goal for the PDF: at most 1.1 times, peak memory at most 3 MiB above
+#     it);
 #   - the window's start to first paint against a bare Qt widget window
 #     (bench/window.sh; goal: at most 1.15 times), and the peak memory of
 #     both once painted.
@@ -20,7 +19,7 @@ build=$(cd "${1:-build}" && pwd)
 runs=${2:-40}
 zentrik="$build/zentrik"
 console="$build/zentrik-console"
-bare_page="$build/bench/bare_qt_page"
+bare_page="$build/bench/bare_cairo_page"
 for program in "$zentrik" "$console" "$bare_page" "$build/bench/bare_qt_window"; do
   [ -x "$program" ] || { echo "no $program: build with -DZENTRIK_BENCH=ON first" >&2; exit 1; }
 done
@@ -37,14 +36,11 @@ unset DISPLAY WAYLAND_DISPLAY
   -- "$zentrik" --ics - --days 1 7/26/1995 -- "$console" --version
 "$here/paired.py" "$runs" "the report without a display against zentrik-console" \
   -- "$zentrik" 7/26/1995 -- "$console" 7/26/1995
-for format in pdf png; do
+for format in pdf png svg; do
   "$here/paired.py" "$runs" "zentrik --print-to page.$format --style 0 against the bare $format page" \
     -- "$zentrik" --print-to "$work/style0.$format" --style 0 7/26/1995 \
     -- "$bare_page" "$format" "$work/bare.$format"
 done
-"$here/paired.py" "$runs" "zentrik --print-to page.pdf --style 0 against the bare pdf page written safely" \
-  -- "$zentrik" --print-to "$work/style0.pdf" --style 0 7/26/1995 \
-  -- "$bare_page" pdf "$work/bare-safe.pdf" --safe
 
 # The window: start to first paint, then the peak memory of each window once
 # it has painted (VmHWM, read while it runs).

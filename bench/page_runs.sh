@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the page benchmarks (print_styles.sh, png_pages.sh,
-# pdf_levels.sh): a private folder $out for the pages and the settings of the
+# print_styles.sh): a private folder $out for the pages and the settings of the
 # runs, removed at exit, and TimeTable.
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

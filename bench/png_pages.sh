@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# PNG page files: the page styles at 300 dpi against the bare Qt program
-# that writes one page (bare_qt_page png), paired runs (hyperfine), then the
+# PNG page files: the page styles at 300 dpi against the bare cairo program
+# that writes one page (bare_cairo_page png), paired runs (hyperfine), then the
 # encoder alone on those pages by filter and compression level.
 # Usage: bench/png_pages.sh [BUILD_DIR] [STYLES...]
 set -euo pipefail
@@ -12,7 +12,7 @@ styles=("$@")
 zentrik="$build/zentrik"
 [ -x "$zentrik" ] || { echo "no $zentrik: build first" >&2; exit 1; }
 . "$(dirname "$0")/page_runs.sh"
-commands=("$build/bench/bare_qt_page png $out/bare.png")
+commands=("$build/bench/bare_cairo_page png $out/bare.png")
 for s in "${styles[@]}"; do
   commands+=("$zentrik --print-to $out/style$s.png --style $s 7/26/1995")
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times `zentrik --print-to` of every page style into a PDF (hyperfine),
-# beside the bare Qt program that writes a one-line PDF page (bare_qt_page
+# beside the bare cairo program that writes a one-line PDF page (bare_cairo_page
 # pdf; hyperfine's table gives each style's ratio to it), and prints each
 # PDF's size.
 # Usage: bench/print_styles.sh [BUILD_DIR] [STYLES...]
@@ -13,7 +13,7 @@ styles=("$@")
 zentrik="$build/zentrik"
 [ -x "$zentrik" ] || { echo "no $zentrik: build first" >&2; exit 1; }
 . "$(dirname "$0")/page_runs.sh"
-commands=("$build/bench/bare_qt_page pdf $out/bare.pdf")
+commands=("$build/bench/bare_cairo_page pdf $out/bare.pdf")
 for s in "${styles[@]}"; do
   commands+=("$zentrik --print-to $out/style$s.pdf --style $s 7/26/1995")
 done

@@ -18,7 +18,6 @@ quiet "$build/bench/zentrik_bench" --benchmark_min_time=0.2
 quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/console_vs_date.sh" "$build" 500
 "$here/print_styles.sh" "$build"
-"$here/pdf_levels.sh" "$build"
 "$here/png_pages.sh" "$build"
 "$here/list_batch.sh" "$build"
 "$here/window.sh" "$build"

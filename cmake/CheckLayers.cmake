@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a source includes a header of a layer above its own, or when
-# code outside the Qt backend includes a Qt header.
+# Fails when a source includes a header of a layer above its own, when code
+# outside the Qt backend includes a Qt header, or when code outside the
+# platform's backends includes a header of the graphics libraries (cairo,
+# fontconfig, FreeType, libpng).
 # Run as: cmake -DSOURCE_DIR=... -DLAYER_RULES=... -DSTAMP=... -P CheckLayers.cmake
 # LAYER_RULES: "FOLDER=ALLOWED,ALLOWED|FOLDER=..." for every layer's folder,
 # each naming the folders (its own among them) whose headers it may include;
@@ -14,9 +16,14 @@ set(qtFolder "platform/qt")
 # A Qt header: a class header (<QPainter>, <QtGui>) or one in a module's
 # folder (<QtGui/QImage>).
 set(qtHeader "^(Q[A-Za-z0-9]+|Qt[A-Za-z]*/.+)$")
+# The backends that draw: the only code that may include the graphics
+# libraries, cairo and what it draws text and images with.
+set(graphicsFolders "platform/cairo" "platform/qt")
+set(graphicsHeader "^(cairo(-[a-z]+)?\\.h|cairo/.+|fontconfig/.+|ft2build\\.h|freetype2?/.+|png\\.h)$")
 
 set(layerFailures "")
 set(qtFailures "")
+set(graphicsFailures "")
 string(REPLACE "|" ";" rules "${LAYER_RULES}")
 set(folders "")
 foreach(rule IN LISTS rules)
@@ -84,6 +91,19 @@ foreach(rule IN LISTS rules)
         string(APPEND qtFailures "  ${relative}: ${shownLine}\n")
         continue()
       endif()
+      if(header MATCHES "${graphicsHeader}")
+        set(inGraphics FALSE)
+        foreach(graphicsFolder IN LISTS graphicsFolders)
+          string(FIND "${folder}/" "${graphicsFolder}/" at)
+          if(at EQUAL 0)
+            set(inGraphics TRUE)
+          endif()
+        endforeach()
+        if(NOT inGraphics)
+          string(APPEND graphicsFailures "  ${relative}: ${shownLine}\n")
+          continue()
+        endif()
+      endif()
       # Angle brackets name system and library headers; a quoted name without
       # a folder is the including folder's own or the source root's.
       if(NOT quoted STREQUAL "\"")
@@ -117,6 +137,10 @@ if(layerFailures)
 endif()
 if(qtFailures)
   string(APPEND report "Code outside ${qtFolder}/ includes a Qt header:\n${qtFailures}")
+endif()
+if(graphicsFailures)
+  list(JOIN graphicsFolders "/, " shownGraphics)
+  string(APPEND report "Graphics headers outside ${shownGraphics}/:\n${graphicsFailures}")
 endif()
 if(report)
   message(FATAL_ERROR "${report}")

@@ -199,10 +199,12 @@ std::string StyleTable() {
 }
 
 constexpr CommandLineOption kOptions[] = {
-    {"--print-to", nullptr, "FILE", "a file name ending in .pdf or .png", Takes::Text, Scope::Any,
+    {"--print-to", nullptr, "FILE", "a file name ending in .pdf, .png or .svg", Takes::Text,
+     Scope::Any,
      "print the page into FILE instead of on a printer: a\n"
      "vector PDF when FILE ends in .pdf (all pages in one\n"
-     "file), PNG images when it ends in .png (one page:\n"
+     "file), PNG images when it ends in .png, SVG drawings\n"
+     "when it ends in .svg (a file per page; one page:\n"
      "FILE itself; several pages: FILE-1.png, FILE-2.png, ...\n"
      "with the number before the extension)",
      [](Reading& r, const std::string& v) -> std::string {
@@ -382,8 +384,9 @@ CommandLine Settle(Reading& r) {
   if (r.printerOption && line.mode != Mode::Print) return Fail("--printer needs --print");
   if (line.mode == Mode::PrintTo) {
     line.png = EndsWithNoCase(line.printTo, ".png");
-    if (!line.png && !EndsWithNoCase(line.printTo, ".pdf"))
-      return Fail("--print-to: the file name must be a name that ends in .pdf or .png: " +
+    line.svg = EndsWithNoCase(line.printTo, ".svg");
+    if (!line.png && !line.svg && !EndsWithNoCase(line.printTo, ".pdf"))
+      return Fail("--print-to: the file name must be a name that ends in .pdf, .png or .svg: " +
                   line.printTo);
   }
   if (!line.list.empty()) {
@@ -520,7 +523,9 @@ void LoadSettingsOf(const CommandLine& line) {
 PageOutputOptions PageOutputOf(const CommandLine& line, int style) {
   PageOutputOptions options;
   options.path = line.printTo;
-  options.format = line.png ? PageOutputOptions::Format::Png : PageOutputOptions::Format::Pdf;
+  options.format = line.png   ? PageOutputOptions::Format::Png
+                   : line.svg ? PageOutputOptions::Format::Svg
+                              : PageOutputOptions::Format::Pdf;
   options.a4 = line.a4;
   options.landscape =
       line.orientation.value_or(PageStyleOrientation(style)) == PageOrientation::Landscape;

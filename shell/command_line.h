@@ -14,7 +14,8 @@ struct CommandLine {
   std::string printTo;       // --print-to FILE
   std::optional<std::string> printer;  // --print --printer NAME; else the default printer
   std::string list;          // --list FILE: Mode::List; its jobs go to printTo when set, else to the printer
-  bool png = false;          // FILE ends in .png (any case); else .pdf
+  bool png = false;          // FILE ends in .png (any case)
+  bool svg = false;          // FILE ends in .svg (any case); neither: .pdf
   std::optional<int> style;  // --style N; else the settings' PrintFormat
   std::optional<int> copies; // --copies N; else the settings' Copies
   std::optional<bool> color; // --color / --black-and-white; else the settings' Color

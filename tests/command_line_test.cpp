@@ -34,7 +34,12 @@ TEST(CommandLine, ReadsEveryOption) {
   ASSERT_EQ(line.mode, CommandLine::Mode::PrintTo) << line.error;
   EXPECT_EQ(line.printTo, "out.PDF");
   EXPECT_FALSE(line.png);
+  EXPECT_FALSE(line.svg);
   EXPECT_TRUE(Parse({"--print-to", "page.Png"}).png);
+  EXPECT_TRUE(Parse({"--print-to", "page.SVG"}).svg);
+  EXPECT_EQ(PageOutputOf(Parse({"--print-to", "p.svg"}), 0).format, PageOutputOptions::Format::Svg);
+  EXPECT_EQ(PageOutputOf(Parse({"--print-to", "p.png"}), 0).format, PageOutputOptions::Format::Png);
+  EXPECT_EQ(PageOutputOf(line, 0).format, PageOutputOptions::Format::Pdf);
   EXPECT_EQ(line.style, 12);
   EXPECT_EQ(line.copies, 3);
   EXPECT_EQ(line.color, false);
@@ -86,9 +91,9 @@ TEST(CommandLine, ReadsEveryOption) {
 TEST(CommandLine, RefusesBadOptionsWithAReason) {
   const std::pair<std::vector<const char*>, const char*> cases[] = {
       {{"--print-to"}, "--print-to needs"},
-      {{"--print-to", "out.txt"}, "must be a name that ends in .pdf or .png"},
-      {{"--print-to", ".pdf"}, "must be a name that ends in .pdf or .png"},
-      {{"--print-to", "pages/.png"}, "must be a name that ends in .pdf or .png"},
+      {{"--print-to", "out.txt"}, "must be a name that ends in .pdf, .png or .svg"},
+      {{"--print-to", ".pdf"}, "must be a name that ends in .pdf, .png or .svg"},
+      {{"--print-to", "pages/.png"}, "must be a name that ends in .pdf, .png or .svg"},
       {{"--print-to", "x.pdf", "--style", "two"}, "not a page style number"},
       {{"--print-to", "x.pdf", "--style", "99999"}, "not a page style number"},
       {{"--print-to", "x.pdf", "--style", "13"}, "no page style 13 (the styles are 0 to 12, 100 and 101)"},
@@ -308,25 +313,9 @@ TEST(PrintToFile, WritesAPdfAndNeverTheSettings) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 1);
 }
 
-// Page files are deflated at a fast level, not zlib's default: the graphics
-// module's deflateInit is the one Qt's PDF writer calls. Both the page's
-// content and its embedded fonts are deflated streams.
-TEST(PrintToFile, PdfStreamsAreDeflatedAtAFastLevel) {
-  Desktop app;
-  for (const char* style : {"0", "10"}) {
-    auto r = app.Run({"--print-to", "page.pdf", "--style", style, "7/26/1995"});
-    ASSERT_EQ(r.exitStatus, 0) << r.err;
-    const std::vector<int> levels =
-        test_support::FlateStreamLevels(test_support::ReadFile(app.work.File("page.pdf")));
-    EXPECT_GE(levels.size(), 2u) << "style " << style;
-    EXPECT_EQ(levels, std::vector<int>(levels.size(), 1)) << "style " << style;
-  }
-}
-
-// The drawing module defines some of FreeType's functions, for fontconfig's
-// calls too. Where fontconfig finds no font cache (a new machine, a new font
-// folder), it opens, reads and closes every font inside the program; the
-// caches it writes there are byte for byte those fc-cache writes.
+// Where fontconfig finds no font cache (a new machine, a new font folder),
+// it opens, reads and closes every font inside the program; the caches it
+// writes there are byte for byte those fc-cache writes.
 TEST(PrintToFile, FontCachesMadeInTheProgramAreFontconfigsOwn) {
   namespace fs = std::filesystem;
   if (!test_support::HaveProgram("fc-cache")) GTEST_SKIP() << "no fc-cache";
@@ -362,7 +351,7 @@ TEST(PrintToFile, PngPagesAreNumberedWhenThereAreSeveral) {
   auto landscape = app.Run({"--print-to", "wide.png", "--landscape", "--dpi", "100",
                             "--paper", "a4", "--style", "11"});
   ASSERT_EQ(landscape.exitStatus, 0) << landscape.err;
-  EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("wide.png"))), std::make_pair(1169, 826));
+  EXPECT_EQ(PngSize(test_support::ReadFile(app.work.File("wide.png"))), std::make_pair(1169, 827));
 
   // The margin leaves the sheet's size as it is.
   auto margin = app.Run({"--print-to", "margin.png", "--margin", "none", "--dpi", "100"});

@@ -2,10 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Which libraries each headless mode of zentrik loads, as the dynamic loader
 reports them (LD_DEBUG=files): the help, the version, iCalendar files and
-the report load no Qt and no CUPS; page files load Qt Gui and neither Qt
-Widgets, Qt Print Support nor CUPS, and search no plugin folder of Qt's
-for their platform unless the user names some; a print job loads the print
-module.
+the report load no Qt and no CUPS; page files (PDF, PNG, SVG, of
+one run and of a list file) load cairo and no Qt library, no module of the
+Qt backend and no CUPS; a print job loads the print module.
 The window's share is checked on a real display (window/xvfb_print_test.py).
 
 Usage: loaded_libraries_test.py [unittest names...]; ZENTRIK_EXE names the
@@ -21,11 +20,11 @@ import unittest
 ZENTRIK = os.environ["ZENTRIK_EXE"]
 
 QT = re.compile(r"^libQt6")
-GUI = re.compile(r"^libQt6Gui\.so")
-WIDGETS = re.compile(r"^libQt6Widgets\.so")
 PRINT_SUPPORT = re.compile(r"^libQt6PrintSupport\.so")
 CUPS = re.compile(r"^libcups\.so")
+CAIRO = re.compile(r"^libcairo\.so")
 DC_MODULE = re.compile(r"^zentrik-qt-dc\.so$")
+WINDOW_MODULE = re.compile(r"^zentrik-qt-window\.so$")
 PRINT_MODULE = re.compile(r"^zentrik-qt-print\.so$")
 
 
@@ -65,13 +64,19 @@ class LoadedLibraries(unittest.TestCase):
                 # No display: the report, as the console edition prints it.
                 self.check(args, [], [QT, CUPS, DC_MODULE])
 
-    def test_page_files_load_qt_gui_only(self):
+    def test_page_files_load_no_qt(self):
         with tempfile.TemporaryDirectory(prefix="zentrik-pages-") as out:
-            for name, extra in (("page.pdf", []), ("page.png", []),
-                                ("styled.pdf", ["--style", "4"])):
+            dates = os.path.join(out, "dates.lst")
+            with open(dates, "w") as f:
+                f.write("+7/26/1995 Dia 1\n7/26/1995\n7/27/1995\n")
+            for name, extra in (("page.pdf", ["7/26/1995"]), ("page.png", ["7/26/1995"]),
+                                ("page.svg", ["7/26/1995"]),
+                                ("styled.pdf", ["--style", "10", "7/26/1995"]),
+                                ("list.pdf", ["--list", dates, "--style", "5"]),
+                                ("list.svg", ["--list", dates])):
                 with self.subTest(file=name):
-                    self.check(["--print-to", os.path.join(out, name)] + extra + ["7/26/1995"],
-                               [GUI, DC_MODULE], [WIDGETS, PRINT_SUPPORT, CUPS, PRINT_MODULE])
+                    self.check(["--print-to", os.path.join(out, name)] + extra, [CAIRO],
+                               [QT, CUPS, DC_MODULE, WINDOW_MODULE, PRINT_MODULE])
 
     def test_a_print_job_loads_the_print_module(self):
         # No server answers here: the job fails, but only after the printer
@@ -79,32 +84,6 @@ class LoadedLibraries(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="zentrik-cups-") as empty:
             self.check(["--print", "7/26/1995"], [PRINT_MODULE, PRINT_SUPPORT, CUPS], [], code=1,
                        CUPS_SERVER=os.path.join(empty, "no-such-socket"))
-
-    def test_page_files_search_plugin_folders_only_when_the_user_names_them(self):
-        # Qt says which folders it searches for plugins (QT_DEBUG_PLUGINS).
-        # The off-screen platform is opened directly: only the program's own
-        # folder is looked in, unless QT_PLUGIN_PATH or
-        # QT_QPA_PLATFORM_PLUGIN_PATH names folders, which Qt then searches
-        # as usual.
-        here = os.path.dirname(os.path.realpath(ZENTRIK))
-        searched = re.compile(r'checking directory path "([^"]*)"')
-        with tempfile.TemporaryDirectory(prefix="zentrik-plugins-") as folder:
-            for variable, expected in ((None, set()),
-                                       ("QT_PLUGIN_PATH", {folder + "/platforms"}),
-                                       ("QT_QPA_PLATFORM_PLUGIN_PATH", {folder})):
-                with self.subTest(variable=variable):
-                    page = os.path.join(folder, "page.pdf")
-                    env = {"QT_DEBUG_PLUGINS": "1"}
-                    if variable:
-                        env[variable] = folder
-                    _, code, stderr = loaded(["--print-to", page, "7/26/1995"], **env)
-                    self.assertEqual(code, 0, stderr)
-                    with open(page, "rb") as f:
-                        self.assertEqual(f.read(5), b"%PDF-")
-                    folders = set(searched.findall(stderr))
-                    self.assertTrue(expected <= folders, sorted(folders))
-                    others = {f for f in folders - expected if os.path.dirname(f) != here}
-                    self.assertEqual(others == set(), variable is None, sorted(folders))
 
 
 if __name__ == "__main__":

@@ -19,9 +19,11 @@ import zlib
 
 ZENTRIK = os.environ["ZENTRIK_EXE"]
 
-# Bytes of page content the wavespells chart (style 10) may take: half of
-# what it took when every change of state and every outline band was written.
-STYLE_10_BUDGET = 237561
+# Bytes of page content the wavespells chart (style 10) may take: what cairo
+# writes for it (304 KB: its numbers in points, three decimals each) and a
+# twentieth more; a change that writes a state or a path more per cell
+# goes past it.
+STYLE_10_BUDGET = 320000
 
 
 def page_contents(pdf):
@@ -78,8 +80,8 @@ class PdfContent(unittest.TestCase):
         census = ", ".join("%s %d (%d B)" % (op, count[op], b) for op, b in size.most_common(12))
         self.assertLessEqual(len(content), STYLE_10_BUDGET, census)
         # The 260 cells of the chart, each one rectangle filled and stroked.
-        self.assertGreaterEqual(len(re.findall(rb" re\nB\n", content)), 260, census)
-        self.assertEqual(re.findall(rb"(?: re\n){2,}f\n", content), [], census)
+        self.assertGreaterEqual(len(re.findall(rb" re\s+B\s", content)), 260, census)
+        self.assertEqual(re.findall(rb"(?: re\s+){2,}f\s", content), [], census)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pages drawn into a file: a vector PDF (all pages in one file) or PNG images
-// (one file per page). Nothing appears under the final name until Finish
+// Pages drawn into a file: a vector PDF (all pages in one file), PNG images
+// or SVG drawings (one file per page). Nothing appears under the final name until Finish
 // succeeds: pages are written to unnamed files and linked into place, so a
 // target is its old file or a whole new one (platform/files/output_file.h); a
-// target that is not a regular file is refused. PNG pages go in as one set
+// target that is not a regular file is refused. PNG and SVG pages go in as one set
 // (platform/files/page_set.h): the only pages under the name when Finish returns.
 //
 // A file page behaves as a printer's: the page context covers the printable
@@ -17,7 +17,7 @@
 #include "platform/dc/gdi.h"
 
 struct PageOutputOptions {
-  enum class Format { Pdf, Png };
+  enum class Format { Pdf, Png, Svg };
   std::string path;
   Format format = Format::Pdf;
   bool a4 = false;         // else US Letter

@@ -14,9 +14,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/dc/app.h"
-#include "platform/dc/image_surface.h"
-#include "platform/dc/page_output.h"
 #include "platform/print/printer.h"
 #include "platform/window/window_backend.h"
 
@@ -24,7 +21,6 @@
 // libraries' link options keep them in); in the desktop program they stay
 // null and the modules are loaded instead.
 extern "C" {
-__attribute__((weak)) const GraphicsModule* ZentrikGraphicsModule();
 __attribute__((weak)) const WindowModule* ZentrikWindowModule();
 __attribute__((weak)) const PrintModule* ZentrikPrintModule();
 }
@@ -33,16 +29,9 @@ __attribute__((weak)) const PrintModule* ZentrikPrintModule();
 #define ZENTRIK_MODULE_DIR "../lib/zentrik"
 #endif
 
-// Builds with the leak checker: fontconfig, which Qt loads, keeps its
-// configuration until the process ends and never frees it, and the D-Bus
-// library a window's accessibility bridge loads keeps a buffer likewise; not
-// ours to report. The checker reads these from the program, never from a
-// module, so they are here, beside the loader, for programs that load the
-// modules and programs that link them alike.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// The leak checker's settings, for programs that load the modules and
+// programs that link them alike.
+#include "platform/dc/leak_checker.h"
 
 namespace {
 
@@ -155,31 +144,15 @@ std::string ModuleFolder() {
   const std::string folder = FolderOf(ProgramFile());
   if (folder.empty()) return {};
   const std::string installed = folder + "/" ZENTRIK_MODULE_DIR;
-  if (IsFile(installed + "/" + GraphicsModuleFile)) return installed;
+  if (IsFile(installed + "/" + WindowModuleFile)) return installed;
   return folder;
 }
 
-const GraphicsModule* LoadGraphicsModule(std::string& error) {
-  return Load<GraphicsModule>(GraphicsModuleFile, "ZentrikGraphicsModule", ZentrikGraphicsModule, error);
-}
 const WindowModule* LoadWindowModule(std::string& error) {
   return Load<WindowModule>(WindowModuleFile, "ZentrikWindowModule", ZentrikWindowModule, error);
 }
 const PrintModule* LoadPrintModule(std::string& error) {
   return Load<PrintModule>(PrintModuleFile, "ZentrikPrintModule", ZentrikPrintModule, error);
-}
-
-void InitOffscreenGraphics(int& argc, char** argv) {
-  Required(LoadGraphicsModule).initOffscreenGraphics(argc, argv);
-}
-
-std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std::string& error) {
-  const GraphicsModule* module = LoadGraphicsModule(error);
-  return module != nullptr ? module->openPageOutput(options, error) : nullptr;
-}
-
-std::unique_ptr<ImageSurface> CreateImageSurface(int width, int height, int dpi) {
-  return Required(LoadGraphicsModule).createImageSurface(width, height, dpi);
 }
 
 std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Qt backend as three loadable modules, so that each mode of the program
-// loads only the libraries it uses: the report, the help and iCalendar files
-// load none, page files the graphics module (Qt Gui), the window the window
-// module (Qt Widgets) and printing the print module (Qt Print Support, CUPS).
+// The Qt backend as two loadable modules over a shared library of its
+// drawing (zentrik-qt-dc.so), so that each mode of the program loads only
+// the libraries it uses: the report, the help, iCalendar and page files
+// (drawn by the cairo backend, which the program links) load none, the
+// window the window module (Qt Widgets) and printing the print module (Qt
+// Print Support, CUPS).
 //
 // Each module exports one C function returning its table of entry points; the
-// functions of platform/dc/app.h, page_output.h, image_surface.h,
-// platform/window/window_backend.h and platform/print/printer.h that the Qt
-// backend implements forward to these tables. A program that links the Qt
+// functions of platform/window/window_backend.h and platform/print/printer.h
+// that the Qt backend implements forward to these tables. A program that links the Qt
 // backend's static libraries (the tests, the benchmarks, the build's tools)
 // uses the tables linked into it; the desktop program loads the modules from
 // its own installation (ModuleFolder) and nowhere else.
@@ -15,21 +16,12 @@
 #include <memory>
 #include <string>
 
-class ImageSurface;
-class PageOutput;
 class PrinterService;
 class WindowBackend;
 struct CupsPrinterOptions;
-struct PageOutputOptions;
 
 // Every table begins with the version of the program it was built with: a
 // module of another build is refused rather than called.
-struct GraphicsModule {
-  const char* version;
-  void (*initOffscreenGraphics)(int& argc, char** argv);
-  std::unique_ptr<PageOutput> (*openPageOutput)(const PageOutputOptions& options, std::string& error);
-  std::unique_ptr<ImageSurface> (*createImageSurface)(int width, int height, int dpi);
-};
 struct WindowModule {
   const char* version;
   std::unique_ptr<WindowBackend> (*createWindowBackend)(int& argc, char** argv);
@@ -41,13 +33,12 @@ struct PrintModule {
 
 // The modules' exports, one per module file (platform/qt/*/module.cpp).
 extern "C" {
-const GraphicsModule* ZentrikGraphicsModule();
 const WindowModule* ZentrikWindowModule();
 const PrintModule* ZentrikPrintModule();
 }
 
-// The module files, as installed and as built.
-inline constexpr const char* GraphicsModuleFile = "zentrik-qt-dc.so";
+// The module files, as installed and as built (beside them the drawing
+// library they share, zentrik-qt-dc.so).
 inline constexpr const char* WindowModuleFile = "zentrik-qt-window.so";
 inline constexpr const char* PrintModuleFile = "zentrik-qt-print.so";
 
@@ -55,7 +46,6 @@ inline constexpr const char* PrintModuleFile = "zentrik-qt-print.so";
 // loaded from ModuleFolder (once; later calls return the same table).
 // nullptr and error, naming the module file and the loader's reason, when it
 // cannot be loaded.
-const GraphicsModule* LoadGraphicsModule(std::string& error);
 const WindowModule* LoadWindowModule(std::string& error);
 const PrintModule* LoadPrintModule(std::string& error);
 

@@ -12,8 +12,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -26,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dc/app.h"
+#include "platform/qt/dc/quiet_startup.h"
 #include "tests/cups/cups_server.h"
 #include "tests/support/test_support.h"
 
@@ -292,16 +290,16 @@ TEST_F(Installed, EachIconIsAPngOfItsSizeShowingThePeaceSymbol) {
 }
 
 TEST_F(Installed, ScalableIconDrawsWhatThePngsShow) {
-  QSvgRenderer svg(QString::fromStdString(Usr("share/icons/hicolor/scalable/apps/zentrik.svg").string()));
-  ASSERT_TRUE(svg.isValid());
-  EXPECT_EQ(svg.viewBox().width(), svg.viewBox().height());
+  // Rendered by the desktop's SVG library, as the icon theme renders it.
+  const std::string svg = Usr("share/icons/hicolor/scalable/apps/zentrik.svg").string();
+  const std::string text = test_support::ReadFile(svg);
+  EXPECT_NE(text.find("viewBox=\"0 0 "), std::string::npos) << text.substr(0, 300);
   const int n = 128;
-  QImage drawn(n, n, QImage::Format_ARGB32);
-  drawn.fill(Qt::transparent);
-  {
-    QPainter painter(&drawn);
-    svg.render(&painter);
-  }
+  TempDir rendered;
+  const std::string svgPng = (rendered.Path() / "svg.png").string();
+  CommandResult r = RunCommand("rsvg-convert", {"-w", "128", "-h", "128", "-o", svgPng, svg});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  QImage drawn = QImage(QString::fromStdString(svgPng)).convertToFormat(QImage::Format_ARGB32);
   QImage png(QString::fromStdString(Usr("share/icons/hicolor/128x128/apps/zentrik.png").string()));
   png = png.convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(png.size(), drawn.size());
@@ -670,8 +668,8 @@ TEST_F(Installed, BashCompletionTypesAFileNameWithSpacesAsOneArgument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The image and SVG readers need no window system.
-  InitOffscreenGraphics(argc, argv);
+  // The image reader needs no window system.
+  StartQtGuiOffscreen();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -55,30 +55,6 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-std::vector<int> FlateStreamLevels(const std::string& pdf) {
-  std::vector<int> levels;
-  for (std::size_t at = pdf.find("stream"); at != std::string::npos; at = pdf.find("stream", at + 6)) {
-    if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
-    // The stream's dictionary: from its object's start to the keyword.
-    const std::size_t object = pdf.rfind(" obj", at);
-    const std::string dictionary = pdf.substr(object == std::string::npos ? 0 : object,
-                                              at - (object == std::string::npos ? 0 : object));
-    if (dictionary.find("/FlateDecode") == std::string::npos) continue;
-    std::size_t data = at + 6;
-    if (data < pdf.size() && pdf[data] == '\r') ++data;
-    if (data < pdf.size() && pdf[data] == '\n') ++data;
-    if (data + 2 > pdf.size()) {
-      levels.push_back(-1);
-      continue;
-    }
-    const unsigned cmf = static_cast<unsigned char>(pdf[data]);
-    const unsigned flg = static_cast<unsigned char>(pdf[data + 1]);
-    const bool zlib = (cmf & 0x0F) == 8 && (cmf * 256 + flg) % 31 == 0;
-    levels.push_back(zlib ? int(flg >> 6) : -1);
-  }
-  return levels;
-}
-
 bool WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;

@@ -59,12 +59,6 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
 // child ends with _exit and never returns into the test framework.
 int RunInChildUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body);
 
-// The compression level class of each of a PDF's streams that names
-// /FlateDecode, in file order, read from its zlib header: 0 (level 0 or 1),
-// 1 (2 to 5), 2 (zlib's default, 6), 3 (7 to 9); -1 for a header that is
-// not zlib's.
-std::vector<int> FlateStreamLevels(const std::string& pdf);
-
 // Whether an executable of that name is found on PATH.
 bool HaveProgram(const std::string& name);
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// PDF documents over Qt, made the same way for page files and print jobs:
+// PDF documents over Qt, as the print job spools them:
 // a QPdfWriter with the program as its creator, on any device, and a device
 // that writes into an OutputFile (platform/files/output_file.h).
 #pragma once
@@ -10,10 +10,6 @@
 #include <memory>
 
 #include "platform/files/output_file.h"
-
-// The zlib level of the streams of every PDF the program writes, page files
-// and print jobs alike (pdf_compression.cpp): 1 (fastest) to 9 (smallest).
-constexpr int kPdfDeflateLevel = 2;
 
 // A write-only, sequential device whose bytes go to an OutputFile.
 class OutputFileDevice : public QIODevice {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/charset.h"
+#include "platform/dc/leak_checker.h"
 
 namespace {
 

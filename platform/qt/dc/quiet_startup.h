@@ -18,3 +18,8 @@ struct QtArguments {
   char** argv;
 };
 QtArguments ProgramNameOnly(int argc, char** argv);
+
+// Starts Qt Gui's application object on the off-screen platform when no
+// application object runs yet (a print job without a window); nothing
+// otherwise.
+void StartQtGuiOffscreen();

@@ -63,7 +63,7 @@
 #include "platform/dc/page_output.h"
 #include "platform/print/printer.h"
 #include "platform/qt/dc/pdf_document.h"
-#include "platform/qt/dc/plugin_folders.h"
+#include "platform/qt/dc/quiet_startup.h"
 #include "platform/qt/dc/qt_dc.h"
 #include "platform/dc/recording.h"
 #include "platform/window/session.h"
@@ -799,6 +799,6 @@ class CupsPrinterService : public PrinterService {
 }  // namespace
 
 std::unique_ptr<PrinterService> QtCreateCupsPrinterService(const CupsPrinterOptions& options) {
-  ReopenQtPluginFolders();  // Qt Print Support finds CUPS through a plugin
+  StartQtGuiOffscreen();  // without a window, the job draws through Qt Gui alone
   return std::make_unique<CupsPrinterService>(options);
 }

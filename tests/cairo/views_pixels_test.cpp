@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The painters on real pixels, through the Qt backend: glyph fills, black and
+// The painters on real pixels, through the cairo backend: glyph fills, black and
 // white printing, the peace symbol's colours, the animation square.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -16,9 +14,9 @@
 #include "draw/views.h"
 #include "engine/oracle.h"
 #include "platform/dc/page_output.h"
-#include "platform/qt/dc/qt_dc.h"
+#include "platform/cairo/cairo_dc.h"
 #include "tests/draw_fixture.h"
-#include "tests/qt/pixels.h"
+#include "tests/cairo/pixels.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
 #include "tests/support/test_support.h"
@@ -28,7 +26,7 @@ namespace {
 using pixels::FirstColouredPixel;
 using pixels::IsGrey;
 using pixels::Render;
-using pixels::ToQRgb;
+using pixels::ToRgb32;
 
 using ViewPixelsTest = DrawTest;
 
@@ -37,16 +35,16 @@ using ViewPixelsTest = DrawTest;
 TEST_F(ViewPixelsTest, GlyphFillColourShowsInsideTheFrame) {
   const Color fills[] = {Rgb(10, 200, 30), Rgb(255, 255, 255), Rgb(255, 0, 0), Rgb(40, 40, 40)};
   for (Color fill : fills) {
-    QImage image = Render(200, 200, [&](Dc& dc) {
+    pixels::Image image = Render(200, 200, [&](Dc& dc) {
       DrawSealGlyph(dc, 0, 0, 100, 100, 12, fill);
       DrawSealGlyph(dc, 100, 100, 100, 100, 17, fill);
     });
-    EXPECT_EQ(image.pixel(50, 30), ToQRgb(fill));         // seal 12 at (5000, 3000)
-    EXPECT_EQ(image.pixel(15, 90), ToQRgb(fill));         // seal 12 at (1500, 9000)
-    EXPECT_EQ(image.pixel(100 + 50, 100 + 30), ToQRgb(fill));  // seal 17 at (5000, 3000)
+    EXPECT_EQ(image.pixel(50, 30), ToRgb32(fill));         // seal 12 at (5000, 3000)
+    EXPECT_EQ(image.pixel(15, 90), ToRgb32(fill));         // seal 12 at (1500, 9000)
+    EXPECT_EQ(image.pixel(100 + 50, 100 + 30), ToRgb32(fill));  // seal 17 at (5000, 3000)
     // The frame's border is black and outside it the image is untouched.
-    EXPECT_EQ(qGray(image.pixel(50, 1)), 0);
-    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));    // the rounded corner
+    EXPECT_EQ(pixels::Gray(image.pixel(50, 1)), 0);
+    EXPECT_EQ(image.pixel(0, 0), pixels::ARgb(255, 255, 255));    // the rounded corner
   }
 }
 
@@ -58,14 +56,14 @@ TEST_F(ViewPixelsTest, ViewsFillTheirGlyphsFromTheColourTable) {
   struct Case {
     int forPrinter;
     int16_t color;
-    QRgb fill;
+    pixels::Rgb32 fill;
   };
-  const Case cases[] = {{0, 0, qRgb(255, 255, 255)},
-                        {1, 1, qRgb(250, 230, 120)},
-                        {1, 0, qRgb(255, 255, 255)}};
+  const Case cases[] = {{0, 0, pixels::ARgb(255, 255, 255)},
+                        {1, 1, pixels::ARgb(250, 230, 120)},
+                        {1, 0, pixels::ARgb(255, 255, 255)}};
   for (const Case& c : cases) {
     AppSettings.Color = c.color;
-    QImage image = Render(320, 381, [&](Dc& dc) { PaintNormalView(dc, c.forPrinter, 0, 0, 320, 381); });
+    pixels::Image image = Render(320, 381, [&](Dc& dc) { PaintNormalView(dc, c.forPrinter, 0, 0, 320, 381); });
     // The seal glyph spans 35..165 x 105..235: (5000, 6000) of the box is
     // inside the face, clear of strokes; the guide glyph 205..285 x 155..235.
     EXPECT_EQ(image.pixel(35 + 65, 105 + 110), c.fill) << c.forPrinter << " " << c.color;
@@ -81,7 +79,7 @@ TEST_F(ViewPixelsTest, BlackAndWhitePagesHaveNoColourPixels) {
   SetCurrentDate(1, 1, 1995);
   for (int day = 0; day < 20; ++day) {
     for (PageRoutine page : {PageNormal, PageAdvanced, PageGlyphOnly, PageGalacticSignature}) {
-      QImage image = Render(425, 550, [&](Dc& dc) { page(dc); });
+      pixels::Image image = Render(425, 550, [&](Dc& dc) { page(dc); });
       ASSERT_EQ(FirstColouredPixel(image), "") << "seal " << CurrentMayan.seal;
     }
     StepDateForward();
@@ -109,10 +107,10 @@ TEST_F(ViewPixelsTest, BlackAndWhitePngPageHasNoColourPixels) {
   ASSERT_EQ(names.size(), 2u);
   ASSERT_TRUE(out->Finish(error)) << error;
   for (const std::string& name : names) {
-    QImage image(QString::fromStdString(name));
+    const pixels::Image image = pixels::Image::Load(name);
     ASSERT_FALSE(image.isNull()) << name;
     EXPECT_EQ(image.width(), 1275);
-    EXPECT_EQ(FirstColouredPixel(image.convertToFormat(QImage::Format_RGB32)), "") << name;
+    EXPECT_EQ(FirstColouredPixel(image), "") << name;
   }
 }
 
@@ -121,10 +119,10 @@ TEST_F(ViewPixelsTest, BlackAndWhitePngPageHasNoColourPixels) {
 TEST_F(ViewPixelsTest, PeaceSymbolIsRedAndWhiteInBothColourModes) {
   for (int16_t color : {int16_t(1), int16_t(0)}) {
     AppSettings.Color = color;
-    QImage image = Render(640, 800, [](Dc& dc) { PagePeaceSymbol(dc); });
+    pixels::Image image = Render(640, 800, [](Dc& dc) { PagePeaceSymbol(dc); });
     // The square frame is 640 wide, centred down by 80; scale 2.
     auto at = [&](int x, int y) { return image.pixel(2 * x, 80 + 2 * y); };
-    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+    const pixels::Rgb32 red = pixels::ARgb(255, 0, 0), white = pixels::ARgb(255, 255, 255);
     EXPECT_EQ(at(160, 20), red) << "the ring";
     EXPECT_EQ(at(20, 160), red) << "the ring";
     EXPECT_EQ(at(160, 60), white) << "inside the ring";
@@ -136,8 +134,8 @@ TEST_F(ViewPixelsTest, PeaceSymbolIsRedAndWhiteInBothColourModes) {
     int blends = 0;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
-        QRgb c = image.pixel(x, y);
-        ASSERT_TRUE(qRed(c) == 255 && qGreen(c) == qBlue(c)) << x << "," << y;
+        pixels::Rgb32 c = image.pixel(x, y);
+        ASSERT_TRUE(pixels::Red(c) == 255 && pixels::Green(c) == pixels::Blue(c)) << x << "," << y;
         if (c != red && c != white) ++blends;
       }
     EXPECT_GT(blends, 0);  // antialiased edges, not a fault
@@ -157,26 +155,26 @@ TEST_F(ViewPixelsTest, AnimationSquareGrowsFromWhiteToTheFullSymbol) {
       PaintAnimationFrame(dc, 0, int16_t(inset), int16_t(inset), size, size);
     });
   };
-  const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+  const pixels::Rgb32 red = pixels::ARgb(255, 0, 0), white = pixels::ARgb(255, 255, 255);
   {
-    QImage empty = frame(160);
+    pixels::Image empty = frame(160);
     // White to its corners; at most a dot at its centre (160, 180).
     for (int y = 20; y < 340; ++y)
       for (int x = 0; x < 320; ++x)
         if (std::abs(x - 160) > 3 || std::abs(y - 180) > 3) {
           ASSERT_EQ(empty.pixel(x, y), white) << x << "," << y;
         }
-    EXPECT_EQ(empty.pixel(160, 10), qRgb(0, 0, 0)) << "the window above the square";
-    EXPECT_EQ(empty.pixel(160, 360), qRgb(0, 0, 0)) << "the window below the square";
+    EXPECT_EQ(empty.pixel(160, 10), pixels::ARgb(0, 0, 0)) << "the window above the square";
+    EXPECT_EQ(empty.pixel(160, 360), pixels::ARgb(0, 0, 0)) << "the window below the square";
   }
   {
-    QImage half = frame(80);
+    pixels::Image half = frame(80);
     EXPECT_EQ(half.pixel(160, 20 + 90), red) << "the ring of the 160-wide symbol";
     EXPECT_EQ(half.pixel(160, 20 + 70), white) << "outside the outer disc";
     EXPECT_EQ(half.pixel(75, 20 + 160), white);
   }
   {
-    QImage full = frame(0);
+    pixels::Image full = frame(0);
     EXPECT_EQ(full.pixel(160, 20 + 2), red) << "the outer disc touches the top";
     EXPECT_EQ(full.pixel(2, 20 + 160), red) << "and the left side";
     EXPECT_EQ(full.pixel(317, 20 + 160), red) << "and the right side";

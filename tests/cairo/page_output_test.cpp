@@ -4,8 +4,6 @@
 // leave nothing behind and keep an old file whole.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QImageReader>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/dc/page_output.h"
+#include "tests/cairo/pixels.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -86,15 +85,15 @@ TEST(PageOutputPng, DefaultPageIsLetterAt300DpiOnWhite) {
   ASSERT_TRUE(WritePages(Options(path, PageOutputOptions::Format::Png), 1, error, &names)) << error;
   EXPECT_EQ(names, std::vector<std::string>{path});
   EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"out.png"});  // no leftovers
-  QImage image(QString::fromStdString(path));
+  const pixels::Image image = pixels::Image::Load(path);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.width(), 2550);
   EXPECT_EQ(image.height(), 3300);
-  EXPECT_EQ(image.dotsPerMeterX(), 11811);  // 300 dpi
-  EXPECT_EQ(image.dotsPerMeterY(), 11811);
-  EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
-  EXPECT_EQ(image.pixel(2545, 3295), qRgb(255, 255, 255));
-  EXPECT_EQ(image.pixel(1275, 1000), qRgb(255, 255, 0));  // inside the rectangle
+  EXPECT_EQ(pixels::PngDotsPerMeter(path).x, 11811u);  // 300 dpi
+  EXPECT_EQ(pixels::PngDotsPerMeter(path).y, 11811u);
+  EXPECT_EQ(image.pixel(5, 5), pixels::ARgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(2545, 3295), pixels::ARgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(1275, 1000), pixels::ARgb(255, 255, 0));  // inside the rectangle
   // Unix permissions as for any new file (not the private ones of a temporary file).
   const fs::perms perms = fs::status(path).permissions();
   EXPECT_NE(perms & fs::perms::others_read, fs::perms::none);
@@ -135,8 +134,9 @@ TEST(PageOutputPng, PaperOrientationAndResolutionSetThePageSize) {
     DeleteObject(black);
     ASSERT_TRUE(output->EndPage());
     ASSERT_TRUE(output->Finish(error)) << error;
-    QImage image(QString::fromStdString(options.path));
-    EXPECT_EQ(image.size(), QSize(w + 2 * c.marginPixels, h + 2 * c.marginPixels));
+    const pixels::Image image = pixels::Image::Load(options.path);
+    EXPECT_EQ(image.width(), w + 2 * c.marginPixels);
+    EXPECT_EQ(image.height(), h + 2 * c.marginPixels);
     const int m = c.marginPixels;
     EXPECT_EQ(image.pixel(m, m) & 0xFFFFFF, 0u);
     EXPECT_EQ(image.pixel(m + w - 1, m + h - 1) & 0xFFFFFF, 0u);
@@ -158,9 +158,46 @@ TEST(PageOutputPng, SeveralPagesAreNumberedFromOne) {
                                              dir.File("out-3.png")}));
   EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"out-1.png", "out-2.png", "out-3.png"}));
   for (const std::string& name : names) {
-    QImageReader reader(QString::fromStdString(name));
-    EXPECT_EQ(reader.size(), QSize(2550, 3300)) << name;
+    const pixels::Image image = pixels::Image::Load(name);
+    EXPECT_EQ(image.width(), 2550) << name;
+    EXPECT_EQ(image.height(), 3300) << name;
   }
+}
+
+// SVG pages are named as PNG pages are, each a drawing of the whole sheet
+// in points that the desktop's SVG library renders: the text as glyphs,
+// the yellow rectangle where the PNG page has it.
+TEST(PageOutputSvg, PagesAreNumberedAndDrawTheSheet) {
+  if (!test_support::HaveProgram("rsvg-convert")) GTEST_SKIP() << "no rsvg-convert";
+  TempDir dir;
+  std::string error;
+  std::vector<std::string> names;
+  ASSERT_TRUE(WritePages(Options(dir.File("out.svg"), PageOutputOptions::Format::Svg), 2, error,
+                         &names)) << error;
+  EXPECT_EQ(names, (std::vector<std::string>{dir.File("out-1.svg"), dir.File("out-2.svg")}));
+  EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"out-1.svg", "out-2.svg"}));
+  const std::string svg = test_support::ReadFile(dir.File("out-1.svg"));
+  EXPECT_NE(svg.find("width=\"612pt\" height=\"792pt\""), std::string::npos) << svg.substr(0, 300);
+  const std::string png = dir.File("rendered.png");
+  // At 100 dpi: the 300 dpi page's pixel (1275, 1000) is (425, 333).
+  auto r = RunCommand("rsvg-convert", {"-d", "100", "-p", "100", "-o", png, dir.File("out-2.svg")});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const pixels::Image image = pixels::Image::Load(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 850);
+  EXPECT_EQ(image.height(), 1100);
+  EXPECT_EQ(image.pixel(425, 333) & 0xFFFFFF, 0xFFFF00u);
+  // Text on the second page, near its corner: some dark pixels.
+  int dark = 0;
+  for (int y = 25; y < 25 + 1100 / 30 + 10; ++y)
+    for (int x = 25 + 80; x < 25 + 400; ++x) dark += pixels::Gray(image.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 100);
+
+  // The file's one page, under the name as given.
+  TempDir one;
+  ASSERT_TRUE(WritePages(Options(one.File("page.svg"), PageOutputOptions::Format::Svg), 1, error))
+      << error;
+  EXPECT_EQ(DirectoryNames(one.Path()), std::vector<std::string>{"page.svg"});
 }
 
 TEST(PageOutputPdf, VectorPagesWithEmbeddedFonts) {
@@ -184,11 +221,6 @@ TEST(PageOutputPdf, VectorPagesWithEmbeddedFonts) {
   ASSERT_TRUE(output->Finish(error)) << error;
   output.reset();
   EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"page.pdf"});
-
-  // Deflated at the fast level here too, where the program links the backend.
-  const std::vector<int> levels = test_support::FlateStreamLevels(test_support::ReadFile(path));
-  EXPECT_GE(levels.size(), 2u);
-  EXPECT_EQ(levels, std::vector<int>(levels.size(), 1));
 
   auto info = RunCommand("pdfinfo", {path});
   ASSERT_EQ(info.exitStatus, 0) << info.err;

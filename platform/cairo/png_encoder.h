@@ -4,7 +4,8 @@
 // more than the rest of a page, and a page's flat colours compress as well
 // with one fixed filter.
 #pragma once
-#include <QImage>
+#include <cairo.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -25,13 +26,15 @@ constexpr PngEncoding kPagePngEncoding{0, 3};
 // Where the encoder hands its bytes, in file order.
 using PngBytes = std::function<void(const char* data, std::size_t size)>;
 
-// Hands image's PNG file to write as it is made: 8-bit RGB for opaque images
-// (RGB32), RGBA for ones with alpha, the image's resolution as its pHYs.
-// False, with error filled, when libpng refuses; what was handed over by then
-// is no whole file.
-bool EncodePng(const QImage& image, const PngEncoding& encoding, const PngBytes& write,
+// Hands the PNG file of image (a cairo image surface, flushed) to write as it
+// is made: 8-bit RGB for an opaque image (CAIRO_FORMAT_RGB24), RGBA with
+// straight alpha for one with alpha (CAIRO_FORMAT_ARGB32), and dpi, when
+// above 0, as its pHYs. False, with error filled, when libpng refuses or
+// the image is of another format; what was handed over by then is no
+// whole file.
+bool EncodePng(cairo_surface_t* image, int dpi, const PngEncoding& encoding, const PngBytes& write,
                std::string& error);
 
 // The same, appended to out; out is as it was after a refusal.
-bool EncodePng(const QImage& image, const PngEncoding& encoding, std::vector<char>& out,
+bool EncodePng(cairo_surface_t* image, int dpi, const PngEncoding& encoding, std::vector<char>& out,
                std::string& error);

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The charts and the multi-day pages on real pixels, through the Qt backend:
+// The charts and the multi-day pages on real pixels, through the cairo backend:
 // square fills, glyph colours, and black and white pages without colour.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -12,8 +10,8 @@
 #include "charts/charts.h"
 #include "draw/frame.h"
 #include "engine/oracle.h"
-#include "platform/qt/dc/qt_dc.h"
-#include "tests/qt/pixels.h"
+#include "platform/cairo/cairo_dc.h"
+#include "tests/cairo/pixels.h"
 #include "tests/support/program_state.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
@@ -23,13 +21,13 @@ namespace {
 using pixels::FirstColouredPixel;
 using pixels::IsGrey;
 using pixels::Render;
-using pixels::ToQRgb;
+using pixels::ToRgb32;
 
 // The share (0..1) of the pixels of a box that have exactly the colour.
-double Share(const QImage& image, int left, int top, int width, int height, Color colour) {
+double Share(const pixels::Image& image, int left, int top, int width, int height, Color colour) {
   int hits = 0;
   for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) hits += image.pixel(x, y) == ToQRgb(colour);
+    for (int x = left; x < left + width; ++x) hits += image.pixel(x, y) == ToRgb32(colour);
   return double(hits) / (width * height);
 }
 
@@ -50,7 +48,7 @@ TEST_F(ChartPixels, BlackAndWhitePagesHaveNoColourPixels) {
                                PageCycles,  PageNextTwoWeeks, PageAdvanced3x3,      PageAdvanced5x3};
   for (PageRoutine page : pages)
     for (const auto& size : {std::pair{850, 1100}, std::pair{1100, 850}}) {
-      const QImage image = Render(size.first, size.second, [&](Dc& dc) { page(dc); });
+      const pixels::Image image = Render(size.first, size.second, [&](Dc& dc) { page(dc); });
       EXPECT_EQ(FirstColouredPixel(image), "") << size.first << " x " << size.second;
     }
 }
@@ -62,13 +60,13 @@ TEST_F(ChartPixels, TzolkinSquaresAndSealColumnInTheirColours) {
   AppSettings.PrintColors[0] = Rgb(200, 30, 30);
   AppSettings.PrintColors[2] = Rgb(30, 60, 220);
   AppSettings.PrintColors[3] = Rgb(240, 200, 20);
-  const QImage image = Render(1600, 2100, [](Dc& dc) { PageTzolkin(dc); });
+  const pixels::Image image = Render(1600, 2100, [](Dc& dc) { PageTzolkin(dc); });
   struct Square {
     int kin;
-    QRgb fill;
+    pixels::Rgb32 fill;
   };
-  for (const Square s : {Square{0, qRgb(0, 0, 0)}, Square{1, qRgb(255, 255, 255)},
-                         Square{120, qRgb(192, 192, 192)}, Square{259, qRgb(0, 0, 0)}}) {
+  for (const Square s : {Square{0, pixels::ARgb(0, 0, 0)}, Square{1, pixels::ARgb(255, 255, 255)},
+                         Square{120, pixels::ARgb(192, 192, 192)}, Square{259, pixels::ARgb(0, 0, 0)}}) {
     const int left = 500 + 80 * (s.kin / 20), top = 200 + 80 * (s.kin % 20);
     EXPECT_EQ(image.pixel(left + 6, top + 6), s.fill) << "kin index " << s.kin;
     EXPECT_EQ(image.pixel(left + 74, top + 74), s.fill) << "kin index " << s.kin;
@@ -85,7 +83,7 @@ TEST_F(ChartPixels, TzolkinSquaresAndSealColumnInTheirColours) {
 // settings' Print Colors never show.
 TEST_F(ChartPixels, WavespellGlyphsTakeTheFixedPrintColours) {
   for (int k = 0; k < 5; ++k) AppSettings.PrintColors[k] = Rgb(0, 128, 0);
-  const QImage image = Render(2100, 1600, [](Dc& dc) { PageWavespell(dc); });
+  const pixels::Image image = Render(2100, 1600, [](Dc& dc) { PageWavespell(dc); });
   struct Square {
     int kin;
     Color fill, glyph;
@@ -99,7 +97,7 @@ TEST_F(ChartPixels, WavespellGlyphsTakeTheFixedPrintColours) {
   };
   for (const Square& s : squares) {
     const int left = 470 + 80 * (s.kin / 13), top = 200 + 80 * (s.kin % 13);
-    EXPECT_EQ(image.pixel(left + 2, top + 40), ToQRgb(s.fill)) << "kin index " << s.kin;
+    EXPECT_EQ(image.pixel(left + 2, top + 40), ToRgb32(s.fill)) << "kin index " << s.kin;
     EXPECT_GT(Share(image, left + 4, top + 4, 72, 72, s.glyph), 0.3) << "kin index " << s.kin;
   }
   EXPECT_EQ(Share(image, 0, 0, 2100, 1600, Rgb(0, 128, 0)), 0.0);

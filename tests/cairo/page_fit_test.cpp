@@ -4,7 +4,6 @@
 // smaller than its pen comes out solid on a PNG page as it does on paper.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cmath>
 #include <memory>
 #include <regex>
@@ -17,6 +16,7 @@
 #include "print/print_to_file.h"
 #include "shell/settings.h"
 #include "tests/support/program_state.h"
+#include "tests/cairo/pixels.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -123,8 +123,7 @@ TEST_F(PageFitOutput, EarthDotsAreSolidOnAPngPage) {
   request.style = 3;
   std::string error, warning;
   ASSERT_TRUE(PrintToFile(request, error, warning)) << error;
-  const QImage image = QImage(QString::fromStdString(request.output.path))
-                           .convertToFormat(QImage::Format_RGB32);
+  const pixels::Image image = pixels::Image::Load(request.output.path);
   ASSERT_FALSE(image.isNull());
   // The page routine's square frame in the 800 x 1050 printable area, 25
   // pixels in from the sheet's corner; the glyph box 5/320 inside it.
@@ -137,8 +136,8 @@ TEST_F(PageFitOutput, EarthDotsAreSolidOnAPngPage) {
     SCOPED_TRACE(::testing::Message() << "dot " << k << " at (" << x << ", " << y << ")");
     for (int dx = -1; dx <= 1; ++dx) {
       for (int dy = -1; dy <= 1; ++dy) {
-        const QRgb c = image.pixel(x + dx, y + dy);
-        EXPECT_LT(qRed(c) + qGreen(c) + qBlue(c), 3 * 60)
+        const pixels::Rgb32 c = image.pixel(x + dx, y + dy);
+        EXPECT_LT(pixels::Red(c) + pixels::Green(c) + pixels::Blue(c), 3 * 60)
             << "not black at (" << x + dx << ", " << y + dy << "): #" << std::hex << c;
       }
     }

@@ -58,6 +58,10 @@ const std::vector<Writer>& Writers() {
        [](const fs::path& dir, std::string& error) {
          return PrintInto(dir / "p.png", PageOutputOptions::Format::Png, error);
        }},
+      {"SvgPages", {{"s-1.svg", "old page 1"}, {"s-2.svg", "old page 2"}},
+       [](const fs::path& dir, std::string& error) {
+         return PrintInto(dir / "s.svg", PageOutputOptions::Format::Svg, error);
+       }},
       {"Settings", {{"zentrik.ini", "[Viewing]\r\nPaintSelect=1\r\n"}},
        [](const fs::path& dir, std::string& error) {
          return WriteProfileString((dir / "zentrik.ini").string(), "Viewing", "PaintSelect", "2",
@@ -121,14 +125,21 @@ std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   return files;
 }
 
-// The files with a PDF's creation moment (the clock's second) blanked, so that
-// two writes can be compared byte for byte.
+// The files with a PDF's creation moment (the clock's second) and an SVG
+// page's surface number (cairo counts the surfaces a process makes) blanked,
+// so that two writes can be compared byte for byte.
 std::map<std::string, std::string> ComparableFilesIn(const fs::path& dir) {
   std::map<std::string, std::string> files = FilesIn(dir);
-  static const std::string key = "/CreationDate (D:";
-  for (auto& [name, bytes] : files)
-    if (const std::size_t at = bytes.find(key); at != std::string::npos)
-      for (std::size_t i = at + key.size(); i < bytes.size() && bytes[i] != ')'; ++i) bytes[i] = '0';
+  for (auto& [name, bytes] : files) {
+    for (const std::string key : {"/CreationDate (D:", "id=\"surface"}) {
+      for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        const std::size_t from = at + key.size();
+        std::size_t to = from;
+        while (to < bytes.size() && bytes[to] != ')' && bytes[to] != '"') ++to;
+        bytes.erase(from, to - from);
+      }
+    }
+  }
   return files;
 }
 
@@ -189,21 +200,29 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Failures after the first page of several: the earlier pages are written
-// but none is put in place, so every old page stays.
-TEST(WriteFaultsPng, AFailureAtALaterPageKeepsEveryOldPage) {
+// but none is put in place, so every old page stays; one message names the
+// page's file and the cause.
+TEST(WriteFaultsPageFiles, AFailureAtALaterPageKeepsEveryOldPage) {
   CurrentDate = {7, 26, 1995};
   BuildOracleText();
-  const std::map<std::string, std::string> old = {{"p-1.png", "old 1"}, {"p-2.png", "old 2"}};
-  for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Fsync}) {
-    TempDir dir;
-    for (const auto& [name, bytes] : old) test_support::WriteFile(dir.Path() / name, bytes);
-    std::string error;
-    // The open of the second page's file follows the probe's and the first page's.
-    FileFaultPlan plan({{call, call == FileCall::Open ? 3 : 2, ENOSPC}});
-    EXPECT_FALSE(PrintInto(dir.Path() / "p.png", PageOutputOptions::Format::Png, error));
-    EXPECT_EQ(plan.Hits(), 1) << int(call);
-    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
-    EXPECT_EQ(FilesIn(dir.Path()), old) << int(call);
+  for (const auto& [format, extension] :
+       {std::pair{PageOutputOptions::Format::Png, "png"}, std::pair{PageOutputOptions::Format::Svg, "svg"}}) {
+    const std::string ext = extension;
+    const std::map<std::string, std::string> old = {{"p-1." + ext, "old 1"}, {"p-2." + ext, "old 2"}};
+    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Fsync}) {
+      SCOPED_TRACE(ext + " call " + std::to_string(int(call)));
+      TempDir dir;
+      for (const auto& [name, bytes] : old) test_support::WriteFile(dir.Path() / name, bytes);
+      std::string error;
+      // The open of the second page's file follows the probe's and the first page's.
+      FileFaultPlan plan({{call, call == FileCall::Open ? 3 : 2, ENOSPC}});
+      EXPECT_FALSE(PrintInto(dir.Path() / ("p." + ext), format, error));
+      EXPECT_EQ(plan.Hits(), 1);
+      EXPECT_EQ(error.rfind("cannot write \"", 0), 0u) << error;
+      EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+      EXPECT_EQ(error.find("No space left on device"), error.rfind("No space left on device")) << error;
+      EXPECT_EQ(FilesIn(dir.Path()), old);
+    }
   }
 }
 
