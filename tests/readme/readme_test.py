@@ -158,6 +158,14 @@ class Examples(unittest.TestCase):
     def check_week_png(self, r):
         self.assertEqual(png_size(self.path("week.png")), (2550, 3300))
 
+    def check_week_svg(self, r):
+        # A letter page in points that librsvg reads, with the week's title.
+        with open(self.path("week.svg"), encoding="utf-8") as f:
+            self.assertRegex(f.read(2000), r'<svg[^>]* width="612pt" height="792pt"')
+        png = self.path("week-svg.png")
+        subprocess.run(["rsvg-convert", "-o", png, self.path("week.svg")], check=True, timeout=60)
+        self.assertEqual(png_size(png), (816, 1056))
+
     def check_print(self, r):
         jobs = []
         for _ in range(100):
@@ -202,6 +210,7 @@ class Examples(unittest.TestCase):
         (r"build/zentrik-console 7/26/1995$", check_console),
         (r"build/zentrik --print-to page\.pdf ", check_page_pdf),
         (r"build/zentrik --print-to week\.png ", check_week_png),
+        (r"build/zentrik --print-to week\.svg ", check_week_svg),
         (r"build/zentrik --print --style 10 --copies 2 ", check_print),
         (r"cat > dates\.lst <<", check_list),
         (r"build/zentrik --ics zentrik-2027\.ics ", check_ics),
