@@ -2,15 +2,16 @@
 // The Qt window backend: every call of platform/window/window.h over Qt Widgets.
 //
 // Implements: the application object, the one main window (a frame with the
-// menu bar above a client widget painted from a back buffer at the screen's
-// device pixel ratio), our message queue fed from Qt's events (keys, clicks,
-// moves, close; Size and Paint are delivered at once, as sent messages),
-// waiting without using the processor, modal dialogs in nested loops and
-// modeless ones, every dialog item call, message boxes, the window icon at
-// every size from the icon painter, cursors, the beep, the session's end
-// (the desktop's logout request, and SIGTERM/SIGHUP through the session
-// pipe; it ends the message boxes and dialogs too), raising the window,
-// watching descriptors for the program.
+// menu bar above a client widget whose picture the window procedure paints
+// through a CairoDc into a cairo image surface at the screen's device pixel
+// ratio, shown in one copy), our message queue fed from Qt's events (keys,
+// clicks, moves, close; Size and Paint are delivered at once, as sent
+// messages), waiting without using the processor, modal dialogs in nested
+// loops and modeless ones, every dialog item call, message boxes, the window
+// icon at every size from the icon painter (drawn by cairo as well),
+// cursors, the beep, the session's end (the desktop's logout request, and
+// SIGTERM/SIGHUP through the session pipe; it ends the message boxes and
+// dialogs too), raising the window, watching descriptors for the program.
 // Does not implement: more than one top-level window of a class, child
 // windows other than dialog items, list box notifications, menus other than
 // a menu bar of drop-down menus, keys other than those of the Key enum
@@ -60,10 +61,11 @@
 #include <memory>
 #include <vector>
 
+#include <cairo.h>
+
 #include "engine/charset.h"
+#include "platform/cairo/cairo_dc.h"
 #include "platform/dc/app.h"
-#include "platform/qt/dc/qt_dc.h"
-#include "platform/qt/dc/quiet_startup.h"
 #include "platform/window/dialog_items.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/session.h"
@@ -82,6 +84,14 @@ QFont InterfaceFace(QFont font) {
 }
 
 class QtWindowBackend;
+
+// Text in code page 1252 as a QString.
+QString Cp1252ToQString(std::string_view text) {
+  QString out;
+  out.reserve(qsizetype(text.size()));
+  for (unsigned char byte : text) out += QChar(char16_t(Cp1252ToCodePoint(byte)));
+  return out;
+}
 
 // Unicode back to code page 1252 for the program (characters it cannot
 // hold become '?').
@@ -110,6 +120,64 @@ struct Record {
   LParam result = 0;
 };
 
+// cairo's image formats are Qt's, pixel for pixel: a native-endian 32-bit
+// word per pixel, 0xAARRGGBB, alpha premultiplied; RGB24's unused top byte,
+// which cairo's pixman writes as 0xFF, is RGB32's opaque alpha. So Qt draws
+// a surface's pixels as they are, without converting them.
+constexpr QImage::Format QtFormatOf(cairo_format_t format) {
+  return format == CAIRO_FORMAT_ARGB32 ? QImage::Format_ARGB32_Premultiplied
+                                       : QImage::Format_RGB32;
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// A cairo image surface of pixels at pixelRatio pixels per device unit (its
+// device scale), and the QImage over its own pixels at the same ratio: no
+// copy, and the image holds a reference to the surface, so it may outlive
+// this value. Both null when the surface cannot be made (no memory).
+struct Picture {
+  Surface surface;
+  QImage image;
+};
+Picture NewPicture(cairo_format_t format, QSize pixels, qreal pixelRatio) {
+  pixels = pixels.expandedTo(QSize(1, 1));
+  Surface surface(cairo_image_surface_create(format, pixels.width(), pixels.height()));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  cairo_surface_set_device_scale(surface.get(), pixelRatio, pixelRatio);
+  QImage image(cairo_image_surface_get_data(surface.get()), pixels.width(), pixels.height(),
+               cairo_image_surface_get_stride(surface.get()), QtFormatOf(format),
+               [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); },
+               cairo_surface_reference(surface.get()));
+  image.setDevicePixelRatio(pixelRatio);
+  return {std::move(surface), std::move(image)};
+}
+
+// Runs paint with a CairoDc of width x height device units on picture's
+// surface; its image shows the result afterwards.
+template <typename Paint>
+void PaintPicture(const Picture& picture, int width, int height, Paint paint) {
+  cairo_t* cr = cairo_create(picture.surface.get());
+  {
+    CairoDc dc(cr, width, height);
+    paint(static_cast<Dc&>(dc));
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(picture.surface.get());
+}
+
+// The icon painter's size x size picture at pixelRatio, on a transparent
+// surface as the icon files are.
+QImage IconImage(IconPainter painter, int size, qreal pixelRatio) {
+  const Picture picture =
+      NewPicture(CAIRO_FORMAT_ARGB32, (QSizeF(size, size) * pixelRatio).toSize(), pixelRatio);
+  if (picture.image.isNull()) return {};
+  PaintPicture(picture, size, size, [&](Dc& dc) { painter(dc, 0, 0, int16_t(size)); });
+  return picture.image;
+}
+
 class ClientWidget;
 
 class FrameWidget : public QWidget {
@@ -129,12 +197,14 @@ class ClientWidget : public QWidget {
  public:
   ClientWidget(QtWindowBackend& backend, Hwnd handle, QWidget* parent)
       : QWidget(parent), backend_(backend), handle_(handle) {
-    setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
   }
-  QImage buffer;        // the client area at the device pixel ratio
-  bool invalid = true;  // the buffer needs the window procedure's paint
+  // The client area at the device pixel ratio, as the window procedure
+  // last painted it; kept between paints, so an exposure only shows it.
+  Picture picture;
+  bool invalid = true;  // the picture needs the window procedure's paint
   bool erase = true;
   Color background = 0xFFFFFF;
   QString accessibleText;  // what the accessible object's text interface reads
@@ -287,10 +357,8 @@ class IconWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (painter_ == nullptr) return;
-    QPainter p(this);
-    QtDc dc(p, width(), height());
-    const int size = std::min(width(), height());
-    painter_(dc, 0, 0, int16_t(size));
+    const QImage icon = IconImage(painter_, std::min(width(), height()), devicePixelRatioF());
+    QPainter(this).drawImage(QPoint(0, 0), icon);
   }
 
  private:
@@ -342,16 +410,22 @@ class QtWindowBackend : public WindowBackend {
   void Paint(Hwnd window, ClientWidget& client) {
     const qreal dpr = client.devicePixelRatioF();
     const QSize pixels = (QSizeF(client.size()) * dpr).toSize();
-    if (client.buffer.size() != pixels || client.buffer.devicePixelRatioF() != dpr) {
-      client.buffer = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-      client.buffer.setDevicePixelRatio(dpr);
+    const QImage& shown = client.picture.image;
+    if (shown.isNull() || shown.size() != pixels.expandedTo(QSize(1, 1)) ||
+        shown.devicePixelRatio() != dpr) {
+      client.picture = {};  // the old pixels go before the new ones are made
+      client.picture = NewPicture(CAIRO_FORMAT_RGB24, pixels, dpr);
       client.invalid = client.erase = true;
     }
+    if (client.picture.image.isNull()) return;
     if (client.invalid) {
       client.invalid = false;
       if (client.erase) {
-        client.buffer.fill(QColor(RedOf(client.background), GreenOf(client.background),
-                                  BlueOf(client.background)));
+        cairo_t* cr = cairo_create(client.picture.surface.get());
+        cairo_set_source_rgb(cr, RedOf(client.background) / 255.0,
+                             GreenOf(client.background) / 255.0, BlueOf(client.background) / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
         client.erase = false;
       }
       painting_ = window;
@@ -409,14 +483,7 @@ class QtWindowBackend : public WindowBackend {
     const IconPainter painter = registry_.FindIcon(name);
     if (painter == nullptr) return icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-      QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::white);
-      {
-        QPainter p(&image);
-        QtDc dc(p, size, size);
-        painter(dc, 0, 0, int16_t(size));
-      }
-      icon.addPixmap(QPixmap::fromImage(image));
+      icon.addPixmap(QPixmap::fromImage(IconImage(painter, size, 1)));
     }
     return icon;
   }
@@ -626,20 +693,18 @@ class QtWindowBackend : public WindowBackend {
     ClientWidget* c = Client(window);
     if (c == nullptr || painting_ != window) {
       // Outside a paint: a throw-away context, so a stray call draws nowhere.
-      scratch_ = QImage(1, 1, QImage::Format_RGB32);
-      painter_ = std::make_unique<QPainter>(&scratch_);
-      dc_ = std::make_unique<QtDc>(*painter_, 1, 1);
-      return *dc_;
+      return Begin(scratch_.surface.get(), 1, 1);
     }
-    painter_ = std::make_unique<QPainter>(&c->buffer);
-    dc_ = std::make_unique<QtDc>(*painter_, c->width(), c->height());
-    return *dc_;
+    return Begin(c->picture.surface.get(), c->width(), c->height());
   }
 
   void EndPaint(Hwnd) override {
     dc_.reset();
-    if (painter_) painter_->end();
-    painter_.reset();
+    if (cr_ != nullptr) {
+      cairo_surface_flush(cairo_get_target(cr_));
+      cairo_destroy(cr_);
+    }
+    cr_ = nullptr;
   }
 
   bool PostMessage(Hwnd window, Msg message, WParam wParam, LParam lParam) override {
@@ -1117,9 +1182,17 @@ class QtWindowBackend : public WindowBackend {
   std::vector<std::unique_ptr<QSocketNotifier>> watches_;  // WatchReadable
   std::vector<QPointer<QMessageBox>> boxes_;                // message boxes open
   bool sessionEnded_ = false;
-  QImage scratch_;
-  std::unique_ptr<QPainter> painter_;
-  std::unique_ptr<QtDc> dc_;
+  // The context of BeginPaint..EndPaint, on the client's picture (or on
+  // scratch_ outside a paint).
+  Dc& Begin(cairo_surface_t* surface, int width, int height) {
+    EndPaint(0);
+    cr_ = cairo_create(surface);
+    dc_ = std::make_unique<CairoDc>(cr_, width, height);
+    return *dc_;
+  }
+  Picture scratch_ = NewPicture(CAIRO_FORMAT_RGB24, QSize(1, 1), 1);
+  cairo_t* cr_ = nullptr;
+  std::unique_ptr<CairoDc> dc_;
 };
 
 void FrameWidget::closeEvent(QCloseEvent* event) {
@@ -1134,7 +1207,11 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
 void ClientWidget::paintEvent(QPaintEvent*) {
   backend_.Paint(handle_, *this);
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), buffer);
+  if (picture.image.isNull()) {  // no memory for it: the background alone
+    p.fillRect(rect(), QColor(RedOf(background), GreenOf(background), BlueOf(background)));
+  } else {
+    p.drawImage(QPoint(0, 0), picture.image);
+  }
   backend_.FirstFrameShown();
 }
 
@@ -1260,6 +1337,14 @@ void EndHoldingStartUpMessages(bool windowOpens) {
   }
 }
 
+// The argument list of Qt's application object: the program's name alone
+// (argv[0], or "zentrik"), so that none of the program's own arguments (a
+// date after "--") is read as a Qt option. It lives as long as the process,
+// as Qt keeps references to it.
+int qtArgc = 1;
+char fallbackName[] = "zentrik";
+char* qtArgv[2] = {fallbackName, nullptr};
+
 }  // namespace
 
 std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
@@ -1275,9 +1360,9 @@ std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   if (waylandAsked) chosen = false;
   const QByteArray previous = chosen ? QByteArray() : qgetenv("QT_QPA_PLATFORM");
   if (!chosen) qputenv("QT_QPA_PLATFORM", SessionPlatforms(waylandAsked || Set("WAYLAND_DISPLAY")));
-  const QtArguments qt = ProgramNameOnly(argc, argv);
+  if (argc > 0 && argv != nullptr && argv[0] != nullptr) qtArgv[0] = argv[0];
   HoldStartUpMessages();
-  auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
+  auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
   if (!chosen && previous.isEmpty()) qunsetenv("QT_QPA_PLATFORM");
   else if (!chosen) qputenv("QT_QPA_PLATFORM", previous);
   const bool noWindowSystem = !chosen && QGuiApplication::platformName() == QLatin1String("offscreen");
