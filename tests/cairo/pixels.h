@@ -93,9 +93,13 @@ inline DotsPerMeter PngDotsPerMeter(const std::string& path) {
   return {};
 }
 
-// What paint draws on a white image of w x h at dpi.
-inline Image Render(int w, int h, const std::function<void(Dc&)>& paint, int dpi = 96) {
-  Image image = Image::Filled(w, h, ARgb(255, 255, 255));
+// What paint draws on a white image of w x h device units at dpi, with
+// pixelRatio pixels per unit (the surface's device scale, as a window's at
+// 2x): an image of w x h times pixelRatio pixels.
+inline Image Render(int w, int h, const std::function<void(Dc&)>& paint, int dpi = 96,
+                    int pixelRatio = 1) {
+  Image image = Image::Filled(w * pixelRatio, h * pixelRatio, ARgb(255, 255, 255));
+  cairo_surface_set_device_scale(image.surface(), pixelRatio, pixelRatio);
   cairo_t* cr = cairo_create(image.surface());
   {
     CairoDc dc(cr, w, h, GPoint{}, dpi);

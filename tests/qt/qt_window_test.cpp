@@ -2,13 +2,15 @@
 // The Qt window backend in-process, on the off-screen platform: dialogs
 // built from the program's templates and every item call on them, modal
 // loops with the owner disabled, Escape and the close box asking the
-// procedure, the message box, painting and the waits of the loop.
+// procedure, the message box, painting and the waits of the loop, and the
+// client area's picture against the cairo image surface of the same painter.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,13 +18,20 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "charts/charts.h"
+#include "draw/views.h"
+#include "engine/oracle.h"
 #include "platform/window/window_backend.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
 #include "shell/main_window.h"
+#include "tests/cairo/pixels.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -35,13 +44,17 @@ struct Seen {
   bool ownerEnabledInside = true;
   Hwnd owner = 0;
   std::function<void(Hwnd)> onInit;
+  // What the window procedure paints over the whole client area; empty: a
+  // 10 x 10 rectangle.
+  std::function<void(Dc&, int16_t width, int16_t height)> picture;
 };
 Seen seen;
 
 LParam TestWindowProc(Hwnd window, Msg message, WParam wParam, LParam lParam) {
   if (message == Msg::Paint) {
     Dc& dc = BeginPaint(window);
-    dc.Rectangle(0, 0, 10, 10);
+    if (seen.picture) seen.picture(dc, int16_t(dc.DeviceWidth()), int16_t(dc.DeviceHeight()));
+    else dc.Rectangle(0, 0, 10, 10);
     EndPaint(window);
     ++seen.paints;
     return 1;
@@ -306,6 +319,84 @@ TEST_F(QtWindowTest, ShowMessageIsCaptionedAndOwnedByTheMainWindow) {
   EXPECT_EQ(title, QStringLiteral("Zoroz Idizuzivur"));
   EXPECT_EQ(text, QStringLiteral("Program is already running."));
   EXPECT_EQ(ModalDepth(), 0);
+}
+
+// The client widget of the test window: the one widget of its frame's
+// layout (the menu bar is the layout's menu bar, not one of its items).
+QWidget* TestClientWidget() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == QStringLiteral("Test window") && w->layout() &&
+        w->layout()->count() == 1)
+      return w->layout()->itemAt(0)->widget();
+  return nullptr;
+}
+
+// The first pixel where two pictures of the same size differ, as text, and
+// how many do; empty when none.
+std::string FirstDifference(const QImage& shown, const pixels::Image& page) {
+  int count = 0;
+  std::string first;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb a = shown.pixel(x, y) & 0xFFFFFF;
+      const pixels::Rgb32 b = page.pixel(x, y) & 0xFFFFFF;
+      if (a == b) continue;
+      if (count++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(%d, %d) is #%06X in the window, #%06X on the surface",
+                      x, y, unsigned(a), unsigned(b));
+        first = text;
+      }
+    }
+  return count == 0 ? first : first + " (" + std::to_string(count) + " pixels differ)";
+}
+
+// One renderer for screen and paper: the window's client area shows, pixel
+// for pixel, what the same painter draws on a cairo image surface of the
+// client's size at the window's pixel ratio (as the PNG pages are drawn),
+// whatever the view, the colours and the glyph-only switch. This test binary
+// runs at 1x and again under QT_SCALE_FACTOR=2 (tests/CMakeLists.txt).
+TEST_F(QtWindowTest, TheClientAreaIsTheImageSurfacesPicture) {
+  const char* factor = std::getenv("QT_SCALE_FACTOR");
+  const int ratio = factor != nullptr && factor[0] != '\0' ? std::atoi(factor) : 1;
+  test_support::ProgramStateGuard guard;
+  using View = int (*)(const Day&, Dc&, int, int16_t, int16_t, int16_t, int16_t);
+  struct Case {
+    const char* name;
+    View view;
+    GregorianDate date;
+    bool glyphOnly;
+  };
+  const Case cases[] = {
+      {"normal", PaintNormalViewOf, {7, 26, 1995}, false},
+      {"normal, a red seal", PaintNormalViewOf, {8, 22, 1995}, false},
+      {"glyphs only", PaintNormalViewOf, {8, 22, 1995}, true},
+      {"advanced", PaintAdvancedViewOf, {12, 21, 2012}, false},
+      {"thirteen moons", PaintMoonPageOf, {2, 29, 2000}, false},
+  };
+  QWidget* client = TestClientWidget();
+  ASSERT_NE(client, nullptr);
+  ASSERT_EQ(client->devicePixelRatioF(), ratio);
+  const Rect area = GetClientRect(main);
+  bool coloured = false;
+  for (const Case& c : cases) {
+    GlyphOnlyView = c.glyphOnly;
+    const Day day = MakeDay(c.date);
+    auto paint = [&](Dc& dc, int16_t w, int16_t h) { c.view(day, dc, 0, 0, 0, w, h); };
+    seen.picture = paint;
+    InvalidateRect(main, true);
+    UpdateWindow(main);
+    const QImage shown = client->grab().toImage();
+    const pixels::Image page = pixels::Render(
+        Width(area), Height(area),
+        [&](Dc& dc) { paint(dc, int16_t(Width(area)), int16_t(Height(area))); }, 96, ratio);
+    ASSERT_EQ(shown.width(), page.width()) << c.name;
+    ASSERT_EQ(shown.height(), page.height()) << c.name;
+    EXPECT_EQ(FirstDifference(shown, page), "") << c.name << " at " << ratio << "x";
+    coloured = coloured || !pixels::FirstColouredPixel(page).empty();
+  }
+  seen.picture = nullptr;
+  EXPECT_TRUE(coloured);  // so that the channels' order is seen too
 }
 
 // A later start brings the window forward: out of the task bar in the
