@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A key press to the repainted frame in the real window: PageDown steps the
 // date, the text is rebuilt and the whole client area (1280 x 1524) is
-// painted into the back buffer and shown. Needs a display (bench/window.sh
+// painted through cairo into its image surface and shown. Needs a display (bench/window.sh
 // starts one).
 #include <benchmark/benchmark.h>
 
