@@ -160,7 +160,10 @@ class PrintFromTheWindow(WindowTestCase):
         self.settle(w)
         shown = libraries(p)
         self.assertTrue(has(shown, "libQt6Widgets.so"), sorted(shown))
-        for prefix in ("libQt6PrintSupport.so", "libcups.so", "zentrik-qt-print.so"):
+        # The window draws with cairo: the QPainter drawing library comes
+        # with the print module, if at all.
+        self.assertTrue(has(shown, "libcairo.so"), sorted(shown))
+        for prefix in ("libQt6PrintSupport.so", "libcups.so", "zentrik-qt-print.so", "zentrik-qt-dc.so"):
             self.assertFalse(has(shown, prefix), prefix + " is loaded before any job")
         self.key(w, "alt+f")
         time.sleep(0.3)
