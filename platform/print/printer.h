@@ -2,8 +2,8 @@
 // Printers: the system's print destinations, a printer device context with
 // the job escapes (SETABORTPROC, STARTDOC, NEWFRAME, ENDDOC), and the
 // system print dialog. Every call goes to the printer service in use
-// (PrinterService): the CUPS one over Qt's printing support for the real
-// program (platform/qt/print/cups_printer.cpp), the headless one
+// (PrinterService): the CUPS one for the real program
+// (platform/cups/cups_printer.cpp), the headless one
 // (platform/print/headless_printer.h) for tests.
 #pragma once
 #include <memory>
@@ -87,7 +87,8 @@ class PrinterService {
   // a missing driver opens nothing). nullptr when it cannot be opened.
   virtual std::unique_ptr<PrinterDc> CreatePrinterDC(const char* driver, const char* device,
                                                      const char* port) = 0;
-  // The system print dialog: the user picks a destination (or a PDF file).
+  // The system print dialog (platform/print/print_dialog.h): the user picks
+  // a destination (or a PDF file), its paper, orientation and colour.
   // nullptr when the user cancelled or no dialog can be shown.
   virtual std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) = 0;
   // Why the last call found or opened nothing, in words (for a command
@@ -124,10 +125,10 @@ class NamedPrinterService : public PrinterService {
 };
 
 struct CupsPrinterOptions {
-  bool dialog = true;  // whether PrintDialog may open a window
+  bool dialog = true;  // whether PrintDialog may open the installed dialog
   int dpi = 300;       // device units per inch; lowered when a page would
                        // leave signed 16-bit units
 };
-// The service over the CUPS server (CUPS_SERVER, the user's lpoptions) and
-// Qt's printing support (platform/qt/).
+// The service over the CUPS server (CUPS_SERVER, the user's lpoptions),
+// drawing its documents with cairo (platform/cups/).
 std::unique_ptr<PrinterService> CreateCupsPrinterService(const CupsPrinterOptions& options);

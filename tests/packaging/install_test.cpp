@@ -157,10 +157,10 @@ TEST_F(Installed, EverythingLandsUnderThePrefixAndTheProgramsRunFromThere) {
   EXPECT_NE(report.out.find("1995"), std::string::npos) << report.out;
 }
 
-// zentrik loads its Qt modules from their installed folder, found from the
-// program's own file: a page file is written by the installed program alone.
+// zentrik loads its Qt window module from its installed folder, found from
+// the program's own file: a page file is written by the installed program alone.
 TEST_F(Installed, TheProgramLoadsItsModulesFromTheirInstalledFolder) {
-  for (const char* module : {"zentrik-qt-dc.so", "zentrik-qt-window.so", "zentrik-qt-print.so"}) {
+  for (const char* module : {"zentrik-qt-window.so"}) {
     EXPECT_TRUE(fs::is_regular_file(Root() / "usr" / ZENTRIK_MODULE_INSTALL_DIR / module)) << module;
   }
   TempDir out;

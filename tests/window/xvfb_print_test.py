@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """File > Print in the real window on a private X server, on a CUPS server
-of the test's own (zentrik_test_cups_server): the job, the abort dialog and
+of the test's own (zentrik_test_cups_server): the job (a cairo PDF), the abort dialog and
 its Cancel during a long job, the system print dialog where there is no
 default printer, and a print server that takes connections and answers
 nothing (stopped with SIGSTOP): the window's wait, its message and the
@@ -142,36 +142,8 @@ class PrintFromTheWindow(WindowTestCase):
         info = pdf_info(server.document(jobs[0]))
         self.assertEqual(info.get("Title"), "Zentrik Calendar")
         self.assertEqual(info.get("Pages"), "1")
+        self.assertTrue(info.get("Producer", "").startswith("cairo"), info)
         # The window takes keys again: Escape ends the program.
-        self.key(w, "Escape")
-        self.assertEqual(self.wait_exit(p), 0)
-
-    def test_print_support_is_loaded_when_the_first_job_starts(self):
-        def libraries(p):
-            with open("/proc/%d/maps" % p.pid) as maps:
-                return {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
-
-        def has(names, prefix):
-            return any(n.startswith(prefix) for n in names)
-
-        server = self.serve("Office")
-        p = self.start("7/26/1995", CUPS_SERVER=server.socket)
-        w = self.find_window(TITLE)
-        self.settle(w)
-        shown = libraries(p)
-        self.assertTrue(has(shown, "libQt6Widgets.so"), sorted(shown))
-        # The window draws with cairo: the QPainter drawing library comes
-        # with the print module, if at all.
-        self.assertTrue(has(shown, "libcairo.so"), sorted(shown))
-        for prefix in ("libQt6PrintSupport.so", "libcups.so", "zentrik-qt-print.so", "zentrik-qt-dc.so"):
-            self.assertFalse(has(shown, prefix), prefix + " is loaded before any job")
-        self.key(w, "alt+f")
-        time.sleep(0.3)
-        self.x("xdotool", "key", "p")
-        self.wait_for(lambda: server.jobs("completed"), what="a completed job")
-        printed = libraries(p)
-        for prefix in ("libQt6PrintSupport.so", "libcups.so", "zentrik-qt-print.so"):
-            self.assertTrue(has(printed, prefix), prefix + " is not loaded after the job")
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
@@ -238,6 +210,7 @@ class PrintFromTheWindow(WindowTestCase):
         info = pdf_info(pdf)
         self.assertEqual(info.get("Title"), "Zentrik Calendar")
         self.assertEqual(info.get("Pages"), "1")
+        self.assertTrue(info.get("Producer", "").startswith("cairo"), info)
         self.assertEqual(server.jobs(), [])  # nothing went to the printer
         # A file has no hardware margins: its page keeps the quarter inch of
         # a page written by --print-to on the same paper, where the longest

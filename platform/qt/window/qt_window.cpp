@@ -66,6 +66,7 @@
 #include "engine/charset.h"
 #include "platform/cairo/cairo_dc.h"
 #include "platform/dc/app.h"
+#include "platform/qt/window/print_dialog.h"
 #include "platform/window/dialog_items.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/session.h"
@@ -1373,5 +1374,6 @@ std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
   app->setQuitOnLastWindowClosed(false);
   QApplication::setFont(InterfaceFace(QApplication::font()));
   QApplication::setStyle(new InterfaceStyle);
+  InstallQtPrintDialog();  // File > Print's system dialog, while the window runs
   return std::make_unique<QtWindowBackend>(std::move(app));
 }

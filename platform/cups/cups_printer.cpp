@@ -1,30 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The printer service over CUPS and Qt's printing support.
+// The printer service over CUPS.
 //
 // Implements: the default destination as a profile entry (libcups, so
 // CUPS_SERVER, lpoptions and LPDEST/PRINTER count as for every CUPS
-// client); opening a destination with its page size and printable area (Qt's
-// printer information, at a resolution that keeps a page within signed
-// 16-bit units); the job escapes: STARTDOC creates the job at the server,
-// pages are drawn into a PDF spooled to a temporary file, ENDDOC sends it as
-// the job's one document, and a job abandoned before that is cancelled at
-// the server, and one this process leaves by a kill or a crash is cancelled by
-// the job's keeper (a child process that waits for this one to end); the
-// job's state is checked at every page, so a job cancelled from outside or a
-// printer removed stops the job; every request on a connection of its own
-// whose waits end after kAnswerMs without an answer ("the print server does
-// not answer"), run off the calling thread while the application's events are
-// processed, so the windows paint and take input meanwhile, and cut at once
-// when the session ends (SIGTERM, SIGHUP, SIGINT), so the program ends
-// promptly and leaves its job to the keeper; the system print dialog
-// (QPrintDialog, which offers a PDF file too) when a QApplication runs on a
-// display, its file choice written through an OutputFile (the old file or
-// a whole new one; a target that is no regular file refused), never opened
-// when the server did not answer the last request (Qt's own requests would
-// wait on it far longer).
-// Does not implement: copies, collation, duplex or colour options of the
-// printer (the program prints its own copies), the abort procedure while
-// the document is sent (it is sent whole or not at all), printing to a file
+// client); opening a destination with its default paper and printable area
+// as the server gives them (the media and its margins, cupsCopyDestInfo and
+// cupsGetDestMediaDefault; US Letter when it tells nothing), at a resolution
+// that keeps a page within signed 16-bit units; the job escapes: STARTDOC
+// creates the job at the server with its media, orientation and (from the
+// dialog) colour, pages are drawn through CairoDc into one PDF
+// (platform/cairo/pdf_document.h) spooled to an unnamed temporary file,
+// ENDDOC sends it as the job's one document, and a job abandoned before that
+// is cancelled at the server, and one this process leaves by a kill or a
+// crash is cancelled by the job's keeper (a child process that waits for
+// this one to end); the job's state is checked at every page, so a job
+// cancelled from outside or a printer removed stops the job; every request
+// on a connection of its own whose waits end after kAnswerMs without an
+// answer ("the print server does not answer"), run off the calling thread
+// while the window system's events are handled (platform/print/
+// print_dialog.h), so the windows paint and take input meanwhile, and cut at
+// once when the session ends (SIGTERM, SIGHUP, SIGINT), so the program ends
+// promptly and leaves its job to the keeper; the system print dialog of the
+// window backend, when one is installed, its destination, paper, orientation
+// and colour the job's, its file choice written through an OutputFile (the
+// old file or a whole new one; a target that is no regular file refused),
+// never opened when the server did not answer the last request (the
+// dialog's own requests would wait on it far longer).
+// Does not implement: copies, collation or duplex options of the printer
+// (the program prints its own copies), the abort procedure while the
+// document is sent (it is sent whole or not at all), printing to a file
 // without the dialog.
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -35,15 +39,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTemporaryFile>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -58,33 +53,16 @@
 #include <set>
 #include <vector>
 
-#include "platform/dc/app.h"
-#include "platform/files/output_file.h"
+#include "platform/cairo/pdf_document.h"
 #include "platform/dc/page_output.h"
-#include "platform/print/printer.h"
-#include "platform/qt/dc/pdf_document.h"
-#include "platform/qt/dc/quiet_startup.h"
-#include "platform/qt/dc/qt_dc.h"
 #include "platform/dc/recording.h"
+#include "platform/files/file_calls.h"
+#include "platform/files/output_file.h"
+#include "platform/print/print_dialog.h"
+#include "platform/print/printer.h"
 #include "platform/window/session.h"
 
 namespace {
-
-// Where a context's pages go.
-struct Sink {
-  std::string destination;  // CUPS destination ("name" or "name/instance")
-  std::string file;         // non-empty: a PDF file chosen in the dialog
-};
-
-// The largest resolution not above dpi at which a page of the layout stays
-// within signed 16-bit device units.
-int FittingDpi(const QPageLayout& layout, int dpi) {
-  const QSizeF points = layout.fullRectPoints().size();
-  const double longest = std::max(points.width(), points.height());
-  if (longest <= 0) return dpi;
-  const int limit = int(std::floor(32767.0 * 72.0 / longest));
-  return std::max(1, std::min(dpi, limit));
-}
 
 // How long the server may stay silent in any one wait before its request
 // fails: a stopped server (SIGSTOP) still accepts connections, and libcups
@@ -179,18 +157,16 @@ struct Answer {
 };
 
 // Runs work to its end on a thread of its own and returns what it returned.
-// On the GUI thread of an application the application's events are
-// processed meanwhile, so the windows paint and take input (what they take
-// reaches the program's queue, as always). Once the session has ended
-// (EndSessionSignal), every connection is cut and the work fails at once.
+// While a window runs, its events are handled meanwhile, so the windows
+// paint and take input (what they take reaches the program's queue, as
+// always). Once the session has ended (EndSessionSignal), every connection
+// is cut and the work fails at once.
 template <class T>
 T Await(const std::function<T()>& work) {
-  QCoreApplication* app = QCoreApplication::instance();
-  const bool events = app != nullptr && QThread::currentThread() == app->thread();
   std::future<T> done = std::async(std::launch::async, work);
   while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
     if (EndSessionSignal() != 0) Connections().CutAll();
-    if (events) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (PrintDialog* windows = CurrentPrintDialog()) windows->HandleWindowEvents(20);
   }
   return done.get();
 }
@@ -389,23 +365,238 @@ bool CancelJob(const std::string& printer, int jobId, bool cuttable) {
   return server.Answered();
 }
 
+// ---- Paper ----
+
+// CUPS's unit of length, the hundredth of a millimetre, per inch.
+constexpr double kUnitsPerInch = 2540;
+
+// A sheet as it is fed (portrait) and the margins a destination cannot
+// print in, in hundredths of a millimetre.
+struct Paper {
+  std::string media = "na_letter_8.5x11in";  // its PWG name: the job's media
+  int width = 21590, length = 27940;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Paper PaperOf(const cups_size_t& size) {
+  Paper paper;
+  paper.media = size.media;
+  paper.width = size.width;
+  paper.length = size.length;
+  paper.left = size.left;
+  paper.top = size.top;
+  paper.right = size.right;
+  paper.bottom = size.bottom;
+  return paper;
+}
+
+// A sheet of width x length the server knows nothing more of: no margins.
+Paper PaperOfSize(int width, int length) {
+  Paper paper;
+  pwg_media_t* named = pwgMediaForSize(width, length);
+  paper.media = named != nullptr ? named->pwg : "";
+  paper.width = width;
+  paper.length = length;
+  return paper;
+}
+
+// A destination that reaches the whole sheet (a PDF file, a printer that
+// reports no margins) gets the printable area --print-to gives a file:
+// the sheet less the default margin on every side.
+Paper WithDefaultMargins(Paper paper) {
+  if (paper.left > 0 || paper.top > 0 || paper.right > 0 || paper.bottom > 0) return paper;
+  const int margin = int(std::lround(PageOutputOptions::DefaultMarginInches * kUnitsPerInch));
+  paper.left = paper.top = paper.right = paper.bottom = margin;
+  return paper;
+}
+
+// The largest resolution not above dpi at which a page of the paper stays
+// within signed 16-bit device units.
+int FittingDpi(const Paper& paper, int dpi) {
+  const int longest = std::max(paper.width, paper.length);
+  if (longest <= 0) return dpi;
+  const int limit = int(std::floor(32767.0 * kUnitsPerInch / longest));
+  return std::max(1, std::min(dpi, limit));
+}
+
+// The sheet as its pages are drawn, in hundredths of a millimetre.
+struct Sheet {
+  int width, height, left, top, right, bottom;
+};
+
+// A landscape page is the sheet turned a quarter to the left (IPP's
+// orientation-requested 4): its top is the sheet's left edge, its left the
+// sheet's bottom, and the margins go with their edges.
+Sheet SheetOf(const Paper& p, PageOrientation orientation) {
+  if (orientation == PageOrientation::Portrait)
+    return {p.width, p.length, p.left, p.top, p.right, p.bottom};
+  return {p.length, p.width, p.bottom, p.left, p.top, p.right};
+}
+
+// The printable area in device units at dpi, each edge rounded.
+PrintableArea AreaOf(const Sheet& sheet, int dpi) {
+  const auto units = [dpi](int length) { return int(std::lround(length * double(dpi) / kUnitsPerInch)); };
+  const int left = units(sheet.left), top = units(sheet.top);
+  return {left, top, std::max(0, units(sheet.width - sheet.right) - left),
+          std::max(0, units(sheet.height - sheet.bottom) - top)};
+}
+
+double Points(int length) { return length * 72.0 / kUnitsPerInch; }
+
+// What the server says of a destination: its paper (the default one, or
+// the one asked for) with its margins, and the one orientation its
+// defaults allow, if any.
+struct Destination {
+  bool found = false;
+  Paper paper;
+  std::optional<PageOrientation> forced;
+};
+
+// Asks the server about the destination full ("name" or "name/instance") on
+// a connection of its own: cupsCopyDestInfo, then the paper of width x
+// length (hundredths of a millimetre; 0: the destination's default media)
+// with the margins the server gives it. A lookup of its own, not libcups's
+// by name, which retries a silent server far beyond any one wait's bound.
+Answer<Destination> LookUpDestination(const std::string& full, int width = 0, int length = 0) {
+  std::string name, instance;
+  SplitDestination(full, name, instance);
+  ServerConnection server;
+  Answer<Destination> answer;
+  if (server.get() != nullptr) {
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", name.c_str());
+    cups_dest_t dest{};
+    dest.name = name.data();
+    dest.instance = instance.empty() ? nullptr : instance.data();
+    dest.num_options = cupsAddOption("printer-uri-supported", uri, 0, &dest.options);
+    if (cups_dinfo_t* info = cupsCopyDestInfo(server.get(), &dest)) {
+      answer.value.found = true;
+      // cupsGetDestMediaDefault reads the default media from the
+      // destination's options, as cupsGetNamedDest fills them.
+      if (ipp_attribute_t* media = cupsFindDestDefault(server.get(), &dest, info, "media"))
+        if (const char* keyword = ippGetString(media, 0, nullptr))
+          dest.num_options = cupsAddOption("media", keyword, dest.num_options, &dest.options);
+      cups_size_t size{};
+      if (width > 0 && length > 0) {
+        answer.value.paper =
+            cupsGetDestMediaBySize(server.get(), &dest, info, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &size)
+                ? PaperOf(size)
+                : PaperOfSize(width, length);
+      } else if (cupsGetDestMediaDefault(server.get(), &dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+        answer.value.paper = PaperOf(size);
+      }
+      // A destination whose defaults name an orientation prints only in it.
+      if (ipp_attribute_t* turned =
+              cupsFindDestDefault(server.get(), &dest, info, "orientation-requested")) {
+        const int value = ippGetInteger(turned, 0);
+        if (value == 3 || value == 6) answer.value.forced = PageOrientation::Portrait;
+        if (value == 4 || value == 5) answer.value.forced = PageOrientation::Landscape;
+      }
+      cupsFreeDestInfo(info);
+    }
+    cupsFreeOptions(dest.num_options, dest.options);
+  }
+  if (answer.value.found) return answer;
+  answer.silent = server.Silent();
+  answer.trouble = server.Answered() ? "there is no printer named " + full
+                                     : "cannot open the printer " + full + ": " + server.Trouble();
+  return answer;
+}
+
+// ---- The job's document ----
+
+// The job's document while it is drawn: an unnamed temporary file (in
+// TMPDIR, else /tmp) that nothing outlives, written through the file calls
+// (platform/files/file_calls.h) in large pieces.
+class Spool {
+ public:
+  Spool() = default;
+  ~Spool() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  // False with why when no file can be made.
+  bool Open(std::string& why) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    fd_ = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL)) {
+      // A file system without unnamed files: a named one, removed at once.
+      std::string path = dir + "/zentrik-job-XXXXXX";
+      fd_ = mkostemp(path.data(), O_CLOEXEC);
+      if (fd_ >= 0) unlink(path.c_str());
+    }
+    if (fd_ < 0) why = std::strerror(errno);
+    return fd_ >= 0;
+  }
+  // Buffered; false once a write failed (the first cause kept).
+  bool Write(const unsigned char* data, std::size_t size) {
+    if (buffer_.size() + size > kBuffer && !Flush()) return false;
+    if (size >= kBuffer) return Put(data, size);
+    buffer_.insert(buffer_.end(), data, data + size);
+    return error_ == 0;
+  }
+  bool Flush() {
+    if (!buffer_.empty() && error_ == 0) Put(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return error_ == 0;
+  }
+  int Error() const { return error_; }
+  // Up to size bytes from offset; 0 at the end, -1 on failure.
+  ssize_t Read(off_t offset, char* data, std::size_t size) const {
+    ssize_t got;
+    while ((got = pread(fd_, data, size, offset)) < 0 && errno == EINTR) {
+    }
+    return got;
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = 65536;
+  bool Put(const unsigned char* data, std::size_t size) {
+    while (size > 0 && error_ == 0) {
+      const ssize_t written = CurrentFileCalls().Write(fd_, data, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error_ = written < 0 ? errno : ENOSPC;
+        break;
+      }
+      data += written;
+      size -= std::size_t(written);
+    }
+    return error_ == 0;
+  }
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::vector<unsigned char> buffer_;
+};
+
+// Where a context's pages go.
+struct Sink {
+  std::string destination;    // CUPS destination ("name" or "name/instance")
+  std::string file;           // non-empty: a PDF file chosen in the dialog
+  std::optional<bool> color;  // the dialog's colour choice: print-color-mode
+};
+
 class CupsPrinterDc : public PrinterDc {
  public:
-  // fixed: the layout's orientation was chosen in the print dialog or is
-  // the only one the destination allows.
-  CupsPrinterDc(Sink sink, const QPageLayout& layout, int dpi, bool fixed)
-      : sink_(std::move(sink)), layout_(layout), dpi_(dpi), orientationFixed_(fixed) {
+  // fixed: the orientation was chosen in the print dialog or is the only
+  // one the destination allows.
+  CupsPrinterDc(Sink sink, const Paper& paper, PageOrientation orientation, int dpi, bool fixed)
+      : sink_(std::move(sink)), paper_(paper), orientation_(orientation), dpi_(dpi),
+        orientationFixed_(fixed) {
     Measure();
   }
 
   PageOrientation RequestOrientation(PageOrientation wanted) override {
     if (!orientationFixed_ && state_ == State::Idle) {
-      layout_.setOrientation(wanted == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                  : QPageLayout::Portrait);
+      orientation_ = wanted;
       Measure();
     }
-    return layout_.orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
-                                                           : PageOrientation::Portrait;
+    return orientation_;
   }
 
   ~CupsPrinterDc() override {
@@ -420,19 +611,22 @@ class CupsPrinterDc : public PrinterDc {
   int StartDoc(const std::string& name) override {
     if (state_ != State::Idle) return Fail(SpError, "the document was started already");
     title_ = name;
-    QIODevice* device = nullptr;
+    CairoPdfDocument::Writer writer;
     if (sink_.file.empty()) {
       std::string printer, instance;
       SplitDestination(sink_.destination, printer, instance);
-      const std::string media = layout_.pageSize().key().toStdString();
       // The orientation the pages are drawn in (3 portrait, 4 landscape).
-      const char* orientation = layout_.orientation() == QPageLayout::Landscape ? "4" : "3";
+      const char* orientation = orientation_ == PageOrientation::Landscape ? "4" : "3";
       const Answer<int> created = Await<Answer<int>>([&] {
         ServerConnection server;
         Answer<int> answer;
         cups_option_t* options = nullptr;
-        int count = cupsAddOption("media", media.c_str(), 0, &options);
+        int count = 0;
+        if (!paper_.media.empty()) count = cupsAddOption("media", paper_.media.c_str(), count, &options);
         count = cupsAddOption("orientation-requested", orientation, count, &options);
+        if (sink_.color)
+          count = cupsAddOption("print-color-mode", *sink_.color ? "color" : "monochrome", count,
+                                &options);
         if (server.get() != nullptr)
           answer.value = cupsCreateJob(server.get(), printer.c_str(), name.c_str(), count, options);
         cupsFreeOptions(count, options);
@@ -443,44 +637,45 @@ class CupsPrinterDc : public PrinterDc {
       if (jobId_ == 0)
         return Fail(SpError, "cannot start a job on " + sink_.destination + ": " + created.trouble);
       keeper_ = std::make_unique<JobKeeper>(jobId_);
-      spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                                QStringLiteral("/zentrik-job-XXXXXX.pdf"));
-      if (!spool_->open())
-        return Fail(SpOutOfDisk, "cannot spool the job: " + spool_->errorString().toStdString());
-      device = spool_.get();
+      spool_ = std::make_unique<Spool>();
+      std::string why;
+      if (!spool_->Open(why)) return Fail(SpOutOfDisk, "cannot spool the job: " + why);
+      writer = [spool = spool_.get()](const unsigned char* data, unsigned size) {
+        return spool->Write(data, size);
+      };
     } else {
       // The chosen file is checked now, written as the pages are drawn, and
       // replaced whole at the end.
       std::string why;
       file_ = std::make_unique<OutputFile>();
       if (!file_->Open(sink_.file, why)) return Fail(SpError, why);
-      fileDevice_ = std::make_unique<OutputFileDevice>(*file_);
-      device = fileDevice_.get();
+      writer = [file = file_.get()](const unsigned char* data, unsigned size) {
+        return file->Write(data, size);
+      };
     }
-    writer_ = NewPdfWriter(device, QString::fromStdString(name), dpi_, layout_);
-    if (!painter_.begin(writer_.get())) return Fail(SpError, "cannot start the document");
+    const Sheet sheet = SheetOf(paper_, orientation_);
+    document_ = std::make_unique<CairoPdfDocument>(std::move(writer), Points(sheet.width),
+                                                   Points(sheet.height), dpi_, name);
     state_ = State::Started;
     return 1;
   }
 
   Dc& Page() override {
     if (state_ != State::Started) {
-      if (!measure_) measure_ = std::make_unique<RecordingDc>(width_, height_);
+      if (!measure_) measure_ = std::make_unique<RecordingDc>(area_.width, area_.height, dpi_);
       return *measure_;
     }
-    if (!dc_) {
-      if (pages_ > 0 && !writer_->newPage()) ioFailed_ = true;
-      dc_ = std::make_unique<QtDc>(painter_, width_, height_);
-      ++pages_;
-    }
-    return *dc_;
+    return document_->Page(area_);
   }
 
   int NewFrame() override {
     if (state_ != State::Started) return state_ == State::Failed ? lastResult_ : SpError;
-    Page();  // a frame with nothing drawn is a blank page, as on paper
-    dc_.reset();
-    if (ioFailed_) return Fail(SpOutOfDisk, "cannot spool the job");
+    document_->Page(area_);  // a frame with nothing drawn is a blank page, as on paper
+    ++pages_;
+    // The document's sticky status, once a page: a full disk stops the job
+    // at the page it happens on.
+    if (!document_->EndPage() || (spool_ && !spool_->Flush()))
+      return Fail(SpOutOfDisk, DocumentTrouble());
     if (abort_ != nullptr && abort_(this, 0) == 0) return Fail(SpAppAbort, "the job was stopped");
     if (jobId_ != 0) {
       const int jobId = jobId_;
@@ -494,10 +689,10 @@ class CupsPrinterDc : public PrinterDc {
 
   int EndDoc() override {
     if (state_ != State::Started) return state_ == State::Failed ? lastResult_ : SpError;
-    dc_.reset();
     if (pages_ == 0) return Fail(SpError, "nothing was drawn");
-    painter_.end();
-    if (ioFailed_) return Fail(SpOutOfDisk, "cannot spool the job");
+    if (!document_->Finish() || (spool_ && !spool_->Flush()))
+      return Fail(SpOutOfDisk, DocumentTrouble());
+    document_.reset();
     if (file_) {
       std::string why;
       if (!file_->Commit(why)) return Fail(SpError, why);
@@ -521,11 +716,9 @@ class CupsPrinterDc : public PrinterDc {
  private:
   enum class State { Idle, Started, Failed, Ended };
 
-  // The page's size in device units from the layout.
+  // The page's printable area in device units for the paper as turned.
   void Measure() {
-    const QRect paint = layout_.paintRectPixels(dpi_);
-    width_ = paint.width();
-    height_ = paint.height();
+    area_ = AreaOf(SheetOf(paper_, orientation_), dpi_);
     measure_.reset();
   }
 
@@ -536,26 +729,37 @@ class CupsPrinterDc : public PrinterDc {
     return result;
   }
 
+  // Why the document could not be written, in words.
+  std::string DocumentTrouble() {
+    if (spool_) {
+      const int error = spool_->Error();
+      return "cannot spool the job: " + (error != 0 ? std::string(std::strerror(error)) : document_->Error());
+    }
+    std::string why;
+    if (file_->Failed() && !file_->Prepare(why)) return why;
+    return "cannot write \"" + sink_.file + "\": " + document_->Error();
+  }
+
   // Sends the spooled PDF as the job's one document, on a connection of its
   // own; empty when the server has it all, else why not.
   std::string SendDocument() {
     std::string printer, instance;
     SplitDestination(sink_.destination, printer, instance);
-    if (!spool_->seek(0)) return "cannot read the spooled job";
     ServerConnection server;
     if (server.get() == nullptr) return server.Trouble();
     if (cupsStartDocument(server.get(), printer.c_str(), jobId_, title_.c_str(), CUPS_FORMAT_PDF,
                           1) != HTTP_STATUS_CONTINUE)
       return server.Trouble();
-    char buffer[65536];
-    for (;;) {
-      const qint64 got = spool_->read(buffer, sizeof buffer);
+    std::vector<char> buffer(65536);
+    for (off_t offset = 0;;) {
+      const ssize_t got = spool_->Read(offset, buffer.data(), buffer.size());
       if (got < 0) {
         cupsFinishDocument(server.get(), printer.c_str());
         return "cannot read the spooled job";
       }
       if (got == 0) break;
-      if (cupsWriteRequestData(server.get(), buffer, size_t(got)) != HTTP_STATUS_CONTINUE) {
+      offset += got;
+      if (cupsWriteRequestData(server.get(), buffer.data(), size_t(got)) != HTTP_STATUS_CONTINUE) {
         const std::string trouble = server.Trouble();
         cupsFinishDocument(server.get(), printer.c_str());
         return trouble;
@@ -568,10 +772,7 @@ class CupsPrinterDc : public PrinterDc {
 
   // Drops what was drawn; a job created at the server is cancelled there.
   void Abandon() {
-    dc_.reset();
-    if (painter_.isActive()) painter_.end();
-    writer_.reset();
-    fileDevice_.reset();
+    document_.reset();
     file_.reset();  // an uncommitted file is discarded
     spool_.reset();
     if (jobId_ != 0) {
@@ -592,26 +793,23 @@ class CupsPrinterDc : public PrinterDc {
   }
 
   Sink sink_;
-  QPageLayout layout_;
+  Paper paper_;
+  PageOrientation orientation_;
   int dpi_;
   bool orientationFixed_ = false;
-  int width_ = 0, height_ = 0;
+  PrintableArea area_;
   AbortProc abort_ = nullptr;
   State state_ = State::Idle;
   int lastResult_ = SpError;
   std::string title_;
   std::string error_;
   int jobId_ = 0;                         // the job at the server until it has it whole
-  std::unique_ptr<JobKeeper> keeper_;      // while jobId_ is not 0
-  std::unique_ptr<QTemporaryFile> spool_;      // a job's document
-  std::unique_ptr<OutputFile> file_;           // or the file chosen in the dialog
-  std::unique_ptr<OutputFileDevice> fileDevice_;
-  std::unique_ptr<QPdfWriter> writer_;
-  QPainter painter_;
-  std::unique_ptr<QtDc> dc_;
+  std::unique_ptr<JobKeeper> keeper_;     // while jobId_ is not 0
+  std::unique_ptr<Spool> spool_;          // a job's document
+  std::unique_ptr<OutputFile> file_;      // or the file chosen in the dialog
+  std::unique_ptr<CairoPdfDocument> document_;  // writes into one of them
   std::unique_ptr<RecordingDc> measure_;
   int pages_ = 0;
-  bool ioFailed_ = false;
 };
 
 class CupsPrinterService : public PrinterService {
@@ -658,137 +856,73 @@ class CupsPrinterService : public PrinterService {
       error_ = std::string("no driver for the printer ") + device;
       return nullptr;
     }
-    std::string name, instance;
-    SplitDestination(device, name, instance);
     const std::string full = device;
-    int defaultOrientation = 0;  // the queue's orientation-requested-default; 0: none
-    // A request of its own: libcups's lookup by name retries a silent
-    // server far beyond any one wait's bound.
-    const Answer<bool> found = Await<Answer<bool>>([&] {
-      ServerConnection server;
-      Answer<bool> answer;
-      if (server.get() != nullptr) {
-        char uri[1024];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                         "/printers/%s", name.c_str());
-        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                     cupsUser());
-        static const char* const wanted[] = {"printer-name", "orientation-requested-default"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                      nullptr, wanted);
-        if (ipp_t* response = cupsDoRequest(server.get(), request, "/")) {
-          answer.value = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
-          if (ipp_attribute_t* attr =
-                  ippFindAttribute(response, "orientation-requested-default", IPP_TAG_ENUM))
-            defaultOrientation = ippGetInteger(attr, 0);
-          ippDelete(response);
-        }
-      }
-      if (answer.value) return answer;
-      answer.silent = server.Silent();
-      answer.trouble = server.Answered()
-                           ? "there is no printer named " + full
-                           : "cannot open the printer " + full + ": " + server.Trouble();
-      return answer;
-    });
+    const Answer<Destination> found =
+        Await<Answer<Destination>>([&] { return LookUpDestination(full); });
     silent_ = found.silent;
-    if (!found.value) {
+    if (!found.value.found) {
       error_ = found.trouble;
       return nullptr;
     }
-    // A destination whose defaults name an orientation prints only in it.
-    std::optional<QPageLayout::Orientation> forced;
-    if (defaultOrientation == 3 || defaultOrientation == 6) forced = QPageLayout::Portrait;
-    if (defaultOrientation == 4 || defaultOrientation == 5) forced = QPageLayout::Landscape;
-    QPageLayout layout = LayoutOf(QString::fromStdString(name));
-    if (forced) layout.setOrientation(*forced);
-    return Open(Sink{device, {}}, layout, forced.has_value());
+    const Destination& destination = found.value;
+    return Open(Sink{full, {}, {}}, destination.paper,
+                destination.forced.value_or(PageOrientation::Portrait), destination.forced.has_value());
   }
 
   std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
     error_.clear();
-    if (!options_.dialog || !DisplayAvailable() ||
-        qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    ::PrintDialog* dialog = options_.dialog ? CurrentPrintDialog() : nullptr;
+    if (dialog == nullptr) {
       error_ = "no print dialog can be shown here";
       return nullptr;
     }
-    // The dialog lists the server's printers through Qt's own requests,
+    // The dialog lists the server's printers through requests of its own,
     // which would wait on a silent server for minutes.
     if (silent_) {
       error_ = std::string("no print dialog: ") + kNoAnswer;
       return nullptr;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!state.lastDestination.empty())
-      printer.setPrinterName(QString::fromStdString(state.lastDestination));
-    printer.setCopyCount(std::max(1, state.copies));
-    printer.setPageOrientation(state.orientation == PageOrientation::Landscape
-                                   ? QPageLayout::Landscape
-                                   : QPageLayout::Portrait);
-    QPrintDialog dialog(&printer);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted) {
-      error_ = "the print dialog was cancelled";
+    const PrintDialogRequest request{state.lastDestination, state.orientation,
+                                     std::max(1, state.copies)};
+    PrintDialogChoice choice;
+    std::string why;
+    if (!dialog->Show(request, choice, why)) {
+      error_ = why;
       return nullptr;
     }
-    QPageLayout layout = printer.pageLayout();
-    layout.setMargins(layout.minimumMargins());
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    const bool sized = choice.paperWidth > 0 && choice.paperLength > 0;
+    if (!choice.file.empty()) {
       state.lastDestination.clear();
-      return Open(Sink{{}, printer.outputFileName().toStdString()}, layout, true);
+      return Open(Sink{{}, choice.file, {}},
+                  sized ? PaperOfSize(choice.paperWidth, choice.paperLength) : Paper{},
+                  choice.orientation, true);
     }
-    const std::string name = printer.printerName().toStdString();
-    if (name.empty()) {
+    if (choice.destination.empty()) {
       error_ = "no printer was chosen";
       return nullptr;
     }
-    state.lastDestination = name;
-    return Open(Sink{name, {}}, layout, true);
+    const Answer<Destination> found = Await<Answer<Destination>>([&] {
+      return LookUpDestination(choice.destination, sized ? choice.paperWidth : 0,
+                               sized ? choice.paperLength : 0);
+    });
+    silent_ = found.silent;
+    if (!found.value.found) {
+      error_ = found.trouble;
+      return nullptr;
+    }
+    state.lastDestination = choice.destination;
+    return Open(Sink{choice.destination, {}, choice.color}, found.value.paper, choice.orientation,
+                true);
   }
 
   std::string LastError() const override { return error_; }
 
  private:
-  // The destination's default page with its printable area; US Letter
-  // without margins when the destination tells nothing.
-  static QPageLayout LayoutOf(const QString& name) {
-    QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull())
-      return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
-    QPrinter printer(info, QPrinter::HighResolution);
-    // The printer's own default paper, not the locale's; the margins follow it.
-    const QPageSize paper = info.defaultPageSize();
-    if (paper.isValid()) printer.setPageSize(paper);
-    // The printable area is all the printer can reach: its least margins,
-    // not the ones Qt proposes for documents.
-    QPageLayout layout = printer.pageLayout();
-    layout.setMargins(layout.minimumMargins());
-    return layout;
-  }
-
-  std::unique_ptr<PrinterDc> Open(Sink sink, QPageLayout layout, bool orientationFixed = false) {
-    if (!layout.isValid())
-      layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
-    layout = WithDefaultMargins(layout);
-    return std::make_unique<CupsPrinterDc>(std::move(sink), layout,
-                                           FittingDpi(layout, options_.dpi), orientationFixed);
-  }
-
-  // A destination that reaches the whole sheet (a PDF file, a printer that
-  // reports no margins) gets the printable area --print-to gives a file:
-  // the sheet less the default margin on every side.
-  static QPageLayout WithDefaultMargins(QPageLayout layout) {
-    layout.setUnits(QPageLayout::Point);
-    const QMarginsF m = layout.margins();
-    if (m.left() > 0 || m.top() > 0 || m.right() > 0 || m.bottom() > 0) return layout;
-    const double points = PageOutputOptions::DefaultMarginInches * 72;
-    layout.setMargins(QMarginsF(points, points, points, points));
-    return layout;
+  std::unique_ptr<PrinterDc> Open(Sink sink, const Paper& paper, PageOrientation orientation,
+                                  bool orientationFixed) {
+    const Paper printed = WithDefaultMargins(paper);
+    return std::make_unique<CupsPrinterDc>(std::move(sink), printed, orientation,
+                                           FittingDpi(printed, options_.dpi), orientationFixed);
   }
 
   CupsPrinterOptions options_;
@@ -798,7 +932,6 @@ class CupsPrinterService : public PrinterService {
 
 }  // namespace
 
-std::unique_ptr<PrinterService> QtCreateCupsPrinterService(const CupsPrinterOptions& options) {
-  StartQtGuiOffscreen();  // without a window, the job draws through Qt Gui alone
+std::unique_ptr<PrinterService> CreateCupsPrinterService(const CupsPrinterOptions& options) {
   return std::make_unique<CupsPrinterService>(options);
 }
