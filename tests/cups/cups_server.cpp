@@ -230,19 +230,24 @@ bool CupsServer::Restart(std::string& error) {
 bool CupsServer::Signal(int sig) const { return pid_ > 0 && ::kill(pid_, sig) == 0; }
 
 bool CupsServer::AddQueue(const std::string& name, bool makeDefault, std::string& error,
-                          bool margins) {
+                          bool margins, const std::string& paper,
+                          const std::vector<std::string>& options) {
   std::string ppd = kPpd;
-  auto fill = [&](const char* mark, const char* area) {
-    ppd.replace(ppd.find(mark), std::strlen(mark), area);
+  auto fill = [&](const std::string& mark, const std::string& text) {
+    ppd.replace(ppd.find(mark), mark.size(), text);
   };
   fill("\"LETTER\"", margins ? "\"18 36 594 756\"" : "\"0 0 612 792\"");
   fill("\"A4\"", margins ? "\"18 36 577 806\"" : "\"0 0 595 842\"");
+  for (const char* choice : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"})
+    fill(std::string("*Default") + choice + ": Letter", std::string("*Default") + choice + ": " + paper);
   const std::string ppdFile = (dir_.Path() / "ppd" / (name + ".ppd")).string();
   if (!WriteFile(ppdFile, ppd)) {
     error = "cannot write " + ppdFile;
     return false;
   }
-  auto r = RunCommand(AdminTool("lpadmin"), {"-p", name, "-E", "-v", "file:///dev/null", "-P", ppdFile});
+  std::vector<std::string> args = {"-p", name, "-E", "-v", "file:///dev/null", "-P", ppdFile};
+  for (const std::string& option : options) args.insert(args.end(), {"-o", option});
+  auto r = RunCommand(AdminTool("lpadmin"), args);
   if (r.exitStatus != 0) {
     error = "lpadmin: " + r.err;
     return false;
@@ -291,6 +296,25 @@ std::string CupsServer::DocumentOf(int jobId) const {
   char name[32];
   std::snprintf(name, sizeof name, "d%05d-001", jobId);
   return (dir_.Path() / "spool" / name).string();
+}
+
+std::string CupsServer::JobAttribute(int jobId, const std::string& name) const {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char uri[256];
+  std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  std::string value;
+  if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+    if (ipp_attribute_t* attr = ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO)) {
+      char text[1024];
+      ippAttributeString(attr, text, sizeof text);
+      value = text;
+    }
+    ippDelete(response);
+  }
+  return value;
 }
 
 int PdfPageCount(const std::string& pdf) {

@@ -33,8 +33,11 @@ class CupsServer {
 
   // A queue printing to nowhere; makeDefault: the server's default;
   // margins: the printable area leaves a quarter inch at the sides and half
-  // an inch at the top and bottom, else it is the whole sheet.
-  bool AddQueue(const std::string& name, bool makeDefault, std::string& error, bool margins = true);
+  // an inch at the top and bottom, else it is the whole sheet; paper: its
+  // default paper, "Letter" or "A4"; options: its defaults as lpadmin -o
+  // takes them ("orientation-requested-default=4").
+  bool AddQueue(const std::string& name, bool makeDefault, std::string& error, bool margins = true,
+                const std::string& paper = "Letter", const std::vector<std::string>& options = {});
   bool RemoveQueue(const std::string& name);
   // cupsdisable / cupsreject and their opposites.
   bool Run(const std::string& program, const std::vector<std::string>& args);
@@ -51,6 +54,9 @@ class CupsServer {
   bool WaitUntilIdle(double seconds = 20) const;
   // The file the server keeps of a job's first document.
   std::string DocumentOf(int jobId) const;
+  // A job's attribute as text ("media": "iso_a4_210x297mm"); empty when it
+  // has none.
+  std::string JobAttribute(int jobId, const std::string& name) const;
 
   const std::string& Socket() const { return socket_; }
   std::string Dir() const { return dir_.Path().string(); }

@@ -2,8 +2,10 @@
 // Printing on a real CUPS server started by the tests (tests/cups/
 // cups_server.h): the jobs `zentrik --print` hands over, every page style
 // against its --print-to PDF, colour, named and missing queues, no default
-// printer, a stopped server and printer; and, in this process, a job
-// cancelled from the abort dialog, from outside, and by its queue's removal.
+// printer, a stopped server and printer; and, in this process, the paper
+// and printable area of queues of different default media, the print
+// dialog's choice, a spool that fills its disk, a job cancelled from the
+// abort dialog, from outside, and by its queue's removal.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -25,8 +27,11 @@
 #include <vector>
 
 #include "engine/oracle.h"
-#include "platform/window/headless_window.h"
+#include "platform/files/file_faults.h"
+#include "platform/print/headless_print_dialog.h"
 #include "platform/print/printer.h"
+#include "platform/window/headless_window.h"
+#include "print/page_styles.h"
 #include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/main_window.h"
@@ -43,6 +48,15 @@ namespace {
 
 constexpr const char* kQueue = "Zentrik-PDF";
 constexpr int kCompleted = IPP_JSTATE_COMPLETED, kCanceled = IPP_JSTATE_CANCELED;
+
+// A PDF's first page size in points, as pdfinfo gives it ("612 x 792").
+std::string PdfPageSize(const std::string& pdf) {
+  const std::string info = RunCommand("pdfinfo", {pdf}).out;
+  const auto at = info.find("Page size:");
+  if (at == std::string::npos) return {};
+  const auto start = info.find_first_not_of(' ', at + 10);
+  return info.substr(start, info.find(" pts", start) - start);
+}
 
 // Words of a text, sorted: the same words whatever the layout placed first.
 std::vector<std::string> Words(const std::string& text) {
@@ -97,7 +111,10 @@ class CupsPrint : public ::testing::Test {
     std::string error;
     if (!server->Start(error) || !server->AddQueue(kQueue, true, error) ||
         !server->AddQueue("Second", false, error) ||
-        !server->AddQueue("WholeSheet", false, error, false))
+        !server->AddQueue("WholeSheet", false, error, false) ||
+        !server->AddQueue("A4-Office", false, error, true, "A4") ||
+        !server->AddQueue("Turned", false, error, true, "Letter",
+                          {"orientation-requested-default=4"}))
       startError = new std::string(error);
   }
   static void TearDownTestSuite() {
@@ -582,13 +599,146 @@ class CupsJobInProcess : public CupsPrint {
   Hwnd main = 0;
 };
 
-TEST_F(CupsJobInProcess, ThePrintableAreaIsThePrintersOwn) {
-  std::unique_ptr<PrinterDc> dc = cups->CreatePrinterDC("CUPS", kQueue, "");
-  ASSERT_NE(dc, nullptr) << cups->LastError();
-  // US Letter at 300 dpi less a quarter inch at each side and half an inch
-  // at the top and bottom.
+// The paper and printable area are the destination's default media and its
+// margins as the server gives them (300 dpi); a sheet the printer reaches
+// whole keeps the quarter inch of a page file; landscape turns the sheet
+// and its margins with it, and a queue whose default orientation is fixed
+// keeps it. The job asks for the media and orientation its pages have.
+TEST_F(CupsJobInProcess, ThePaperAndPrintableAreaAreTheDestinationsOwn) {
+  using O = PageOrientation;
+  const struct {
+    const char* queue;
+    PageOrientation wanted, got;
+    int width, height;  // the printable area
+    const char* page;   // the PDF's page, points
+    const char* media;
+  } cases[] = {
+      // Letter less a quarter inch at the sides, half an inch at the top and bottom.
+      {kQueue, O::Portrait, O::Portrait, 2400, 3000, "612 x 792", "na_letter_8.5x11in"},
+      {kQueue, O::Landscape, O::Landscape, 3000, 2400, "792 x 612", "na_letter_8.5x11in"},
+      // A4 as the queue's PPD gives it, 595 x 842 points, with the same margins.
+      {"A4-Office", O::Portrait, O::Portrait, 2329, 3208, "594.992 x 842.003", "iso_a4_210x297mm"},
+      {"A4-Office", O::Landscape, O::Landscape, 3208, 2329, "842.003 x 594.992", "iso_a4_210x297mm"},
+      // The whole sheet, which CUPS names so, less the quarter inch of a page file.
+      {"WholeSheet", O::Portrait, O::Portrait, 2400, 3150, "612 x 792", "na_letter_8.5x11in_borderless"},
+      {"Turned", O::Portrait, O::Landscape, 3000, 2400, "792 x 612", "na_letter_8.5x11in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.queue) + (c.wanted == O::Landscape ? " landscape" : " portrait"));
+    MarkJobs();
+    std::unique_ptr<PrinterDc> dc = cups->CreatePrinterDC("CUPS", c.queue, "");
+    ASSERT_NE(dc, nullptr) << cups->LastError();
+    EXPECT_EQ(dc->RequestOrientation(c.wanted), c.got);
+    EXPECT_EQ(dc->Page().DeviceWidth(), c.width);
+    EXPECT_EQ(dc->Page().DeviceHeight(), c.height);
+    ASSERT_GT(dc->StartDoc("Zentrik Calendar"), 0) << dc->Error();
+    EXPECT_EQ(dc->Page().DeviceWidth(), c.width);
+    EXPECT_EQ(dc->Page().DeviceHeight(), c.height);
+    ASSERT_GT(dc->NewFrame(), 0) << dc->Error();
+    ASSERT_GT(dc->EndDoc(), 0) << dc->Error();
+    const CupsServer::Job job = OnlyNewJob();
+    EXPECT_EQ(server->JobAttribute(job.id, "media"), c.media);
+    EXPECT_EQ(server->JobAttribute(job.id, "orientation-requested"),
+              c.got == O::Landscape ? "landscape" : "portrait");
+    EXPECT_EQ(PdfPageSize(server->DocumentOf(job.id)), c.page);
+  }
+}
+
+// The print dialog's choice is the job: its destination, paper, orientation
+// and colour become the job's media, orientation and colour mode, and its
+// copies stay the program's own (the job asks for none); its file choice is
+// the same cairo PDF written into the file, and nothing reaches the server;
+// its cancel opens nothing.
+TEST_F(CupsJobInProcess, ThePrintDialogsChoiceIsTheJob) {
+  CupsPrinterOptions options;
+  options.dialog = true;
+  std::unique_ptr<PrinterService> service = CreateCupsPrinterService(options);
+  ScopedScriptedPrintDialog scripted;
+  PrintDialogState state;
+  state.lastDestination = "Second";
+  state.orientation = PageOrientation::Portrait;
+  PrintDialogChoice choice;
+  choice.destination = "A4-Office";
+  choice.paperWidth = 21000;
+  choice.paperLength = 29700;
+  choice.orientation = PageOrientation::Landscape;
+  choice.color = false;
+  choice.copies = 3;
+  scripted.dialog.answer = choice;
+
+  MarkJobs();
+  std::unique_ptr<PrinterDc> dc = service->PrintDialog(state);
+  ASSERT_NE(dc, nullptr) << service->LastError();
+  ASSERT_EQ(scripted.dialog.shown.size(), 1u);
+  EXPECT_EQ(scripted.dialog.shown[0].destination, "Second");  // opened on the last choice
+  EXPECT_EQ(scripted.dialog.shown[0].orientation, PageOrientation::Portrait);
+  EXPECT_EQ(state.lastDestination, "A4-Office");
+  EXPECT_EQ(dc->Destination(), "A4-Office");
+  // The user's orientation stands against the style's.
+  EXPECT_EQ(dc->RequestOrientation(PageOrientation::Portrait), PageOrientation::Landscape);
+  EXPECT_EQ(dc->Page().DeviceWidth(), 3208);
+  ASSERT_GT(dc->StartDoc("Zentrik Calendar"), 0) << dc->Error();
+  ASSERT_EQ(FindPageRoutine(0)(dc->Page()), 1);
+  ASSERT_GT(dc->NewFrame(), 0) << dc->Error();
+  ASSERT_GT(dc->EndDoc(), 0) << dc->Error();
+  const CupsServer::Job job = OnlyNewJob();
+  EXPECT_EQ(job.destination, "A4-Office");
+  EXPECT_EQ(server->JobAttribute(job.id, "media"), "iso_a4_210x297mm");
+  EXPECT_EQ(server->JobAttribute(job.id, "orientation-requested"), "landscape");
+  EXPECT_EQ(server->JobAttribute(job.id, "print-color-mode"), "monochrome");
+  EXPECT_NE(server->JobAttribute(job.id, "copies"), "3");
+  EXPECT_EQ(PdfPageSize(server->DocumentOf(job.id)), "842.003 x 594.992");
+  EXPECT_NE(PdfText(server->DocumentOf(job.id)).find("Kin"), std::string::npos);
+
+  // Print to File: the dialog names the paper or leaves it to the default.
+  choice = PrintDialogChoice{};
+  choice.file = work.File("dialog.pdf");
+  scripted.dialog.answer = choice;
+  MarkJobs();
+  dc = service->PrintDialog(state);
+  ASSERT_NE(dc, nullptr) << service->LastError();
+  EXPECT_EQ(state.lastDestination, "");
+  EXPECT_EQ(dc->Destination(), choice.file);
+  // US Letter less the quarter inch of a page file.
   EXPECT_EQ(dc->Page().DeviceWidth(), 2400);
-  EXPECT_EQ(dc->Page().DeviceHeight(), 3000);
+  EXPECT_EQ(dc->Page().DeviceHeight(), 3150);
+  ASSERT_GT(dc->StartDoc("Zentrik Calendar"), 0) << dc->Error();
+  ASSERT_EQ(FindPageRoutine(0)(dc->Page()), 1);
+  ASSERT_GT(dc->NewFrame(), 0) << dc->Error();
+  ASSERT_GT(dc->EndDoc(), 0) << dc->Error();
+  dc.reset();
+  const std::string info = RunCommand("pdfinfo", {choice.file}).out;
+  EXPECT_NE(info.find("Producer:        cairo"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           Zentrik Calendar"), std::string::npos) << info;
+  EXPECT_EQ(PdfPageSize(choice.file), "612 x 792");
+  const std::string printTo = work.File("print-to.pdf");
+  ASSERT_EQ(Zentrik({"--print-to", printTo, "--style", "0", "7/26/1995"}).exitStatus, 0);
+  EXPECT_EQ(Words(PdfText(choice.file)), Words(PdfText(printTo)));
+  EXPECT_TRUE(NewJobs().empty());
+
+  scripted.dialog.answer.reset();
+  EXPECT_EQ(service->PrintDialog(state), nullptr);
+  EXPECT_EQ(service->LastError(), "the print dialog was cancelled");
+}
+
+// A spool that fills its disk stops the job at the page it happens on, with
+// the one message of a failed job, and the job is cancelled at the server:
+// nothing of it is printed.
+TEST_F(CupsJobInProcess, ASpoolThatFillsItsDiskStopsTheJobAndPrintsNothing) {
+  AppSettings.Copies = 5;
+  FileFaultPlan full({{FileCall::Write, 0, ENOSPC}});
+  EXPECT_EQ(StartPrintJob(10), 1);
+  EXPECT_FALSE(LastPrintJob().printed);
+  EXPECT_EQ(LastPrintJob().detail, "cannot spool the job: No space left on device");
+  EXPECT_EQ(windows.pumps, 0);  // stopped at the first page's end
+  ASSERT_EQ(windows.messageBoxes.size(), 1u);
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_TRUE(IsWindowEnabled(main));
+  ASSERT_TRUE(server->WaitUntilIdle());
+  const std::vector<CupsServer::Job> jobs = NewJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, kCanceled);
+  EXPECT_FALSE(std::filesystem::exists(server->DocumentOf(jobs[0].id)));
 }
 
 TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
