@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dc/app.h"
 #include "platform/print/print_dialog.h"
 
 namespace {
@@ -26,7 +27,8 @@ namespace {
 class QtPrintDialog : public PrintDialog {
  public:
   bool Show(const PrintDialogRequest& request, PrintDialogChoice& choice, std::string& why) override {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    // On a display only: a window on the off-screen platform has no user.
+    if (!DisplayAvailable() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
       why = "no print dialog can be shown here";
       return false;
     }
