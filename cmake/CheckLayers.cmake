@@ -11,7 +11,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # The Qt backend's folder: the only code that may include Qt, in the layers
-# of its subfolders (platform/qt/dc, platform/qt/window, ...).
+# of its subfolders (platform/cairo, platform/qt/window, ...).
 set(qtFolder "platform/qt")
 # A Qt header: a class header (<QPainter>, <QtGui>) or one in a module's
 # folder (<QtGui/QImage>).
@@ -32,7 +32,7 @@ foreach(rule IN LISTS rules)
 endforeach()
 
 # The layer folder that owns path (relative to the source root): the longest
-# folder path begins with, as platform/qt/dc owns platform/qt/dc/qt_dc.h
+# folder path begins with, as platform/cairo owns platform/cairo/cairo_dc.h
 # although platform is a layer too; "" when none does.
 function(owner_of path out)
   set(owner "")
@@ -67,7 +67,7 @@ foreach(rule IN LISTS rules)
   list(JOIN allowed ", " shownAllowed)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(path IN LISTS files)
-    # A file below another layer's folder (platform/qt/dc in platform) is
+    # A file below another layer's folder (platform/cairo in platform) is
     # that layer's.
     file(RELATIVE_PATH relative "${SOURCE_DIR}" "${path}")
     owner_of("${relative}" owner)

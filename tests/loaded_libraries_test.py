@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Which libraries each headless mode of zentrik loads, as the dynamic loader
 reports them (LD_DEBUG=files): the help, the version, iCalendar files and
-the report load no Qt; page files (PDF, PNG, SVG, of one run and of a list
-file) load cairo and no Qt library and no module of the Qt backend; a print
-job, printed on a CUPS server of the test's own, loads CUPS and cairo and
-no Qt library and no module either.
+the report load no Qt and no CUPS; page files (PDF, PNG, SVG, of one run and
+of a list file) load cairo and no Qt, no CUPS and no module; a print job,
+printed on a CUPS server of the test's own, loads the print module with
+CUPS, and cairo, and no Qt library and not the window module.
 
 Usage: loaded_libraries_test.py [unittest names...]; ZENTRIK_EXE names the
 program, ZENTRIK_CUPS_SERVER_EXE the tests' CUPS server
@@ -23,8 +23,8 @@ ZENTRIK = os.environ["ZENTRIK_EXE"]
 QT = re.compile(r"^libQt6")
 CUPS = re.compile(r"^libcups\.so")
 CAIRO = re.compile(r"^libcairo\.so")
-DC_MODULE = re.compile(r"^zentrik-qt-dc\.so$")
 WINDOW_MODULE = re.compile(r"^zentrik-qt-window\.so$")
+PRINT_MODULE = re.compile(r"^zentrik-cups\.so$")
 
 
 def loaded(args, stdin=None, **env):
@@ -56,14 +56,14 @@ class LoadedLibraries(unittest.TestCase):
             found = sorted(n for n in names if pattern.search(n))
             self.assertEqual(found, [], "%s loads %s" % (args, pattern.pattern))
 
-    def test_text_modes_load_no_qt(self):
+    def test_text_modes_load_no_qt_and_no_cups(self):
         for args in (["--help"], ["--version"], ["--ics", "-", "--days", "1", "7/26/1995"],
                      ["7/26/1995"]):
             with self.subTest(args=args):
                 # No display: the report, as the console edition prints it.
-                self.check(args, [], [QT, DC_MODULE, WINDOW_MODULE])
+                self.check(args, [], [QT, CUPS, WINDOW_MODULE, PRINT_MODULE])
 
-    def test_page_files_load_no_qt(self):
+    def test_page_files_load_no_qt_and_no_cups(self):
         with tempfile.TemporaryDirectory(prefix="zentrik-pages-") as out:
             dates = os.path.join(out, "dates.lst")
             with open(dates, "w") as f:
@@ -75,17 +75,17 @@ class LoadedLibraries(unittest.TestCase):
                                 ("list.svg", ["--list", dates])):
                 with self.subTest(file=name):
                     self.check(["--print-to", os.path.join(out, name)] + extra, [CAIRO],
-                               [QT, DC_MODULE, WINDOW_MODULE])
+                               [QT, CUPS, WINDOW_MODULE, PRINT_MODULE])
 
-    def test_a_print_job_loads_cups_and_no_qt(self):
+    def test_a_print_job_loads_the_print_module_and_no_qt(self):
         server = subprocess.Popen([os.environ["ZENTRIK_CUPS_SERVER_EXE"], "Office"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, text=True)
         try:
             socket = server.stdout.readline().strip()
             self.assertTrue(socket, server.stderr.read() if not socket else "")
-            self.check(["--print", "--style", "10", "7/26/1995"], [CUPS, CAIRO],
-                       [QT, DC_MODULE, WINDOW_MODULE], CUPS_SERVER=socket)
+            self.check(["--print", "--style", "10", "7/26/1995"], [PRINT_MODULE, CUPS, CAIRO],
+                       [QT, WINDOW_MODULE], CUPS_SERVER=socket)
         finally:
             server.stdin.close()
             server.wait(timeout=30)

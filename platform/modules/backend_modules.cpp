@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The loader of the Qt backend's window module, and the platform function
-// that forwards to its table.
+// The loader of the window and print modules, and the platform functions
+// that forward to their tables.
 #include "platform/modules/backend_modules.h"
 
 #include <dlfcn.h>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/print/printer.h"
 #include "platform/window/window_backend.h"
 
 // A program that links the Qt backend's static libraries defines this (the
@@ -21,6 +22,7 @@
 // and the module is loaded instead.
 extern "C" {
 __attribute__((weak)) const WindowModule* ZentrikWindowModule();
+__attribute__((weak)) const PrintModule* ZentrikPrintModule();
 }
 
 #ifndef ZENTRIK_MODULE_DIR
@@ -103,6 +105,39 @@ const Table& Required(const Table* (*load)(std::string&)) {
   return *table;
 }
 
+// The CUPS service, its module loaded at the first call that needs it: the
+// window holds one from its start and loads libcups only when a job starts.
+// When the module cannot be loaded, every call finds nothing and LastError
+// says why.
+class LoadingPrinterService : public PrinterService {
+ public:
+  explicit LoadingPrinterService(const CupsPrinterOptions& options) : options_(options) {}
+
+  std::string DefaultPrinterEntry() override {
+    return Inner() != nullptr ? inner_->DefaultPrinterEntry() : std::string();
+  }
+  std::unique_ptr<PrinterDc> CreatePrinterDC(const char* driver, const char* device,
+                                             const char* port) override {
+    return Inner() != nullptr ? inner_->CreatePrinterDC(driver, device, port) : nullptr;
+  }
+  std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
+    return Inner() != nullptr ? inner_->PrintDialog(state) : nullptr;
+  }
+  std::string LastError() const override { return inner_ != nullptr ? inner_->LastError() : error_; }
+
+ private:
+  PrinterService* Inner() {
+    if (inner_ == nullptr && error_.empty()) {
+      if (const PrintModule* module = LoadPrintModule(error_)) inner_ = module->createPrinterService(options_);
+    }
+    return inner_.get();
+  }
+
+  CupsPrinterOptions options_;
+  std::unique_ptr<PrinterService> inner_;
+  std::string error_;
+};
+
 }  // namespace
 
 std::string ModuleFolder() {
@@ -116,7 +151,14 @@ std::string ModuleFolder() {
 const WindowModule* LoadWindowModule(std::string& error) {
   return Load<WindowModule>(WindowModuleFile, "ZentrikWindowModule", ZentrikWindowModule, error);
 }
+const PrintModule* LoadPrintModule(std::string& error) {
+  return Load<PrintModule>(PrintModuleFile, "ZentrikPrintModule", ZentrikPrintModule, error);
+}
 
 std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
   return Required(LoadWindowModule).createWindowBackend(argc, argv);
+}
+
+std::unique_ptr<PrinterService> CreateCupsPrinterService(const CupsPrinterOptions& options) {
+  return std::make_unique<LoadingPrinterService>(options);
 }

@@ -130,5 +130,6 @@ struct CupsPrinterOptions {
                        // leave signed 16-bit units
 };
 // The service over the CUPS server (CUPS_SERVER, the user's lpoptions),
-// drawing its documents with cairo (platform/cups/).
+// drawing its documents with cairo (platform/cups/, loaded as the print
+// module at the first call that needs it: platform/modules/backend_modules.h).
 std::unique_ptr<PrinterService> CreateCupsPrinterService(const CupsPrinterOptions& options);

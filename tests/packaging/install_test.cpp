@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/dc/quiet_startup.h"
 #include "tests/cups/cups_server.h"
 #include "tests/support/test_support.h"
 
@@ -160,7 +159,7 @@ TEST_F(Installed, EverythingLandsUnderThePrefixAndTheProgramsRunFromThere) {
 // zentrik loads its Qt window module from its installed folder, found from
 // the program's own file: a page file is written by the installed program alone.
 TEST_F(Installed, TheProgramLoadsItsModulesFromTheirInstalledFolder) {
-  for (const char* module : {"zentrik-qt-window.so"}) {
+  for (const char* module : {"zentrik-qt-window.so", "zentrik-cups.so"}) {
     EXPECT_TRUE(fs::is_regular_file(Root() / "usr" / ZENTRIK_MODULE_INSTALL_DIR / module)) << module;
   }
   TempDir out;
@@ -668,8 +667,6 @@ TEST_F(Installed, BashCompletionTypesAFileNameWithSpacesAsOneArgument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The image reader needs no window system.
-  StartQtGuiOffscreen();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -119,7 +119,7 @@ TEST_F(Package, ProgramsRunFromThePackageUnpackedWithTheModulesInTheLibraryFolde
   CommandResult triplet = RunCommand("dpkg-architecture", {"--query", "DEB_HOST_MULTIARCH"});
   ASSERT_EQ(triplet.exitStatus, 0) << triplet.err;
   fs::path modules = root / "usr/lib" / triplet.out.substr(0, triplet.out.find('\n')) / "zentrik";
-  for (const char* module : {"zentrik-qt-window.so"})
+  for (const char* module : {"zentrik-qt-window.so", "zentrik-cups.so"})
     EXPECT_TRUE(fs::is_regular_file(modules / module)) << modules / module;
 
   fs::path control = dir_->Path() / "control";
