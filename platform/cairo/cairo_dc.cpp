@@ -245,6 +245,11 @@ const CairoFont& CairoFontFor(const DeviceFont& font) {
   return fonts.emplace(key, result).first->second;
 }
 
+void PaintBackground(cairo_t* cr, Color color) {
+  SetColor(cr, color);
+  cairo_paint(cr);
+}
+
 std::string CairoStatusText(cairo_status_t status) {
   switch (status) {
     case CAIRO_STATUS_NO_MEMORY: return "out of memory";
@@ -321,8 +326,7 @@ std::unique_ptr<BitmapSurface> CairoDc::NewBitmapSurface(int width, int height) 
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
     cairo_surface_set_device_scale(surface, pixelRatio_, pixelRatio_);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    PaintBackground(cr, Rgb(0, 0, 0));
     cairo_destroy(cr);
   }
   return std::make_unique<CairoBitmap>(surface);

@@ -119,5 +119,9 @@ const CairoFont& CairoFontFor(const DeviceFont& font);
 // or a metric-compatible face such as Liberation Sans).
 bool HasArialMetrics(cairo_font_face_t* face);
 
+// Paints the whole of cr's target in color (a fresh page's or window's
+// background); cr's source is color afterwards.
+void PaintBackground(cairo_t* cr, Color color);
+
 // A cairo status as the words of a message.
 std::string CairoStatusText(cairo_status_t status);

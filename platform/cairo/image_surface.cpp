@@ -29,8 +29,7 @@ class CairoImageSurface : public ImageSurface {
   Dc& Begin() override {
     End();
     cr_ = cairo_create(surface_);
-    cairo_set_source_rgb(cr_, 1, 1, 1);
-    cairo_paint(cr_);
+    PaintBackground(cr_, Rgb(255, 255, 255));
     dc_ = std::make_unique<CairoDc>(cr_, width_, height_, GPoint{}, dpi_);
     return *dc_;
   }

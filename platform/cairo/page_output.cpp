@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Page output files over cairo: a PDF surface for PDF (all pages in one
-// file, fonts embedded as subsets), an SVG surface per page for SVG, and an
+// Page output files over cairo: the print job's PDF document for PDF (all
+// pages in one file, fonts embedded as subsets), an SVG surface per page for SVG, and an
 // image surface per page encoded by libpng for PNG (png_encoder.h), all
 // writing through OutputFile (platform/files/output_file.h), so a target is
 // either its old file or a whole new one. Implements OpenPageOutput; no
 // printer output (that is the print job's).
 #include "platform/dc/page_output.h"
 
-#include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <sys/resource.h>
@@ -16,6 +15,7 @@
 #include <limits>
 
 #include "platform/cairo/cairo_dc.h"
+#include "platform/cairo/pdf_document.h"
 #include "platform/cairo/png_encoder.h"
 #include "platform/files/output_file.h"
 #include "platform/files/page_set.h"
@@ -45,12 +45,16 @@ GSize SheetPixels(const PageOutputOptions& options) {
   return {int(std::lround(inches.width * options.dpi)), int(std::lround(inches.height * options.dpi))};
 }
 
+// The sheet's printable area in device units: the sheet less the margin.
+PrintableArea AreaOf(const PageOutputOptions& options) {
+  const GSize sheet = SheetPixels(options);
+  return PrintableAreaOf(sheet.cx, sheet.cy, int(std::lround(options.marginInches * options.dpi)));
+}
+
 // The page context for the sheet: its printable area, its top-left corner
 // the device point (0, 0).
 std::unique_ptr<CairoDc> PrintableAreaDc(cairo_t* cr, const PageOutputOptions& options) {
-  const GSize sheet = SheetPixels(options);
-  const int margin = int(std::lround(options.marginInches * options.dpi));
-  const PrintableArea area = PrintableAreaOf(sheet.cx, sheet.cy, margin);
+  const PrintableArea area = AreaOf(options);
   return std::make_unique<CairoDc>(cr, area.width, area.height, GPoint{area.left, area.top},
                                    options.dpi);
 }
@@ -64,61 +68,57 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
                                                                  : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// A vector surface's user space in device units at dpi.
+// An SVG surface's user space in device units at dpi.
 cairo_t* DeviceUnitContext(cairo_surface_t* surface, int dpi) {
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, 72.0 / dpi, 72.0 / dpi);
   return cr;
 }
 
-// ---- PDF: one file, a page per BeginPage. ----
+// ---- PDF: one file, a page per BeginPage, the print job's document
+// (pdf_document.h) written into the file. ----
 
 class PdfOutput : public PageOutput {
  public:
   explicit PdfOutput(const PageOutputOptions& options) : options_(options) {}
 
-  ~PdfOutput() override { Close(); }
-
   bool Open(std::string& error) {
     if (!file_.Open(options_.path, error)) return false;
     const Sheet sheet = SheetPoints(options_);
-    surface_ = cairo_pdf_surface_create_for_stream(WriteToFile, &file_, sheet.width, sheet.height);
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, "Zentrik Calendar");
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Zentrik");
-    cr_ = DeviceUnitContext(surface_, options_.dpi);
+    OutputFile& file = file_;
+    document_ = std::make_unique<CairoPdfDocument>(
+        [&file](const unsigned char* data, unsigned size) { return file.Write(data, size); },
+        sheet.width, sheet.height, options_.dpi, "Zentrik Calendar");
     return true;
   }
 
   Dc& BeginPage() override {
-    dc_ = PrintableAreaDc(cr_, options_);
     ++pages_;
-    return *dc_;
+    open_ = true;
+    return document_->Page(AreaOf(options_));
   }
 
-  // The context's sticky status, read once a page: a full disk shows at the
-  // page it happens on, so a long job stops early.
+  // The document's sticky status, read once a page: a full disk shows at
+  // the page it happens on, so a long job stops early.
   bool EndPage() override {
-    if (dc_) {
-      dc_.reset();
-      cairo_show_page(cr_);
-    }
-    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS && !file_.Failed();
+    const bool ended = open_ ? document_->EndPage() : document_->Error().empty();
+    open_ = false;
+    return ended && !file_.Failed();
   }
 
   bool Finish(std::string& error) override {
-    if (dc_) EndPage();
+    if (open_) EndPage();
     if (pages_ == 0) {
       error = "nothing was drawn for " + Quoted(options_.path);
-      Close();
+      document_.reset();
       file_.Discard();
       return false;
     }
-    cairo_status_t status = cairo_status(cr_);
-    cairo_surface_finish(surface_);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface_);
-    Close();
-    if (status != CAIRO_STATUS_SUCCESS && !file_.Failed()) {
-      error = "cannot write " + Quoted(options_.path) + ": " + CairoStatusText(status);
+    const bool written = document_->Finish();
+    const std::string why = document_->Error();
+    document_.reset();
+    if (!written && !file_.Failed()) {
+      error = "cannot write " + Quoted(options_.path) + ": " + why;
       file_.Discard();
       return false;
     }
@@ -128,20 +128,11 @@ class PdfOutput : public PageOutput {
   std::vector<std::string> OutputNames() const override { return {options_.path}; }
 
  private:
-  void Close() {
-    dc_.reset();
-    if (cr_ != nullptr) cairo_destroy(cr_);
-    if (surface_ != nullptr) cairo_surface_destroy(surface_);
-    cr_ = nullptr;
-    surface_ = nullptr;
-  }
-
   PageOutputOptions options_;
   OutputFile file_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
-  std::unique_ptr<CairoDc> dc_;
+  std::unique_ptr<CairoPdfDocument> document_;  // writes into file_
   int pages_ = 0;
+  bool open_ = false;  // a page begun and not ended
 };
 
 // ---- PNG and SVG: a file per page, each written into an unnamed file and
@@ -201,8 +192,7 @@ class PageFilesOutput : public PageOutput {
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
       }
       cr_ = cairo_create(surface_);
-      cairo_set_source_rgb(cr_, 1, 1, 1);
-      cairo_paint(cr_);
+      PaintBackground(cr_, Rgb(255, 255, 255));
     }
     dc_ = PrintableAreaDc(cr_, options_);
     return *dc_;

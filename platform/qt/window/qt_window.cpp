@@ -423,9 +423,7 @@ class QtWindowBackend : public WindowBackend {
       client.invalid = false;
       if (client.erase) {
         cairo_t* cr = cairo_create(client.picture.surface.get());
-        cairo_set_source_rgb(cr, RedOf(client.background) / 255.0,
-                             GreenOf(client.background) / 255.0, BlueOf(client.background) / 255.0);
-        cairo_paint(cr);
+        PaintBackground(cr, client.background);
         cairo_destroy(cr);
         client.erase = false;
       }
