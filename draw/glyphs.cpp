@@ -44,22 +44,36 @@ class BoxMapping {
   GPoint windowOrg_;
 };
 
+// Figure keys: the glyph's kind in the top byte, then what it depends on.
+constexpr uint64_t SealFigure = 1ull << 56, ToneFigure = 2ull << 56;
+
 constexpr int ToneBoxWidth = 10000;
 constexpr int ToneBoxHeight = 3600;
 constexpr int SealBoxSize = 10000;
 
 }  // namespace
 
+// A tone glyph is outlined with the pen the context holds: its width and
+// colour are part of the figure.
 int DrawToneGlyph(Dc& dc, int16_t x, int16_t y, int16_t width, int16_t height, int tone) {
-  BoxMapping mapping(dc, x, y, width, height, ToneBoxWidth, ToneBoxHeight);
-  PaintToneGlyph(dc, tone);
+  const HGdiObj pen = dc.CurrentPen();
+  const uint64_t key = ToneFigure | uint64_t(uint8_t(tone)) << 48 |
+                       uint64_t(uint16_t(pen != nullptr ? pen->penWidth : 0)) << 32 |
+                       (pen != nullptr ? pen->color : 0);
+  dc.Figure(key, x, y, width, height, [&](Dc& d) {
+    BoxMapping mapping(d, x, y, width, height, ToneBoxWidth, ToneBoxHeight);
+    PaintToneGlyph(d, tone);
+  });
   return 1;
 }
 
 int DrawSealGlyph(Dc& dc, int16_t x, int16_t y, int16_t width, int16_t height, int seal,
                   Color colour) {
-  BoxMapping mapping(dc, x, y, width, height, SealBoxSize, SealBoxSize);
-  PaintSealGlyph(dc, seal, colour);
+  const uint64_t key = SealFigure | uint64_t(uint8_t(seal)) << 32 | colour;
+  dc.Figure(key, x, y, width, height, [&](Dc& d) {
+    BoxMapping mapping(d, x, y, width, height, SealBoxSize, SealBoxSize);
+    PaintSealGlyph(d, seal, colour);
+  });
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <numbers>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/charset.h"
@@ -259,6 +260,36 @@ std::string CairoStatusText(cairo_status_t status) {
   }
 }
 
+// ---- Figures ----
+
+FigureCache::~FigureCache() {
+  for (auto& [key, drawing] : drawings_) cairo_surface_destroy(drawing);
+}
+
+cairo_surface_t* FigureCache::Find(uint64_t key, int w, int h, double unit) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto it = drawings_.find({key, w, h, unit});
+  return it != drawings_.end() ? it->second : nullptr;
+}
+
+cairo_surface_t* FigureCache::Keep(uint64_t key, int w, int h, double unit,
+                                   cairo_surface_t* drawing) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto [it, kept] = drawings_.try_emplace({key, w, h, unit}, drawing);
+  if (!kept) cairo_surface_destroy(drawing);
+  return it->second;
+}
+
+FigureCache& DocumentFigures() {
+  // Never destroyed, as the fonts: cairo 1.16's PDF surface keeps a
+  // reference to every recording it wrote as a form after its document is
+  // destroyed, so recordings made per document would stay, one set for each
+  // job of a long list; shared, they are one set for the process, bounded
+  // by the figures there are (kinds, colours and sizes).
+  static auto& figures = *new FigureCache;
+  return figures;
+}
+
 // ---- CairoDc ----
 
 CairoDc::CairoDc(cairo_t* cr, int width, int height, GPoint origin, int dpi)
@@ -288,6 +319,7 @@ void CairoDc::Begin(cairo_t* cr, GPoint origin) {
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   cairo_new_path(cr_);
   colorSet_ = penSet_ = false;
+  font_ = nullptr;
 }
 
 void CairoDc::End() {
@@ -518,15 +550,77 @@ void CairoDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& 
     glyphs[count++] = cairo_glyph_t{f.glyph[byte], pen, baseline};
     pen += f.advance[byte];
   }
-  cairo_set_font_face(cr_, f.face);
-  cairo_set_font_size(cr_, f.em);
-  cairo_set_font_options(cr_, FontOptions());
+  if (font_ != &f) {
+    cairo_set_font_face(cr_, f.face);
+    cairo_set_font_size(cr_, f.em);
+    cairo_set_font_options(cr_, FontOptions());
+    font_ = &f;
+  }
   UseColor(color);
   cairo_show_glyphs(cr_, glyphs, count);
 }
 
 GSize CairoDc::DeviceTextExtent(std::string_view text, const DeviceFont& font) {
   return {int(std::lround(TextWidth(CairoFontFor(font), text))), font.height};
+}
+
+// What paint draws at the device box corner (x, y), recorded unbounded with
+// that corner as the recording's origin, in the units of this context's
+// surface (the linear part of matrix, cr_'s user to surface transform).
+cairo_surface_t* CairoDc::Record(int x, int y,
+                                 const cairo_matrix_t& matrix,
+                                 const std::function<void(Dc&)>& paint) {
+  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* own = cairo_create(recording);
+  cairo_matrix_t linear = matrix;
+  linear.x0 = linear.y0 = 0;
+  cairo_set_matrix(own, &linear);
+  cairo_translate(own, -x, -y);
+  cairo_set_fill_rule(own, CAIRO_FILL_RULE_WINDING);
+  cairo_set_tolerance(own, cairo_get_tolerance(cr_));
+  cairo_t* outer = std::exchange(cr_, own);
+  const bool colorSet = std::exchange(colorSet_, false);
+  const bool penSet = std::exchange(penSet_, false);
+  const CairoFont* font = std::exchange(font_, nullptr);
+  const Color color = color_;
+  const DevicePen pen = pen_;
+  paint(*this);
+  Flush();
+  cr_ = outer;
+  colorSet_ = colorSet;
+  penSet_ = penSet;
+  font_ = font;
+  color_ = color;
+  pen_ = pen;
+  if (cairo_status(own) != CAIRO_STATUS_SUCCESS && memoryStatus_ == CAIRO_STATUS_SUCCESS)
+    memoryStatus_ = cairo_status(own);
+  cairo_destroy(own);
+  return recording;
+}
+
+// A figure is recorded at its first drawing, and every placing paints that
+// recording with the box's corner on the surface.
+void CairoDc::Figure(uint64_t key, int x, int y, int w, int h,
+                     const std::function<void(Dc&)>& paint) {
+  if (figures_ == nullptr || !vector_ || cr_ == nullptr || w <= 0 || h <= 0) {
+    paint(*this);
+    return;
+  }
+  Flush();
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr_, &matrix);
+  cairo_surface_t* drawing = figures_->Find(key, w, h, unit_);
+  if (drawing == nullptr) {
+    drawing = figures_->Keep(key, w, h, unit_, Record(x, y, matrix, paint));
+  }
+  double dx = x, dy = y;
+  cairo_user_to_device(cr_, &dx, &dy);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_source_surface(cr_, drawing, dx, dy);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  colorSet_ = false;
 }
 
 // A plain copy of the source's pixels, one for one where both have the same

@@ -15,8 +15,11 @@
 #pragma once
 #include <cairo.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "platform/dc/gdi.h"
 
@@ -32,6 +35,38 @@ struct CairoFont {
   double advance[256] = {};           // its advance
   std::string family;                 // the family fontconfig matched
 };
+
+// Figures (Dc::Figure) drawn once per key and size into cairo recording
+// surfaces, for the pages of PDF documents: each placed again is the same
+// source to cairo, which writes it once per document as a form and names it
+// at every place (a figure drawn only once costs a little more as a form than in the
+// page: the charts that draw each glyph many times are what it is for).
+// Not for SVG pages: cairo 1.16's SVG writer loses the strokes of
+// recorded figures and the ink under them.
+class FigureCache {
+ public:
+  FigureCache() = default;
+  ~FigureCache();
+  FigureCache(const FigureCache&) = delete;
+  FigureCache& operator=(const FigureCache&) = delete;
+
+  // The drawing kept for key at w x h and the surface scale unit; nullptr
+  // when there is none yet.
+  cairo_surface_t* Find(uint64_t key, int w, int h, double unit) const;
+  // Keeps drawing (a reference taken over) for key at w x h and unit, and
+  // returns it; when another thread kept one first, drawing goes and that
+  // one is returned.
+  cairo_surface_t* Keep(uint64_t key, int w, int h, double unit, cairo_surface_t* drawing);
+
+ private:
+  using Key = std::tuple<uint64_t, int, int, double>;
+  mutable std::mutex lock_;  // print jobs draw off the window's thread
+  std::map<Key, cairo_surface_t*> drawings_;
+};
+
+// The figures every PDF document of the process places (see its definition
+// for why they are shared).
+FigureCache& DocumentFigures();
 
 class CairoDc : public Dc {
  public:
@@ -61,6 +96,13 @@ class CairoDc : public Dc {
   // cr's target when that is an image); nullptr otherwise.
   cairo_surface_t* Image() const;
 
+  // Keeps figures in cache (which outlives this context) and places them
+  // from it on a PDF page; without one, or on an image surface, a figure is
+  // drawn each time, which is as fast on pixels.
+  void UseFigures(FigureCache* cache) { figures_ = cache; }
+  void Figure(uint64_t key, int x, int y, int w, int h,
+              const std::function<void(Dc&)>& paint) override;
+
  protected:
   void DeviceLine(int x1, int y1, int x2, int y2, const DevicePen& pen) override;
   void DeviceArc(const DeviceRect& r, double startDeg, double sweepDeg, int xs, int ys, int xe,
@@ -81,6 +123,8 @@ class CairoDc : public Dc {
   struct MemoryTag {};
   CairoDc(MemoryTag, int width, int height, int dpi, double pixelRatio);
   void Begin(cairo_t* cr, GPoint origin);
+  cairo_surface_t* Record(int x, int y, const cairo_matrix_t& matrix,
+                          const std::function<void(Dc&)>& paint);
   void End();
   void UseColor(Color color);
   // Strokes the path with pen, then clears it. On a vector surface, the
@@ -104,10 +148,12 @@ class CairoDc : public Dc {
   bool colorSet_ = false;
   DevicePen pen_{};
   bool penSet_ = false;
+  const CairoFont* font_ = nullptr;  // the font cr_ holds; nullptr: none set yet
   bool vector_ = false;   // cr draws on a PDF or SVG surface
   double unit_ = 1;       // the surface's units per device unit
   bool gathered_ = false; // a vector surface's path holds strokes of pen_ not yet drawn
   cairo_status_t memoryStatus_ = CAIRO_STATUS_SUCCESS;  // a bitmap that could not be made
+  FigureCache* figures_ = nullptr;
 };
 
 // The cairo font for a device font (cached; the faces live to the end of

@@ -32,8 +32,10 @@ CairoPdfDocument::~CairoPdfDocument() {
 }
 
 Dc& CairoPdfDocument::Page(const PrintableArea& area) {
-  if (!page_)
+  if (!page_) {
     page_ = std::make_unique<CairoDc>(cr_, area.width, area.height, GPoint{area.left, area.top}, dpi_);
+    page_->UseFigures(&DocumentFigures());
+  }
   return *page_;
 }
 

@@ -208,6 +208,10 @@ Dc::Dc() {
   Select(bitmap_, StockBitmap());
 }
 
+void Dc::Figure(uint64_t, int, int, int, int, const std::function<void(Dc&)>& paint) {
+  paint(*this);
+}
+
 Dc::~Dc() {
   for (HGdiObj object : {pen_, brush_, font_, bitmap_}) {
     if (object != nullptr) --object->selectedCount;

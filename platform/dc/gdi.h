@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing layer every painter draws through: a device context with a
 // logical-to-device mapping, pens, brushes and fonts selected into it, and a
-// small set of primitives. Backends (Qt for images, PDFs and printers; the
-// recording backend for tests) implement the device-unit primitives at the
-// bottom of Dc; everything above them (mapping, object selection, rectangle
-// normalisation, arc geometry, pen and font scaling) is shared and lives here.
+// small set of primitives. Backends (cairo for every page, image and the
+// window; the recording backend for tests) implement the device-unit
+// primitives at the bottom of Dc; everything above them (mapping, object
+// selection, rectangle normalisation, arc geometry, pen and font scaling) is
+// shared and lives here.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,6 +150,15 @@ class Dc {
   HGdiObj CreateCompatibleBitmap(int width, int height);
   // Copies the w x h device block at (sx, sy) of source to (x, y) here.
   bool BitBlt(int x, int y, int w, int h, Dc& source, int sx, int sy);
+
+  // A figure: a drawing that paint makes in the device box of w x h units at
+  // (x, y), and that depends only on key and the box's size, not on where
+  // the box lies nor on what the context holds (paint selects its own
+  // objects and puts back what they replaced, and leaves the mapping as it
+  // found it). A backend may draw a key and size once and place that
+  // drawing again wherever it is asked for; this one draws each time.
+  virtual void Figure(uint64_t key, int x, int y, int w, int h,
+                      const std::function<void(Dc&)>& paint);
 
   // Logical to device, and a logical length on each axis to device units.
   GPoint ToDevice(int x, int y) const;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An off-screen image to paint into: the window's back buffer, benchmarks
-// and pixel checks.
+// An off-screen image to paint into, for benchmarks and pixel checks.
 #pragma once
 #include <memory>
 #include <string>
