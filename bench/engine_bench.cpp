@@ -11,6 +11,7 @@
 
 #include "engine/ics.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 
 namespace {
 

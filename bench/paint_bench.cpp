@@ -12,33 +12,30 @@
 
 namespace {
 
-void PrepareDate() {
-  CurrentDate = {1, 1, 1995};  // a portal day: every text line is shown
-  BuildOracleText();
-}
+// A portal day: every text line is shown.
+const Day kPortalDay = MakeDay({1, 1, 1995});
 
 void BM_RepaintNormalView(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "zentrik_bench";
   static char* argv[] = {name, nullptr};
   InitOffscreenGraphics(argc, argv);
-  PrepareDate();
   int16_t width = int16_t(state.range(0)), height = int16_t(state.range(1));
   auto surface = CreateImageSurface(width, height);
   for (auto _ : state) {
-    Dc& dc = surface->Begin();
-    PaintNormalView(dc, 0, 0, 0, width, height);
+    PaintContext pc{surface->Begin()};
+    PaintNormalView(kPortalDay, pc, 0, 0, width, height);
     surface->End();
   }
 }
 BENCHMARK(BM_RepaintNormalView)->Args({320, 381})->Args({1280, 1524})->Unit(benchmark::kMillisecond);
 
 void BM_NormalViewPrimitives(benchmark::State& state) {
-  PrepareDate();
   RecordingDc dc(320, 381);
   for (auto _ : state) {
     dc.Clear();
-    PaintNormalView(dc, 0, 0, 0, 320, 381);
+    PaintContext pc{dc};
+    PaintNormalView(kPortalDay, pc, 0, 0, 320, 381);
     benchmark::DoNotOptimize(dc.Primitives().data());
   }
 }

@@ -16,12 +16,15 @@
 #include <string>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/dc/app.h"
-#include "platform/window/headless_window.h"
 #include "platform/print/printer.h"
+#include "platform/window/headless_window.h"
 #include "print/print_job.h"
 #include "print/print_to_file.h"
 #include "resources/resources.h"
+#include "shell/app_settings.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 #include "tests/cups/cups_server.h"
 
@@ -101,7 +104,7 @@ void BM_PrintJobToCups(benchmark::State& state) {
   InProcessJob job;
   AppSettings.Copies = 10;
   for (auto _ : state) {
-    if (StartPrintJob(10) != 1 || !LastPrintJob().printed) state.SkipWithError("the job failed");
+    if (StartPrintJob(ProgramPrintRequest(CurrentDay(), 10)) != 1 || !LastPrintJob().printed) state.SkipWithError("the job failed");
   }
   Server().WaitUntilIdle();  // after the timing: the server prints them to nowhere
 }
@@ -113,8 +116,7 @@ void BM_PrintToFile(benchmark::State& state) {
   test_support::TempDir dir;
   PrintToFileRequest request;
   request.output.path = dir.File("bench.pdf");
-  request.style = 10;
-  request.copies = 10;
+  request.pages = {CurrentDay(), 10, 10};
   for (auto _ : state) {
     std::string error, warning;
     if (!PrintToFile(request, error, warning)) state.SkipWithError(error.c_str());
@@ -133,7 +135,7 @@ void BM_CancelDuringJob(benchmark::State& state) {
     job.windows.pumps = 0;
     job.windows.cancelAt = 3;
     job.windows.longestGapMs = 0;
-    StartPrintJob(10);
+    StartPrintJob(ProgramPrintRequest(CurrentDay(), 10));
     const Clock::time_point end = Clock::now();
     cancelToEnd =
         std::max(cancelToEnd,

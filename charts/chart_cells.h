@@ -35,7 +35,7 @@ void SelectChartStyle(Dc& dc, const ChartStyleObjects& objects, int style);
 // it replaced, then deletes the fonts and the styles.
 class ChartObjects {
  public:
-  ChartObjects(Dc& dc, const Color (&fills)[ChartStyleCount]);
+  ChartObjects(PaintContext& pc, const Color (&fills)[ChartStyleCount]);
   ~ChartObjects();
   ChartObjects(const ChartObjects&) = delete;
   ChartObjects& operator=(const ChartObjects&) = delete;
@@ -56,14 +56,14 @@ struct ChartText {
   int16_t floor;
   int16_t clearance;
 };
-ChartText MakeChartText(Dc& dc, int forPrinter, int16_t height, int16_t minimum);
+ChartText MakeChartText(const PaintContext& pc, int16_t height, int16_t minimum);
 
 // The two-entry legend below a grid, in the selected font (text.height) with
 // black text: a portal box at (boxLeft, boxTop) and a core box one row
 // lower, each one cell in size, each label text.clearance to the right of
 // its box. The two labels share one size, fitted to end before labelRight.
 // Leaves the core style's brush and pen selected.
-void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
+void DrawChartLegend(PaintContext& pc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
                      int16_t cellWidth, int16_t cellHeight, const ChartText& text,
                      int16_t labelRight);
 
@@ -74,7 +74,7 @@ struct RowLabels {
   std::vector<FittedLine> lines;
   int16_t clearance;  // from the box's sides
 };
-RowLabels FitRowLabels(Dc& dc, int forPrinter, const char* const* names, int count);
+RowLabels FitRowLabels(PaintContext& pc, const char* const* names, int count);
 // Row label i right-aligned to end the clearance before nameRight, 7 units
 // below the row's top (lowered to keep the line's middle when it was shrunk).
-void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const RowLabels& labels, int i);
+void DrawRowLabel(PaintContext& pc, int16_t nameRight, int16_t rowTop, const RowLabels& labels, int i);

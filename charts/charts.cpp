@@ -37,16 +37,16 @@ void SelectChartStyle(Dc& dc, const ChartStyleObjects& objects, int style) {
   dc.SelectObject(objects.pen[style]);
 }
 
-ChartObjects::ChartObjects(Dc& dc, const Color (&fills)[ChartStyleCount])
-    : titleFont(CreateArialBold(ScaleH(50))),
-      nameFont(CreateArialBold(ScaleH(25))),
-      smallFont(CreateArialBold(ScaleH(18))),
+ChartObjects::ChartObjects(PaintContext& pc, const Color (&fills)[ChartStyleCount])
+    : titleFont(CreateArialBold(pc.ScaleH(50))),
+      nameFont(CreateArialBold(pc.ScaleH(25))),
+      smallFont(CreateArialBold(pc.ScaleH(18))),
       styles(CreateChartStyleObjects(fills)),
-      dc_(dc),
-      oldFont_(dc.SelectObject(nameFont)),
-      oldBrush_(dc.SelectObject(styles.brush[0])),
-      oldPen_(dc.SelectObject(styles.pen[0])) {
-  dc.SetBkMode(BkMode::Transparent);
+      dc_(pc.dc),
+      oldFont_(dc_.SelectObject(nameFont)),
+      oldBrush_(dc_.SelectObject(styles.brush[0])),
+      oldPen_(dc_.SelectObject(styles.pen[0])) {
+  dc_.SetBkMode(BkMode::Transparent);
 }
 
 ChartObjects::~ChartObjects() {
@@ -59,13 +59,15 @@ ChartObjects::~ChartObjects() {
   DeleteChartStyleObjects(styles);
 }
 
-ChartText MakeChartText(Dc& dc, int forPrinter, int16_t height, int16_t minimum) {
-  return {height, TextFloor(dc, forPrinter), TextClearance(dc, forPrinter, height, minimum)};
+ChartText MakeChartText(const PaintContext& pc, int16_t height, int16_t minimum) {
+  return {height, TextFloor(pc.dc, pc.forPrinter),
+          TextClearance(pc.dc, pc.forPrinter, height, minimum)};
 }
 
-void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, int16_t boxTop,
-                     int16_t cellWidth, int16_t cellHeight, const ChartText& text,
+void DrawChartLegend(PaintContext& pc, const ChartStyleObjects& objects, int16_t boxLeft,
+                     int16_t boxTop, int16_t cellWidth, int16_t cellHeight, const ChartText& text,
                      int16_t labelRight) {
+  Dc& dc = pc.dc;
   const std::vector<std::string> labels = {"Galactic Activation Portal Days", "Core Days"};
   const int styles[2] = {PortalStyle, CoreStyle};
   const int16_t labelLeft = int16_t(boxLeft + cellWidth + text.clearance);
@@ -75,21 +77,22 @@ void DrawChartLegend(Dc& dc, const ChartStyleObjects& objects, int16_t boxLeft, 
     SelectChartStyle(dc, objects, styles[entry]);
     const int16_t top = int16_t(boxTop + entry * cellHeight);
     dc.Rectangle(boxLeft, top, boxLeft + cellWidth, top + cellHeight);
-    DrawFittedLine(dc, fitted[entry], TextAlign::Left, labelLeft, int16_t(top + ScaleH(7)),
+    DrawFittedLine(pc, fitted[entry], TextAlign::Left, labelLeft, int16_t(top + pc.ScaleH(7)),
                    fitted[entry].height, text.height);
   }
 }
 
-RowLabels FitRowLabels(Dc& dc, int forPrinter, const char* const* names, int count) {
+RowLabels FitRowLabels(PaintContext& pc, const char* const* names, int count) {
   constexpr int16_t BoxWidth = 160;
-  const ChartText text = MakeChartText(dc, forPrinter, ScaleH(25), ScaleW(5));
+  const ChartText text = MakeChartText(pc, pc.ScaleH(25), pc.ScaleW(5));
   const std::vector<std::string> texts(names, names + count);
-  const std::vector<int16_t> rooms(texts.size(), int16_t(ScaleW(BoxWidth) - 2 * text.clearance));
-  return {FitSet(dc, texts, rooms, text.height, text.floor), text.clearance};
+  const std::vector<int16_t> rooms(texts.size(), int16_t(pc.ScaleW(BoxWidth) - 2 * text.clearance));
+  return {FitSet(pc.dc, texts, rooms, text.height, text.floor), text.clearance};
 }
 
-void DrawRowLabel(Dc& dc, int16_t nameRight, int16_t rowTop, const RowLabels& labels, int i) {
+void DrawRowLabel(PaintContext& pc, int16_t nameRight, int16_t rowTop, const RowLabels& labels,
+                  int i) {
   const FittedLine& label = labels.lines[i];
-  DrawFittedLine(dc, label, TextAlign::Right, int16_t(nameRight - labels.clearance),
-                 int16_t(rowTop + ScaleH(7)), label.height, ScaleH(25));
+  DrawFittedLine(pc, label, TextAlign::Right, int16_t(nameRight - labels.clearance),
+                 int16_t(rowTop + pc.ScaleH(7)), label.height, pc.ScaleH(25));
 }

@@ -40,46 +40,48 @@ constexpr int16_t TitleRise = 50;  // the title's top above the frame's top
 // A name may take the column pitch less a small gap to its neighbour.
 constexpr int16_t NameRoom = ColumnPitch - 6;
 
-int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height,
+int PaintCycleChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t height,
                     const CycleChart& chart) {
-  FitDrawingFrame(width, height, chart.referenceWidth, chart.referenceHeight);
-  const Color* glyphColors = chart.sealGlyphs ? SelectColorTable(forPrinter) : nullptr;
+  Dc& dc = pc.dc;
+  const int forPrinter = pc.forPrinter;
+  const FrameSaver frame = FitFrame(pc, width, height, chart.referenceWidth, chart.referenceHeight);
+  const Color* glyphColors = chart.sealGlyphs ? SelectColorTable(pc) : nullptr;
 
-  const SelectedObject font(dc, CreateArialBold(ScaleH(FontHeight)));
+  const SelectedObject font(dc, CreateArialBold(pc.ScaleH(FontHeight)));
   dc.SetBkMode(BkMode::Transparent);
 
-  const int16_t fontHeight = ScaleH(FontHeight);
+  const int16_t fontHeight = pc.ScaleH(FontHeight);
   const int16_t floor = TextFloor(dc, forPrinter);
   // The title is centred over the frame; it keeps the clearance (at least 2
   // units) from the target's sides.
-  const int16_t edge = TextClearance(dc, forPrinter, fontHeight, ScaleW(2));
+  const int16_t edge = TextClearance(dc, forPrinter, fontHeight, pc.ScaleW(2));
   const FittedLine title =
       FitLine(dc, chart.title, fontHeight, int16_t(width - 2 * edge - 1), floor);
   // A name stands under its glyph, the clearance below the glyph's box, so
   // that it keeps off the glyph's frame or lowest bar.
   const int16_t nameGap = TextClearance(dc, forPrinter, fontHeight, 0);
-  DrawFittedLine(dc, title, TextAlign::Centred, x, y + ScaleY(0) - ScaleH(TitleRise),
+  DrawFittedLine(pc, title, TextAlign::Centred, x, y + pc.ScaleY(0) - pc.ScaleH(TitleRise),
                  title.height, fontHeight);
 
   // The names stand as a set: one size for all, the one the widest needs.
   const std::vector<std::string> names(chart.names, chart.names + chart.items);
   const std::vector<FittedLine> labels =
-      FitSet(dc, names, std::vector<int16_t>(names.size(), ScaleW(NameRoom)), fontHeight, floor);
+      FitSet(dc, names, std::vector<int16_t>(names.size(), pc.ScaleW(NameRoom)), fontHeight, floor);
 
   for (int row = 0; row < chart.rows; ++row) {
     for (int col = 0; col < Columns; ++col) {
       const int item = Columns * row + col;
       if (item >= chart.items) continue;
-      const int16_t left = x + ScaleX(ColumnPitch * col);
-      const int16_t top = y + ScaleY(chart.rowPitch * row);
+      const int16_t left = x + pc.ScaleX(ColumnPitch * col);
+      const int16_t top = y + pc.ScaleY(chart.rowPitch * row);
       if (chart.sealGlyphs)
-        DrawSealGlyph(dc, left, top, ScaleW(GlyphWidth), ScaleH(chart.glyphHeight), item,
+        DrawSealGlyph(dc, left, top, pc.ScaleW(GlyphWidth), pc.ScaleH(chart.glyphHeight), item,
                       glyphColors[item % 4]);
       else
-        DrawToneGlyph(dc, left, top, ScaleW(GlyphWidth), ScaleH(chart.glyphHeight), item);
-      DrawFittedLine(dc, labels[item], TextAlign::CentredOn,
-                     int16_t(left + ScaleW(GlyphWidth / 2)),
-                     int16_t(top + ScaleH(chart.glyphHeight) + nameGap), labels[item].height,
+        DrawToneGlyph(dc, left, top, pc.ScaleW(GlyphWidth), pc.ScaleH(chart.glyphHeight), item);
+      DrawFittedLine(pc, labels[item], TextAlign::CentredOn,
+                     int16_t(left + pc.ScaleW(GlyphWidth / 2)),
+                     int16_t(top + pc.ScaleH(chart.glyphHeight) + nameGap), labels[item].height,
                      fontHeight);
     }
   }
@@ -88,12 +90,11 @@ int PaintCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
 
 }  // namespace
 
-int PaintSolarCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                         int16_t height) {
-  return PaintCycleChart(dc, forPrinter, x, y, width, height, SolarCycle);
+int PaintSolarCycleChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t height) {
+  return PaintCycleChart(pc, x, y, width, height, SolarCycle);
 }
 
-int PaintGalacticCycleChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+int PaintGalacticCycleChart(PaintContext& pc, int16_t x, int16_t y, int16_t width,
                             int16_t height) {
-  return PaintCycleChart(dc, forPrinter, x, y, width, height, GalacticCycle);
+  return PaintCycleChart(pc, x, y, width, height, GalacticCycle);
 }

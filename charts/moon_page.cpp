@@ -21,34 +21,30 @@ const char* const HeadingLines[3] = {"Zentrik", "Calendar", "----"};
 
 }  // namespace
 
-int PaintMoonPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                    int16_t height) {
-  (void)forPrinter;  // the panel draws no colour
-  FitDrawingFrame(width, height, 320, 381);
+int PaintMoonPage(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
+                  int16_t height) {
+  Dc& dc = pc.dc;  // the panel draws no colour
+  const FrameSaver frame = FitFrame(pc, width, height, 320, 381);
 
-  int16_t top = y + ScaleY(FirstTop);
+  int16_t top = y + pc.ScaleY(FirstTop);
   {
-    const SelectedObject headingFont(dc, CreateArialBold(ScaleH(HeadingHeight)));
+    const SelectedObject headingFont(dc, CreateArialBold(pc.ScaleH(HeadingHeight)));
     for (int line = 0; line < 3; ++line) {
-      if (line > 0) top = top + ScaleH(HeadingHeight);
-      TextOutCentred(dc, x, top, HeadingLines[line]);
+      if (line > 0) top = top + pc.ScaleH(HeadingHeight);
+      TextOutCentred(pc, x, top, HeadingLines[line]);
     }
   }
 
-  const SelectedObject moonFont(dc, CreateArialBold(ScaleH(MoonHeight)));
+  const SelectedObject moonFont(dc, CreateArialBold(pc.ScaleH(MoonHeight)));
   const int moon = day.record.moon;
   char year[16];
   std::snprintf(year, sizeof year, "%d", day.record.moonYear);
   const char* const moonLines[4] = {moon < FreeDay ? ToneNames[moon] : "Free Day",
                                     MoonTotems[moon], "Moon", year};
-  top = top + ScaleH(HeadingHeight) + ScaleH(MoonBlockGap);
+  top = top + pc.ScaleH(HeadingHeight) + pc.ScaleH(MoonBlockGap);
   for (int line = 0; line < 4; ++line) {
-    if (line > 0) top = top + ScaleH(MoonHeight);
-    TextOutCentred(dc, x, top, moonLines[line]);
+    if (line > 0) top = top + pc.ScaleH(MoonHeight);
+    TextOutCentred(pc, x, top, moonLines[line]);
   }
   return 1;
-}
-
-int PaintMoonPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
-  return PaintMoonPageOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }

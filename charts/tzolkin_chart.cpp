@@ -58,34 +58,36 @@ const KinChartVariant KinDaysChart = {
      "is completed, it continues at the top of the next one."},
 };
 
-int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height,
+int PaintKinChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t height,
                   const KinChartVariant& chart) {
-  FitDrawingFrame(width, height, 800, 1050);
-  const Color* glyphColors = SelectColorTable(forPrinter);
+  Dc& dc = pc.dc;
+  const int forPrinter = pc.forPrinter;
+  const FrameSaver frame = FitFrame(pc, width, height, 800, 1050);
+  const Color* glyphColors = SelectColorTable(pc);
 
-  const int16_t gridLeft = x + ScaleX(250);
-  const int16_t gridTop = y + ScaleY(100);
-  const int16_t cellWidth = ScaleW(40);
-  const int16_t cellHeight = ScaleH(40);
-  const int16_t columnLeft = x + ScaleX(40);
-  const int16_t columnRight = x + ScaleX(240);
-  const int16_t smallStep = ScaleH(18);
+  const int16_t gridLeft = x + pc.ScaleX(250);
+  const int16_t gridTop = y + pc.ScaleY(100);
+  const int16_t cellWidth = pc.ScaleW(40);
+  const int16_t cellHeight = pc.ScaleH(40);
+  const int16_t columnLeft = x + pc.ScaleX(40);
+  const int16_t columnRight = x + pc.ScaleX(240);
+  const int16_t smallStep = pc.ScaleH(18);
 
-  const ChartObjects objects(dc, SquareFills);
+  const ChartObjects objects(pc, SquareFills);
   const ChartStyleObjects& styles = objects.styles;
 
   // What text keeps from the target's edges (at least 2 units) and from
   // the rules around it.
-  const int16_t titleHeight = ScaleH(50);
-  const ChartText titleText = MakeChartText(dc, forPrinter, titleHeight, ScaleW(2));
-  const ChartText smallText = MakeChartText(dc, forPrinter, smallStep, ScaleW(5));
+  const int16_t titleHeight = pc.ScaleH(50);
+  const ChartText titleText = MakeChartText(pc, titleHeight, pc.ScaleW(2));
+  const ChartText smallText = MakeChartText(pc, smallStep, pc.ScaleW(5));
   const int16_t rightEdge =
-      int16_t(x + width - TextClearance(dc, forPrinter, smallStep, ScaleW(2)));
+      int16_t(x + width - TextClearance(dc, forPrinter, smallStep, pc.ScaleW(2)));
   dc.SelectObject(objects.titleFont);
   const FittedLine title = FitLine(dc, chart.title, titleHeight,
                                    int16_t(width - 2 * titleText.clearance - 1), titleText.floor);
-  DrawFittedLine(dc, title, TextAlign::CentredOn, int16_t(x + ScaleX(400)),
-                 int16_t(gridTop - ScaleH(75)), title.height, titleHeight);
+  DrawFittedLine(pc, title, TextAlign::CentredOn, int16_t(x + pc.ScaleX(400)),
+                 int16_t(gridTop - pc.ScaleH(75)), title.height, titleHeight);
 
   HGdiObj squareFont =
       chart.squareFont == SquareFont::Small ? objects.smallFont : objects.nameFont;
@@ -93,8 +95,8 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
 
   // The numbers stand as one set: one size for all, the largest at which
   // every number keeps the clearance from both sides of its square.
-  const int16_t numberHeight = chart.squareFont == SquareFont::Small ? smallStep : ScaleH(25);
-  const ChartText numberText = MakeChartText(dc, forPrinter, numberHeight, 0);
+  const int16_t numberHeight = chart.squareFont == SquareFont::Small ? smallStep : pc.ScaleH(25);
+  const ChartText numberText = MakeChartText(pc, numberHeight, 0);
   std::vector<std::string> numbers;
   for (int kin = 0; kin < 260; ++kin) numbers.push_back(std::to_string(chart.number(kin)));
   const int16_t numberRoom = int16_t(cellWidth - 2 * numberText.clearance);
@@ -103,7 +105,7 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
                                        numberHeight, numberText.floor))
     fittedHeight = std::min(fittedHeight, line.height);
   // A shrunk number keeps its line's middle.
-  const int16_t numberTop = int16_t(ScaleH(chart.numberTop) + (numberHeight - fittedHeight) / 2);
+  const int16_t numberTop = int16_t(pc.ScaleH(chart.numberTop) + (numberHeight - fittedHeight) / 2);
   {
     const ScopedTextFont fittedNumbers(dc, fittedHeight, numberHeight);
     for (int kin = 0; kin < 260; ++kin) {
@@ -124,19 +126,19 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
 
   // The seal column: a white name box, then the seal's glyph in the last
   // cell-width before the grid. The names share one size.
-  const RowLabels names = FitRowLabels(dc, forPrinter, SealNames, 20);
+  const RowLabels names = FitRowLabels(pc, SealNames, 20);
   for (int seal = 0; seal < 20; ++seal) {
     const int16_t rowTop = gridTop + seal * cellHeight;
     dc.Rectangle(columnLeft, rowTop, columnRight - cellWidth, rowTop + cellHeight);
-    DrawRowLabel(dc, columnRight - cellWidth, rowTop, names, seal);
-    DrawSealGlyph(dc, columnRight - cellWidth + ScaleW(2), rowTop + ScaleH(2),
-                  cellWidth - ScaleW(4), cellHeight - ScaleH(4), seal, glyphColors[seal % 4]);
+    DrawRowLabel(pc, columnRight - cellWidth, rowTop, names, seal);
+    DrawSealGlyph(dc, columnRight - cellWidth + pc.ScaleW(2), rowTop + pc.ScaleH(2),
+                  cellWidth - pc.ScaleW(4), cellHeight - pc.ScaleH(4), seal, glyphColors[seal % 4]);
   }
 
   // The legend in grid column 6, after one empty row below the grid.
   dc.SelectObject(objects.smallFont);
   const int16_t legendLeft = int16_t(gridLeft + 6 * cellWidth);
-  DrawChartLegend(dc, styles, legendLeft, gridTop + 21 * cellHeight, cellWidth, cellHeight,
+  DrawChartLegend(pc, styles, legendLeft, gridTop + 21 * cellHeight, cellWidth, cellHeight,
                   smallText, rightEdge);
 
   // The explanation, level with the legend and to its left; its four lines
@@ -147,19 +149,17 @@ int PaintKinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, i
       dc, explanation, std::vector<int16_t>(4, explanationRoom), smallStep, smallText.floor);
   int16_t lineTop = int16_t(gridTop + 21 * cellHeight);
   for (const FittedLine& line : lines)
-    lineTop = int16_t(lineTop + smallStep * DrawFittedLine(dc, line, TextAlign::Left, columnLeft,
+    lineTop = int16_t(lineTop + smallStep * DrawFittedLine(pc, line, TextAlign::Left, columnLeft,
                                                              lineTop, smallStep, smallStep));
   return 1;
 }
 
 }  // namespace
 
-int PaintTzolkinChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                      int16_t height) {
-  return PaintKinChart(dc, forPrinter, x, y, width, height, TzolkinChart);
+int PaintTzolkinChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t height) {
+  return PaintKinChart(pc, x, y, width, height, TzolkinChart);
 }
 
-int PaintKinDaysChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                      int16_t height) {
-  return PaintKinChart(dc, forPrinter, x, y, width, height, KinDaysChart);
+int PaintKinDaysChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t height) {
+  return PaintKinChart(pc, x, y, width, height, KinDaysChart);
 }

@@ -9,7 +9,6 @@
 #include "draw/frame.h"
 #include "draw/glyphs.h"
 #include "engine/names.h"
-#include "engine/app_settings.h"
 
 const Color WavespellPrintColors[6] = {
     Rgb(255, 64, 64),   Rgb(255, 255, 255), Rgb(96, 96, 255),
@@ -32,31 +31,32 @@ constexpr Color WindowGlyphColors[ChartStyleCount] = {
 
 // The glyph colours by style: the window's, the fixed colour-printing table
 // (the settings' Print Colors do not apply), or the square fills.
-const Color* WavespellGlyphColors(int forPrinter) {
-  if (!forPrinter) return WindowGlyphColors;
-  return AppSettings.Color ? WavespellPrintColors : SquareFills;
+const Color* WavespellGlyphColors(const PaintContext& pc) {
+  if (!pc.forPrinter) return WindowGlyphColors;
+  return pc.options.color ? WavespellPrintColors : SquareFills;
 }
 
 }  // namespace
 
-int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                        int16_t height) {
-  FitDrawingFrame(width, height, 1050, 800);
-  const Color* glyphColors = WavespellGlyphColors(forPrinter);
+int PaintWavespellChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t height) {
+  Dc& dc = pc.dc;
+  const int forPrinter = pc.forPrinter;
+  const FrameSaver frame = FitFrame(pc, width, height, 1050, 800);
+  const Color* glyphColors = WavespellGlyphColors(pc);
 
-  const int16_t gridLeft = x + ScaleX(235);
-  const int16_t gridTop = y + ScaleY(100);
-  const int16_t cellWidth = ScaleW(40);
-  const int16_t cellHeight = ScaleH(40);
-  const int16_t toneColumnLeft = x + ScaleX(25);
-  const int16_t toneColumnRight = x + ScaleX(225);
+  const int16_t gridLeft = x + pc.ScaleX(235);
+  const int16_t gridTop = y + pc.ScaleY(100);
+  const int16_t cellWidth = pc.ScaleW(40);
+  const int16_t cellHeight = pc.ScaleH(40);
+  const int16_t toneColumnLeft = x + pc.ScaleX(25);
+  const int16_t toneColumnRight = x + pc.ScaleX(225);
 
-  const ChartObjects objects(dc, SquareFills);
+  const ChartObjects objects(pc, SquareFills);
   const ChartStyleObjects& styles = objects.styles;
 
   const char* title = "The Wavespells of the Tzolk'in";
   dc.SelectObject(objects.titleFont);
-  dc.TextOut(x + ScaleX(525) - TextWidth(dc, title) / 2, gridTop - ScaleH(75), title);
+  dc.TextOut(x + pc.ScaleX(525) - TextWidth(dc, title) / 2, gridTop - pc.ScaleH(75), title);
   dc.SelectObject(objects.nameFont);
 
   for (int kin = 0; kin < 260; ++kin) {
@@ -65,8 +65,8 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
     const int16_t left = gridLeft + (kin / 13) * cellWidth;
     const int16_t top = gridTop + (kin % 13) * cellHeight;
     dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
-    DrawSealGlyph(dc, left + ScaleW(2), top + ScaleH(2), cellWidth - ScaleW(4),
-                  cellHeight - ScaleH(4), kin % 20, glyphColors[style]);
+    DrawSealGlyph(dc, left + pc.ScaleW(2), top + pc.ScaleH(2), cellWidth - pc.ScaleW(4),
+                  cellHeight - pc.ScaleH(4), kin % 20, glyphColors[style]);
   }
 
   SelectChartStyle(dc, styles, 0);
@@ -74,20 +74,20 @@ int PaintWavespellChart(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t wi
 
   // The tone column: one white box per row spanning the name and, in its
   // last cell-width, the tone glyph.
-  const RowLabels names = FitRowLabels(dc, forPrinter, ToneNames, 13);
+  const RowLabels names = FitRowLabels(pc, ToneNames, 13);
   for (int tone = 0; tone < 13; ++tone) {
     const int16_t rowTop = gridTop + tone * cellHeight;
     dc.Rectangle(toneColumnLeft, rowTop, toneColumnRight, rowTop + cellHeight);
-    DrawRowLabel(dc, toneColumnRight - cellWidth, rowTop, names, tone);
-    DrawToneGlyph(dc, toneColumnRight - cellWidth + ScaleW(2), rowTop + ScaleH(11),
-                  cellWidth - ScaleW(4), cellHeight - ScaleH(27), tone);
+    DrawRowLabel(pc, toneColumnRight - cellWidth, rowTop, names, tone);
+    DrawToneGlyph(dc, toneColumnRight - cellWidth + pc.ScaleW(2), rowTop + pc.ScaleH(11),
+                  cellWidth - pc.ScaleW(4), cellHeight - pc.ScaleH(27), tone);
   }
 
   // The legend in grid column 11, after one empty row below the grid.
   dc.SelectObject(objects.smallFont);
-  const int16_t smallHeight = ScaleH(18);
-  DrawChartLegend(dc, styles, gridLeft + 11 * cellWidth, gridTop + 14 * cellHeight, cellWidth,
-                  cellHeight, MakeChartText(dc, forPrinter, smallHeight, ScaleW(5)),
-                  int16_t(x + width - TextClearance(dc, forPrinter, smallHeight, ScaleW(2))));
+  const int16_t smallHeight = pc.ScaleH(18);
+  DrawChartLegend(pc, styles, gridLeft + 11 * cellWidth, gridTop + 14 * cellHeight, cellWidth,
+                  cellHeight, MakeChartText(pc, smallHeight, pc.ScaleW(5)),
+                  int16_t(x + width - TextClearance(dc, forPrinter, smallHeight, pc.ScaleW(2))));
   return 1;
 }

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a source includes a header of a layer above its own, when code
+# Fails when a source includes a header of a layer above its own, when a
+# painter's layer (draw, charts, print) includes the program's state, when code
 # outside the Qt backend includes a Qt header, or when code outside the
 # platform's backends includes a header of the graphics libraries (cairo,
 # fontconfig, FreeType, libpng).
@@ -21,7 +22,14 @@ set(qtHeader "^(Q[A-Za-z0-9]+|Qt[A-Za-z]*/.+)$")
 set(graphicsFolders "platform/cairo" "platform/qt")
 set(graphicsHeader "^(cairo(-[a-z]+)?\\.h|cairo/.+|fontconfig/.+|ft2build\\.h|freetype2?/.+|png\\.h)$")
 
+# The program's state (the date shown and its day), which the console and
+# the shell keep and hand down as values; the layers that paint and print
+# draw only what they are handed.
+set(stateHeaders "engine/program_day.h")
+set(painterFolders "draw" "charts" "print")
+
 set(layerFailures "")
+set(stateFailures "")
 set(qtFailures "")
 set(graphicsFailures "")
 string(REPLACE "|" ";" rules "${LAYER_RULES}")
@@ -110,6 +118,10 @@ foreach(rule IN LISTS rules)
         continue()
       endif()
       resolve_include("${relative}" "${header}" target)
+      if(target IN_LIST stateHeaders AND folder IN_LIST painterFolders)
+        string(APPEND stateFailures "  ${relative}: ${shownLine}\n")
+        continue()
+      endif()
       if(target MATCHES "^\\.\\./")
         string(APPEND layerFailures
           "  ${relative}: ${shownLine} (outside the source tree; ${folder} may include only: ${shownAllowed})\n")
@@ -134,6 +146,10 @@ endforeach()
 set(report "")
 if(layerFailures)
   string(APPEND report "A layer includes a header of a layer above it:\n${layerFailures}")
+endif()
+if(stateFailures)
+  list(JOIN painterFolders "/, " shownPainters)
+  string(APPEND report "A painter's layer (${shownPainters}/) reads the program's state:\n${stateFailures}")
 endif()
 if(qtFailures)
   string(APPEND report "Code outside ${qtFolder}/ includes a Qt header:\n${qtFailures}")

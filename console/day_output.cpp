@@ -11,6 +11,7 @@
 #include "engine/day_fields.h"
 #include "engine/day_range.h"
 #include "engine/ics.h"
+#include "engine/program_day.h"
 
 namespace {
 

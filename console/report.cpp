@@ -16,6 +16,7 @@
 #include "engine/charset.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 
 namespace {
 constexpr const char* kUsage =

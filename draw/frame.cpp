@@ -3,10 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/app_settings.h"
-
-DrawingFrameState DrawingFrame;
-
 namespace {
 
 // Half of a 16-bit difference, truncated toward zero as a signed 16-bit
@@ -31,29 +27,27 @@ FittedBox FitAspect(int16_t targetWidth, int16_t targetHeight, int16_t reference
   return box;
 }
 
-void FitDrawingFrame(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
-                     int16_t referenceHeight) {
-  FittedBox box = FitAspect(targetWidth, targetHeight, referenceWidth, referenceHeight);
-  DrawingFrame = {box.width, box.height, referenceWidth, referenceHeight, box.offsetX,
-                  box.offsetY};
+FrameSaver FitFrame(PaintContext& pc, int16_t targetWidth, int16_t targetHeight,
+                    int16_t referenceWidth, int16_t referenceHeight) {
+  const FittedBox box = FitAspect(targetWidth, targetHeight, referenceWidth, referenceHeight);
+  return FrameSaver(pc, {box.width, box.height, referenceWidth, referenceHeight, box.offsetX,
+                         box.offsetY});
 }
 
-int16_t ScaleX(int16_t x) {
-  return int16_t(MulDiv(x, DrawingFrame.deviceWidth, DrawingFrame.referenceWidth) +
-                 DrawingFrame.offsetX);
+int16_t PaintContext::ScaleX(int16_t x) const {
+  return int16_t(MulDiv(x, frame.deviceWidth, frame.referenceWidth) + frame.offsetX);
 }
 
-int16_t ScaleY(int16_t y) {
-  return int16_t(MulDiv(y, DrawingFrame.deviceHeight, DrawingFrame.referenceHeight) +
-                 DrawingFrame.offsetY);
+int16_t PaintContext::ScaleY(int16_t y) const {
+  return int16_t(MulDiv(y, frame.deviceHeight, frame.referenceHeight) + frame.offsetY);
 }
 
-int16_t ScaleW(int16_t w) {
-  return int16_t(MulDiv(w, DrawingFrame.deviceWidth, DrawingFrame.referenceWidth));
+int16_t PaintContext::ScaleW(int16_t w) const {
+  return int16_t(MulDiv(w, frame.deviceWidth, frame.referenceWidth));
 }
 
-int16_t ScaleH(int16_t h) {
-  return int16_t(MulDiv(h, DrawingFrame.deviceHeight, DrawingFrame.referenceHeight));
+int16_t PaintContext::ScaleH(int16_t h) const {
+  return int16_t(MulDiv(h, frame.deviceHeight, frame.referenceHeight));
 }
 
 const Color SealColors[5] = {Rgb(255, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 255),
@@ -62,9 +56,12 @@ const Color SealColors[5] = {Rgb(255, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 255),
 const Color BlackWhiteColors[5] = {Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255),
                                    Rgb(255, 255, 255), Rgb(255, 255, 255)};
 
-const Color* SelectColorTable(int forPrinter) {
-  if (forPrinter == 0) return SealColors;
-  return AppSettings.Color != 0 ? AppSettings.PrintColors : BlackWhiteColors;
+const Color* PrintColorTable(const PaintOptions& options) {
+  return options.color ? options.printColors : BlackWhiteColors;
+}
+
+const Color* SelectColorTable(const PaintContext& pc) {
+  return pc.forPrinter == 0 ? SealColors : PrintColorTable(pc.options);
 }
 
 HGdiObj CreateArialBold(int16_t cellHeight) {
@@ -83,10 +80,10 @@ int16_t TextWidth(Dc& dc, std::string_view text) {
   return int16_t(dc.GetTextExtent(text).cx);
 }
 
-void TextOutCentred(Dc& dc, int16_t x, int16_t top, std::string_view text) {
-  int16_t left = int16_t(x + HalfOf(DrawingFrame.deviceWidth, TextWidth(dc, text)) +
-                         DrawingFrame.offsetX);
-  dc.TextOut(left, top, text);
+void TextOutCentred(PaintContext& pc, int16_t x, int16_t top, std::string_view text) {
+  const int16_t left =
+      int16_t(x + HalfOf(pc.frame.deviceWidth, TextWidth(pc.dc, text)) + pc.frame.offsetX);
+  pc.dc.TextOut(left, top, text);
 }
 
 int16_t TextFloor(Dc& dc, int forPrinter) {
@@ -193,14 +190,15 @@ std::vector<FittedLine> FitSet(Dc& dc, const std::vector<std::string>& texts,
   return set;
 }
 
-int DrawFittedLine(Dc& dc, const FittedLine& line, TextAlign align, int16_t x, int16_t top,
-                   int16_t step, int16_t height) {
+int DrawFittedLine(PaintContext& pc, const FittedLine& line, TextAlign align, int16_t x,
+                   int16_t top, int16_t step, int16_t height) {
+  Dc& dc = pc.dc;
   ScopedTextFont font(dc, line.height, height);
   int16_t lineTop = int16_t(top + (height - line.height) / 2);
   for (const std::string& text : line.lines) {
     switch (align) {
       case TextAlign::Left: dc.TextOut(x, lineTop, text); break;
-      case TextAlign::Centred: TextOutCentred(dc, x, lineTop, text); break;
+      case TextAlign::Centred: TextOutCentred(pc, x, lineTop, text); break;
       case TextAlign::CentredOn: dc.TextOut(x - TextWidth(dc, text) / 2, lineTop, text); break;
       case TextAlign::Right: dc.TextOut(x - TextWidth(dc, text), lineTop, text); break;
     }

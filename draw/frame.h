@@ -5,14 +5,17 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/planner_notes.h"
 #include "platform/dc/gdi.h"
 
 // Painters draw a reference space of their own (320 x 381 for the date views)
-// and turn reference coordinates into device units through this one frame.
+// and turn reference coordinates into device units through one frame, the
+// PaintContext's.
 struct DrawingFrameState {
   int16_t deviceWidth = 320;      // device width of the fitted frame
   int16_t deviceHeight = 381;     // device height of the fitted frame
@@ -21,7 +24,6 @@ struct DrawingFrameState {
   int16_t offsetX = 0;            // frame's left edge, relative to the target
   int16_t offsetY = 0;            // frame's top edge, relative to the target
 };
-extern DrawingFrameState DrawingFrame;
 
 // The largest box of the reference's aspect inside the target: it touches
 // two opposite sides and is centred along the other axis (offsets relative
@@ -32,34 +34,81 @@ struct FittedBox {
 FittedBox FitAspect(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
                     int16_t referenceHeight);
 
-// Stores the reference size and fits it into the target with FitAspect.
-void FitDrawingFrame(int16_t targetWidth, int16_t targetHeight, int16_t referenceWidth,
-                     int16_t referenceHeight);
-int16_t ScaleX(int16_t x);  // MulDiv(x, deviceWidth, referenceWidth) + offsetX
-int16_t ScaleY(int16_t y);  // MulDiv(y, deviceHeight, referenceHeight) + offsetY
-int16_t ScaleW(int16_t w);  // MulDiv(w, deviceWidth, referenceWidth)
-int16_t ScaleH(int16_t h);  // MulDiv(h, deviceHeight, referenceHeight)
-
 // Glyph colour tables, five entries: red, white, blue, yellow, green.
 extern const Color SealColors[5];        // the window
 extern const Color BlackWhiteColors[5];  // printing with Color off: all white
-// SealColors for the window (forPrinter 0); for a printer the settings' Print
-// Colors when the Color setting is on, else BlackWhiteColors.
-const Color* SelectColorTable(int forPrinter);
+// The print colours when the settings name none: red, white, blue, yellow, green.
+inline constexpr Color DefaultPrintColors[5] = {0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FFFF, 0x00FF00};
 
-// The painter shape: device context, ForPrinter (0 window, 1 printer page),
-// the target rectangle in device units. Returns 1.
-using Painter = int (*)(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                        int16_t height);
+// What the program around a picture chose for it, handed down as a value:
+// painters read no setting of the program's.
+struct PaintOptions {
+  bool color = true;  // printed pages in colour: the print colours, else black and white
+  Color printColors[5] = {DefaultPrintColors[0], DefaultPrintColors[1], DefaultPrintColors[2],
+                          DefaultPrintColors[3], DefaultPrintColors[4]};  // red..green
+  bool glyphOnly = false;  // the window shows the seal glyph alone (the Home key)
+  std::span<const PlannerNote> notes;  // the planners' notes, in the order added
+};
+
+// Everything a painter draws with: the device context, the kind of target,
+// the options, and the frame the painter now drawing has fitted. A painter
+// that fits a frame holds a FrameSaver (FitFrame returns one), so that its
+// caller's frame is as it was when it returns.
+struct PaintContext {
+  explicit PaintContext(Dc& target, int printer = 0, const PaintOptions& chosen = {})
+      : dc(target), forPrinter(printer), options(chosen) {}
+
+  Dc& dc;
+  int forPrinter;  // 0 the window, 1 a printed page (a printer, a PDF, PNG or SVG file)
+  PaintOptions options;
+  DrawingFrameState frame;  // the reference space's own until a painter fits one
+
+  int16_t ScaleX(int16_t x) const;  // MulDiv(x, deviceWidth, referenceWidth) + offsetX
+  int16_t ScaleY(int16_t y) const;  // MulDiv(y, deviceHeight, referenceHeight) + offsetY
+  int16_t ScaleW(int16_t w) const;  // MulDiv(w, deviceWidth, referenceWidth)
+  int16_t ScaleH(int16_t h) const;  // MulDiv(h, deviceHeight, referenceHeight)
+};
+
+// Puts the context's frame back as it was when the saver was made.
+class [[nodiscard]] FrameSaver {
+ public:
+  explicit FrameSaver(PaintContext& pc) : pc_(pc), saved_(pc.frame) {}
+  // Saves the frame, then makes next the context's frame.
+  FrameSaver(PaintContext& pc, const DrawingFrameState& next) : FrameSaver(pc) { pc.frame = next; }
+  ~FrameSaver() { pc_.frame = saved_; }
+  FrameSaver(const FrameSaver&) = delete;
+  FrameSaver& operator=(const FrameSaver&) = delete;
+
+ private:
+  PaintContext& pc_;
+  DrawingFrameState saved_;
+};
+
+// Saves the context's frame, then fits the reference size into the target
+// with FitAspect; the frame is put back when the saver goes.
+[[nodiscard]] FrameSaver FitFrame(PaintContext& pc, int16_t targetWidth, int16_t targetHeight,
+                                  int16_t referenceWidth, int16_t referenceHeight);
+
+// The glyph colour table of a picture: SealColors in the window; on a
+// printed page the options' print colours when colour is on, else
+// BlackWhiteColors.
+const Color* SelectColorTable(const PaintContext& pc);
+// The table of a printed page whatever the target (the planners exist only
+// on paper).
+const Color* PrintColorTable(const PaintOptions& options);
+
+// The painter shape: the context, the target rectangle in device units.
+// Returns 1.
+using Painter = int (*)(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t height);
 
 // The program's text face: Arial (Liberation Sans here), bold, ANSI, proof
 // quality, variable pitch Swiss; cell height in device units.
 HGdiObj CreateArialBold(int16_t cellHeight);
 // Width of text in the selected font, device units.
 int16_t TextWidth(Dc& dc, std::string_view text);
-// TextOut with the text centred on the fitted frame: left edge
+// TextOut with the text centred on the context's frame: left edge
 // x + (deviceWidth - width) / 2 + offsetX, the halving truncated toward zero.
-void TextOutCentred(Dc& dc, int16_t x, int16_t top, std::string_view text);
+void TextOutCentred(PaintContext& pc, int16_t x, int16_t top, std::string_view text);
 
 // ---- Text that fits its room ----
 // A line keeps its font when it fits the room it has. Otherwise it gets the
@@ -113,5 +162,5 @@ enum class TextAlign { Left, Centred, CentredOn, Right };
 // frame as TextOutCentred does. CentredOn: the middle at x (half the width
 // truncated). Right: the right edge at x. height is the caller's selected
 // font size. Returns how many lines were drawn.
-int DrawFittedLine(Dc& dc, const FittedLine& line, TextAlign align, int16_t x, int16_t top,
-                   int16_t step, int16_t height);
+int DrawFittedLine(PaintContext& pc, const FittedLine& line, TextAlign align, int16_t x,
+                   int16_t top, int16_t step, int16_t height);

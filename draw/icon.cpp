@@ -4,5 +4,6 @@
 #include "draw/views.h"
 
 int PaintMayanIcon(Dc& dc, int16_t x, int16_t y, int16_t size) {
-  return PaintPeaceSymbol(dc, 0, x, y, size, size);
+  PaintContext pc{dc};
+  return PaintPeaceSymbol(pc, x, y, size, size);
 }

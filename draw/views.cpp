@@ -13,8 +13,6 @@
 #include "engine/names.h"
 #include "engine/oracle.h"
 
-bool GlyphOnlyView = false;
-
 namespace {
 
 constexpr int16_t ViewWidth = 320;
@@ -31,14 +29,15 @@ struct ViewGlyphs {
 // The tone, seal and guide glyphs of the record, the seal and guide in the
 // colour table's entry for the record's colour (the guide always shares the
 // seal's colour).
-void DrawDateGlyphs(Dc& dc, const MayanDate& m, int16_t x, int16_t y, const ViewGlyphs& g,
-                    const Color* table) {
-  DrawToneGlyph(dc, int16_t(x + ScaleX(g.tone.x)), int16_t(y + ScaleY(g.tone.y)), ScaleW(g.tone.w),
-                ScaleH(g.tone.h), m.tone);
-  DrawSealGlyph(dc, int16_t(x + ScaleX(g.seal.x)), int16_t(y + ScaleY(g.seal.y)), ScaleW(g.seal.w),
-                ScaleH(g.seal.h), m.seal, table[m.color]);
-  DrawSealGlyph(dc, int16_t(x + ScaleX(g.guide.x)), int16_t(y + ScaleY(g.guide.y)),
-                ScaleW(g.guide.w), ScaleH(g.guide.h), m.guide, table[m.color]);
+void DrawDateGlyphs(PaintContext& pc, const MayanDate& m, int16_t x, int16_t y,
+                    const ViewGlyphs& g, const Color* table) {
+  Dc& dc = pc.dc;
+  DrawToneGlyph(dc, int16_t(x + pc.ScaleX(g.tone.x)), int16_t(y + pc.ScaleY(g.tone.y)), pc.ScaleW(g.tone.w),
+                pc.ScaleH(g.tone.h), m.tone);
+  DrawSealGlyph(dc, int16_t(x + pc.ScaleX(g.seal.x)), int16_t(y + pc.ScaleY(g.seal.y)), pc.ScaleW(g.seal.w),
+                pc.ScaleH(g.seal.h), m.seal, table[m.color]);
+  DrawSealGlyph(dc, int16_t(x + pc.ScaleX(g.guide.x)), int16_t(y + pc.ScaleY(g.guide.y)),
+                pc.ScaleW(g.guide.w), pc.ScaleH(g.guide.h), m.guide, table[m.color]);
 }
 
 // The window's glyph-only picture: the seal glyph alone, its ink (the
@@ -57,6 +56,7 @@ void DrawGlyphOnly(Dc& dc, const MayanDate& m, int16_t width, int16_t height) {
 // never less than TextClearance); a centred line has the same room on both
 // sides of the frame's middle.
 struct TextRoom {
+  PaintContext& pc;   // what it is drawn with
   const Day& day;     // what is drawn
   int16_t x, width;   // the painter's target
   int16_t height;     // the view font's cell height
@@ -64,39 +64,38 @@ struct TextRoom {
   int16_t margin;     // what text keeps from the target's sides
   int16_t Centred() const { return int16_t(width - 2 * margin - 1); }
   int16_t RightOf(int16_t referenceX) const {
-    return int16_t(width - margin - ScaleX(referenceX));
+    return int16_t(width - margin - pc.ScaleX(referenceX));
   }
 };
 
-TextRoom MakeTextRoom(Dc& dc, int forPrinter, const Day& day, int16_t x, int16_t width,
-                      int16_t height) {
-  return {day,    x, width, height, TextFloor(dc, forPrinter),
-          TextClearance(dc, forPrinter, height, ScaleW(2))};
+TextRoom MakeTextRoom(PaintContext& pc, const Day& day, int16_t x, int16_t width, int16_t height) {
+  return {pc,     day, x, width, height, TextFloor(pc.dc, pc.forPrinter),
+          TextClearance(pc.dc, pc.forPrinter, height, pc.ScaleW(2))};
 }
 
 // A centred line fitted into the room; returns the lines it took.
-int CentredLine(Dc& dc, const TextRoom& room, int16_t top, int16_t step, const std::string& text) {
-  const FittedLine fitted = FitLine(dc, text, room.height, room.Centred(), room.floor);
-  return DrawFittedLine(dc, fitted, TextAlign::Centred, room.x, top, step, room.height);
+int CentredLine(const TextRoom& room, int16_t top, int16_t step, const std::string& text) {
+  const FittedLine fitted = FitLine(room.pc.dc, text, room.height, room.Centred(), room.floor);
+  return DrawFittedLine(room.pc, fitted, TextAlign::Centred, room.x, top, step, room.height);
 }
 
 // Centred lines that read as one block, one step apart from top: they share
 // one size (FitSet), and a wrapped line moves the ones after it down.
-void CentredBlock(Dc& dc, const TextRoom& room, int16_t top, int16_t step,
+void CentredBlock(const TextRoom& room, int16_t top, int16_t step,
                   const std::vector<std::string>& texts) {
   const std::vector<FittedLine> block =
-      FitSet(dc, texts, std::vector<int16_t>(texts.size(), room.Centred()), room.height,
+      FitSet(room.pc.dc, texts, std::vector<int16_t>(texts.size(), room.Centred()), room.height,
              room.floor);
   for (const FittedLine& line : block)
-    top = int16_t(top + step * DrawFittedLine(dc, line, TextAlign::Centred, room.x, top, step,
-                                              room.height));
+    top = int16_t(top + step * DrawFittedLine(room.pc, line, TextAlign::Centred, room.x, top,
+                                              step, room.height));
 }
 
 // The day's oracle lines from..to as one block.
-void CentredOracleLines(Dc& dc, const TextRoom& room, int16_t top, int16_t step, int from, int to) {
+void CentredOracleLines(const TextRoom& room, int16_t top, int16_t step, int from, int to) {
   std::vector<std::string> texts;
   for (int line = from; line <= to; ++line) texts.push_back(DayLineText(room.day, line));
-  CentredBlock(dc, room, top, step, texts);
+  CentredBlock(room, top, step, texts);
 }
 
 // "Kin : %d%s": the kin number and its mark.
@@ -105,11 +104,12 @@ void FormatKinLabel(char* text, std::size_t size, const MayanDate& m) {
 }
 
 // The Normal view's middle: the kin label right of the seal glyph.
-void DrawKinLabel(Dc& dc, const TextRoom& room, int16_t y) {
+void DrawKinLabel(const TextRoom& room, int16_t y) {
+  PaintContext& pc = room.pc;
   char kinLabel[OracleLineBuffer];
   FormatKinLabel(kinLabel, sizeof kinLabel, room.day.record);
-  DrawFittedLine(dc, FitLine(dc, kinLabel, room.height, room.RightOf(215), room.floor),
-                 TextAlign::Left, int16_t(room.x + ScaleX(215)), int16_t(y + ScaleY(105)),
+  DrawFittedLine(pc, FitLine(pc.dc, kinLabel, room.height, room.RightOf(215), room.floor),
+                 TextAlign::Left, int16_t(room.x + pc.ScaleX(215)), int16_t(y + pc.ScaleY(105)),
                  room.height, room.height);
 }
 
@@ -119,7 +119,9 @@ void DrawKinLabel(Dc& dc, const TextRoom& room, int16_t y) {
 // cannot fit even at the floor is wrapped, and the labels below it move down
 // a line: the column has two spare lines above the sentences. A line of the
 // first three that would reach the guide glyph's top moves right of the glyph.
-void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
+void DrawCycleLabels(const TextRoom& room, int16_t y) {
+  PaintContext& pc = room.pc;
+  Dc& dc = pc.dc;
   const MayanDate& m = room.day.record;
   const int16_t x = room.x;
   const int16_t lineHeight = room.height;
@@ -143,21 +145,21 @@ void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
   std::vector<int16_t> rooms;
   for (std::size_t k = 0; k < labels.size(); ++k) rooms.push_back(room.RightOf(labelX(k)));
   const std::vector<FittedLine> column = FitSet(dc, labels, rooms, lineHeight, room.floor);
-  int16_t top = int16_t(y + ScaleY(84));
+  int16_t top = int16_t(y + pc.ScaleY(84));
   bool belowGuide = false;  // a line has moved right of the guide glyph
   for (std::size_t k = 0; k < column.size(); ++k) {
     ScopedTextFont font(dc, column[k].height, lineHeight);
     const int16_t drop = int16_t((lineHeight - column[k].height) / 2);
     for (const std::string& line : column[k].lines) {
-      belowGuide = belowGuide || top + lineHeight > y + ScaleY(GuideTop);
-      int16_t left = int16_t(x + ScaleX(k < 3 && !belowGuide ? BesideSeal : BesideGuide));
+      belowGuide = belowGuide || top + lineHeight > y + pc.ScaleY(GuideTop);
+      int16_t left = int16_t(x + pc.ScaleX(k < 3 && !belowGuide ? BesideSeal : BesideGuide));
       // A line of the first three moved right of the guide glyph was fitted
       // for the wider room beside the seal: it moves left as far as it must
       // to keep its clearance, but not onto the guide glyph.
       // Wider than even that, it is wrapped there at its size.
       if (k < 3 && belowGuide) {
         const int16_t end = int16_t(x + room.width - room.margin);
-        const int16_t least = int16_t(x + ScaleX(GuideRight) + room.margin);
+        const int16_t least = int16_t(x + pc.ScaleX(GuideRight) + room.margin);
         const FittedLine there =
             FitLine(dc, line, column[k].height, int16_t(end - least), column[k].height);
         for (const std::string& piece : there.lines) {
@@ -178,7 +180,7 @@ void DrawCycleLabels(Dc& dc, const TextRoom& room, int16_t y) {
 struct DateView {
   int16_t lineHeight;                // the font's cell height and the line step
   OracleLine firstLine, secondLine;  // centred at y 10 and 28
-  void (*middle)(Dc& dc, const TextRoom& room, int16_t y);  // beside the glyphs
+  void (*middle)(const TextRoom& room, int16_t y);  // beside the glyphs
   int16_t sentencesTop;              // the sentences, then the date at y 361
   ViewGlyphs glyphs;
 };
@@ -190,93 +192,73 @@ constexpr DateView AdvancedView = {
     16, LineMoonWeekday, LineNames, DrawCycleLabels, 230,
     {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}}};
 
-int PaintDateView(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                   int16_t height, const DateView& view) {
-  const Color* table = SelectColorTable(forPrinter);
-  FitDrawingFrame(width, height, ViewWidth, ViewHeight);
-  if (GlyphOnlyView && forPrinter == 0) {
+  Dc& dc = pc.dc;
+  const Color* table = SelectColorTable(pc);
+  const FrameSaver frame = FitFrame(pc, width, height, ViewWidth, ViewHeight);
+  if (pc.options.glyphOnly && pc.forPrinter == 0) {
     DrawGlyphOnly(dc, day.record, width, height);
     return 1;
   }
 
-  const int16_t lineHeight = ScaleH(view.lineHeight);
+  const int16_t lineHeight = pc.ScaleH(view.lineHeight);
   const SelectedObject font(dc, CreateArialBold(lineHeight));
 
-  const TextRoom room = MakeTextRoom(dc, forPrinter, day, x, width, lineHeight);
+  const TextRoom room = MakeTextRoom(pc, day, x, width, lineHeight);
   // The two heading lines are a pair: one size for both.
   const std::vector<FittedLine> heading =
       FitSet(dc, {DayLineText(day, view.firstLine), DayLineText(day, view.secondLine)},
              {room.Centred(), room.Centred()}, lineHeight, room.floor);
-  DrawFittedLine(dc, heading[0], TextAlign::Centred, x, int16_t(y + ScaleY(10)), lineHeight,
+  DrawFittedLine(pc, heading[0], TextAlign::Centred, x, int16_t(y + pc.ScaleY(10)), lineHeight,
                  lineHeight);
-  DrawFittedLine(dc, heading[1], TextAlign::Centred, x, int16_t(y + ScaleY(28)), lineHeight,
+  DrawFittedLine(pc, heading[1], TextAlign::Centred, x, int16_t(y + pc.ScaleY(28)), lineHeight,
                  lineHeight);
-  view.middle(dc, room, y);
-  CentredOracleLines(dc, room, int16_t(y + ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
+  view.middle(room, y);
+  CentredOracleLines(room, int16_t(y + pc.ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
                      LinePortal);
   // The date line keeps its clearance from the target's bottom edge, the
   // frame a grid cell has there: it rises from y 361 when it must.
-  const int16_t dateTop = int16_t(std::min<int>(y + ScaleY(361),
+  const int16_t dateTop = int16_t(std::min<int>(y + pc.ScaleY(361),
                                                 y + height - 1 - room.margin - lineHeight));
-  CentredLine(dc, room, dateTop, lineHeight, DayLineText(day, LineGregorian));
-  DrawDateGlyphs(dc, day.record, x, y, view.glyphs, table);
+  CentredLine(room, dateTop, lineHeight, DayLineText(day, LineGregorian));
+  DrawDateGlyphs(pc, day.record, x, y, view.glyphs, table);
   return 1;
 }
 
 }  // namespace
 
-int PaintNormalViewOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
-                      int16_t width, int16_t height) {
-  return PaintDateView(day, dc, forPrinter, x, y, width, height, NormalView);
+int PaintNormalView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
+                    int16_t height) {
+  return PaintDateView(day, pc, x, y, width, height, NormalView);
 }
 
-int PaintAdvancedViewOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
-                        int16_t width, int16_t height) {
-  return PaintDateView(day, dc, forPrinter, x, y, width, height, AdvancedView);
+int PaintAdvancedView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
+                      int16_t height) {
+  return PaintDateView(day, pc, x, y, width, height, AdvancedView);
 }
 
-int PaintFullSizeGlyphPageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
-                             int16_t width, int16_t height) {
-  const Color* table = SelectColorTable(forPrinter);
-  FitDrawingFrame(width, height, 320, 320);
-  DrawSealGlyph(dc, int16_t(x + ScaleX(5)), int16_t(y + ScaleY(5)), ScaleW(310), ScaleH(310),
-                day.record.seal, table[day.record.color]);
+int PaintFullSizeGlyphPage(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
+                           int16_t height) {
+  const Color* table = SelectColorTable(pc);
+  const FrameSaver frame = FitFrame(pc, width, height, 320, 320);
+  DrawSealGlyph(pc.dc, int16_t(x + pc.ScaleX(5)), int16_t(y + pc.ScaleY(5)), pc.ScaleW(310),
+                pc.ScaleH(310), day.record.seal, table[day.record.color]);
   return 1;
 }
 
-int PaintGalacticSignaturePageOf(const Day& day, Dc& dc, int forPrinter, int16_t x, int16_t y,
-                                 int16_t width, int16_t height) {
-  const Color* table = SelectColorTable(forPrinter);
-  FitDrawingFrame(width, height, ViewWidth, ViewHeight);
-  const int16_t titleHeight = ScaleH(22);
-  const SelectedObject font(dc, CreateArialBold(titleHeight));
+int PaintGalacticSignaturePage(const Day& day, PaintContext& pc, int16_t x, int16_t y,
+                               int16_t width, int16_t height) {
+  const Color* table = SelectColorTable(pc);
+  const FrameSaver frame = FitFrame(pc, width, height, ViewWidth, ViewHeight);
+  const int16_t titleHeight = pc.ScaleH(22);
+  const SelectedObject font(pc.dc, CreateArialBold(titleHeight));
 
-  const TextRoom room = MakeTextRoom(dc, forPrinter, day, x, width, titleHeight);
-  CentredLine(dc, room, int16_t(y + ScaleY(60)), titleHeight, DayLineText(day, LineNames));
+  const TextRoom room = MakeTextRoom(pc, day, x, width, titleHeight);
+  CentredLine(room, int16_t(y + pc.ScaleY(60)), titleHeight, DayLineText(day, LineNames));
   // The seal and guide glyphs end on the same line, reference y 340.
   static constexpr ViewGlyphs Glyphs = {
       {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};
-  DrawDateGlyphs(dc, day.record, x, y, Glyphs, table);
+  DrawDateGlyphs(pc, day.record, x, y, Glyphs, table);
   return 1;
-}
-
-// The painters of the painter shape draw the program's day.
-
-int PaintNormalView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width, int16_t height) {
-  return PaintNormalViewOf(CurrentDay(), dc, forPrinter, x, y, width, height);
-}
-
-int PaintAdvancedView(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                      int16_t height) {
-  return PaintAdvancedViewOf(CurrentDay(), dc, forPrinter, x, y, width, height);
-}
-
-int PaintFullSizeGlyphPage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                           int16_t height) {
-  return PaintFullSizeGlyphPageOf(CurrentDay(), dc, forPrinter, x, y, width, height);
-}
-
-int PaintGalacticSignaturePage(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
-                               int16_t height) {
-  return PaintGalacticSignaturePageOf(CurrentDay(), dc, forPrinter, x, y, width, height);
 }

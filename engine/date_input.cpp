@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "engine/oracle.h"
+#include "engine/program_day.h"
 
 int ParseDate(const char* text, int position) {
   const DateReading reading = ReadTypedDate(text, position, CurrentDate);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a month/day/year date typed by a person: the console argument,
 // the command line and the list file's lines follow the same rules. The
-// reading is pure (ReadTypedDate); ParseDate applies it to CurrentDate.
+// reading is pure (ReadTypedDate); ParseDate (engine/program_day.h)
+// applies it to CurrentDate.
 #pragma once
 #include <cstdint>
 
@@ -54,13 +55,6 @@ static_assert(ReadTypedDate("7/26/95", 0, {1, 1, 2000}).date == GregorianDate{7,
 static_assert(ReadTypedDate("0-0-0", 0, {3, 14, 2026}).date == GregorianDate{3, 14, 2026});
 static_assert(ReadTypedDate("13/45/", 0, {3, 14, 2026}).date == GregorianDate{12, 31, 2026});
 static_assert(ReadTypedDate("1/2/3 rest", 0, {}).end == 6);
-
-// ReadTypedDate from position with CurrentDate as the base, into
-// CurrentDate. Returns the position after the year's separator.
-int ParseDate(const char* text, int position);
-
-// The console edition's reading of its first argument.
-void ParseDateArgument(const char* text);
 
 // Today's local date from the system clock.
 GregorianDate LocalToday();

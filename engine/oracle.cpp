@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/program_day.h"
 #include "engine/text_pieces.h"
 
 GregorianDate CurrentDate = {1, 1, 1995};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A day's eleven text lines, composed from its record and date by pure
-// functions; the day as a value (Day, MakeDay); the program's current date
-// and day over them; day stepping; the text export.
+// functions; the day as a value (Day, MakeDay); the text export. The
+// program's current date and day over them: engine/program_day.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,25 +20,14 @@ struct OracleLines {
 
 // One day to show or print: its date, its record and its text, made
 // together by MakeDay so that they always agree. Painters and page routines
-// take a Day; the ones of the painter shape draw the program's day.
+// take the Day they draw.
 struct Day {
   GregorianDate date;
   MayanDate record;
   OracleLines text;
 };
 
-// The date the program shows. Every change that is to be shown or printed is
-// followed by BuildOracleText.
-extern GregorianDate CurrentDate;
-// The program's day: CurrentDate as it stood at the last BuildOracleText,
-// its record and its text. CurrentMayan, OracleText and OracleWriteIndex are
-// its parts under the names the rest of the program knows.
-const Day& CurrentDay();
-extern MayanDate& CurrentMayan;
-extern char (&OracleText)[OracleTextSize];
-extern uint16_t& OracleWriteIndex;
-
-// Line numbers of OracleText.
+// Line numbers of a day's text.
 enum OracleLine : int {
   LineNames = 0,       // seal, tone and colour names
   LineRule = 1,        // six underscores and a line feed
@@ -78,29 +67,8 @@ inline Day MakeDay(GregorianDate date) {
 int CopyDayLine(const Day& day, char* destination, std::size_t size, int n);
 std::string DayLineText(const Day& day, int n);
 
-// Makes CurrentDate the program's day: recomputes CurrentMayan and refills
-// OracleText. Returns 1.
-int BuildOracleText();
-// Appends text and a NUL at OracleWriteIndex; never writes past the buffer
-// (a line that does not fit is cut). Returns 1.
-int AppendOracleLine(const char* text);
-// Copies line n (0..10; n <= 0 gives line 0) into destination, cut to size
-// bytes with its NUL. Returns 1.
-int GetOracleLine(char* destination, std::size_t size, int n);
-// Line n of OracleText as a string (GetOracleLine's rules).
-std::string OracleLineText(int n);
-// " *" on a portal day, " C" on a core day, else " ", for CurrentMayan.
-const char* KinMark();
-// CurrentDate one day forward / back (DayAfter, DayBefore). The date stays
-// within 1/1/1 .. 12/31/32767 (the years a 16-bit year holds): a step past
-// either end leaves it where it is. Return 1.
-int StepDateForward();
-int StepDateBack();
 // The text export of a day (shell/text_export.h writes it): the name
 // zkYYMMDD.txt (the year's last two digits) and lines 0..8 of its text in
-// code page 1252, each ended by CR LF. Without an argument: of CurrentDate
-// and OracleText.
+// code page 1252, each ended by CR LF.
 std::string TextExportName(const GregorianDate& date);
 std::string TextExportContents(const Day& day);
-std::string TextExportName();
-std::string TextExportContents();

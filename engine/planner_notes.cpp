@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/planner_notes.h"
 
-#include "engine/oracle.h"
-
-PlannerNote PlannerNotes[MaxPlannerNotes];
-int16_t PlannerNoteCount = 0;
-
 namespace {
 
 // Copies at most size - 1 bytes of text and a NUL; nothing when size is 0.
@@ -21,20 +16,17 @@ void CopyCut(char* destination, std::size_t size, const char* text) {
 
 }  // namespace
 
-void AddPlannerNote(const char* text) {
-  if (PlannerNoteCount >= MaxPlannerNotes) return;  // the 101st and later are ignored
-  PlannerNote& note = PlannerNotes[PlannerNoteCount];
-  note.year = CurrentDate.year;
-  note.month = CurrentDate.month;
-  note.day = CurrentDate.day;
+void MakePlannerNote(PlannerNote& note, int16_t year, int16_t month, int16_t day,
+                     const char* text) {
+  note.year = year;
+  note.month = month;
+  note.day = day;
   CopyCut(note.text, sizeof note.text, text);
-  ++PlannerNoteCount;
 }
 
-void FindPlannerNote(int16_t year, int16_t month, int16_t day, char* destination,
-                     std::size_t size) {
-  for (int i = 0; i < PlannerNoteCount; ++i) {
-    const PlannerNote& note = PlannerNotes[i];
+void FindPlannerNote(std::span<const PlannerNote> notes, int16_t year, int16_t month, int16_t day,
+                     char* destination, std::size_t size) {
+  for (const PlannerNote& note : notes) {
     if (note.year == year && note.month == month && note.day == day) {
       CopyCut(destination, size, note.text);
       return;

@@ -9,6 +9,7 @@
 
 #include "engine/date_input.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "fuzz/date_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

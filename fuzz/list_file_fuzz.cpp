@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "fuzz/date_rules.h"
 #include "shell/list_file.h"
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-day pages: a grid of cells, each framed and holding the picture
-// of one day, the days following each other row by row from the program's
-// day (or the first day given). The days are values made one after the
-// other; the program's date, record and text are only read.
+// of one day, the days following each other row by row from the first day
+// given, each a value made from the one before.
 #include "charts/charts.h"
 #include "draw/frame.h"
 #include "draw/views.h"
@@ -19,11 +18,12 @@ struct DayGrid {
 
 // Style 2: 4 x 4 on a page strictly taller than wide, else 5 x 3.
 DayGrid NextTwoWeeksGrid(int16_t width, int16_t height) {
-  if (height > width) return {4, 4, true, PaintNormalViewOf};
-  return {5, 3, true, PaintNormalViewOf};
+  if (height > width) return {4, 4, true, PaintNormalView};
+  return {5, 3, true, PaintNormalView};
 }
 
-int PrintDayGrid(Dc& dc, const DayGrid& grid, const Day& first) {
+void PrintDayGrid(PaintContext& pc, const DayGrid& grid, const Day& first) {
+  Dc& dc = pc.dc;
   const int16_t cellWidth = DeviceExtent(dc, 1) / grid.columns;
   const int16_t cellHeight = DeviceExtent(dc, 2) / grid.rows;
   Day day = first;
@@ -33,32 +33,27 @@ int PrintDayGrid(Dc& dc, const DayGrid& grid, const Day& first) {
       const int16_t left = column * cellWidth;
       const int16_t top = row * cellHeight;
       if (grid.moonPanelFirst && row == 0 && column == 0) {
-        PaintMoonPageOf(day, dc, 1, left, top, cellWidth, cellHeight);
+        PaintMoonPage(day, pc, left, top, cellWidth, cellHeight);
         continue;
       }
       // The frame in the context's current pen and brush.
       dc.Rectangle(left, top, (column + 1) * cellWidth, (row + 1) * cellHeight);
-      grid.dayPainter(day, dc, 1, left, top, cellWidth, cellHeight);
+      grid.dayPainter(day, pc, left, top, cellWidth, cellHeight);
       MakeDay(DayAfter(day.date), day);
     }
   }
-  return 1;
 }
 
 }  // namespace
 
-int PageNextTwoWeeksOf(const Day& first, Dc& dc) {
-  return PrintDayGrid(dc, NextTwoWeeksGrid(DeviceExtent(dc, 1), DeviceExtent(dc, 2)), first);
+void PageNextTwoWeeks(const Day& first, PaintContext& pc) {
+  PrintDayGrid(pc, NextTwoWeeksGrid(DeviceExtent(pc.dc, 1), DeviceExtent(pc.dc, 2)), first);
 }
 
-int PageAdvanced3x3Of(const Day& first, Dc& dc) {
-  return PrintDayGrid(dc, {3, 3, false, PaintAdvancedViewOf}, first);
+void PageAdvanced3x3(const Day& first, PaintContext& pc) {
+  PrintDayGrid(pc, {3, 3, false, PaintAdvancedView}, first);
 }
 
-int PageAdvanced5x3Of(const Day& first, Dc& dc) {
-  return PrintDayGrid(dc, {5, 3, false, PaintAdvancedViewOf}, first);
+void PageAdvanced5x3(const Day& first, PaintContext& pc) {
+  PrintDayGrid(pc, {5, 3, false, PaintAdvancedView}, first);
 }
-
-int PageNextTwoWeeks(Dc& dc) { return PageNextTwoWeeksOf(CurrentDay(), dc); }
-int PageAdvanced3x3(Dc& dc) { return PageAdvanced3x3Of(CurrentDay(), dc); }
-int PageAdvanced5x3(Dc& dc) { return PageAdvanced5x3Of(CurrentDay(), dc); }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page styles: which page routine draws each style, the printable page
 // size, the fitting of a fixed-ratio area into the page, and the routines
-// that put one picture of the current date on the whole page.
+// that put one picture of a day on the whole page.
 #include "print/page_styles.h"
 
 #include "draw/frame.h"
@@ -36,59 +36,21 @@ const PageStyle* FindStyle(int style) {
   return nullptr;
 }
 
-// A page that draws no date is the same page for every day.
-template <PageRoutine page>
-int AnyDay(const Day&, Dc& dc) {
-  return page(dc);
-}
-
-// The day-taking form of each style's routine, the styles of kPageStyles.
-struct DayPageStyle {
-  int style;
-  DayPageRoutine routine;
-};
-
-constexpr DayPageStyle kDayPageStyles[] = {
-    {0, PageNormalOf},
-    {1, PageAdvancedOf},
-    {2, PageNextTwoWeeksOf},
-    {3, PageGlyphOnlyOf},
-    {4, PageGalacticSignatureOf},
-    {5, PagePlanner8x11Of},
-    {6, PagePlanner5x8Of},
-    {7, AnyDay<PageTzolkin>},
-    {8, AnyDay<PageKinDays>},
-    {9, AnyDay<PageTzolkinAndKinDays>},
-    {10, AnyDay<PageWavespell>},
-    {11, AnyDay<PagePeaceSymbol>},
-    {12, AnyDay<PageCycles>},
-    {100, PageAdvanced3x3Of},
-    {101, PageAdvanced5x3Of},
-};
-
 }  // namespace
 
 std::span<const PageStyle> PageStyles() { return kPageStyles; }
 
-int PaintWholePage(Dc& dc, Painter painter) {
-  painter(dc, 1, 0, 0, DeviceExtent(dc, 1), DeviceExtent(dc, 2));
-  return 1;
+void PaintWholePage(PaintContext& pc, Painter painter) {
+  painter(pc, 0, 0, DeviceExtent(pc.dc, 1), DeviceExtent(pc.dc, 2));
+}
+
+void PaintWholePage(const Day& day, PaintContext& pc, DayPainter painter) {
+  painter(day, pc, 0, 0, DeviceExtent(pc.dc, 1), DeviceExtent(pc.dc, 2));
 }
 
 PageRoutine FindPageRoutine(int style) {
   const PageStyle* s = FindStyle(style);
   return s != nullptr ? s->routine : nullptr;
-}
-
-DayPageRoutine FindDayPageRoutine(int style) {
-  for (const DayPageStyle& s : kDayPageStyles)
-    if (s.style == style) return s.routine;
-  return nullptr;
-}
-
-int PaintWholePageOf(const Day& day, Dc& dc, DayPainter painter) {
-  painter(day, dc, 1, 0, 0, DeviceExtent(dc, 1), DeviceExtent(dc, 2));
-  return 1;
 }
 
 const char* PageStyleName(int style) {
@@ -116,19 +78,14 @@ PageArea FitPageArea(int16_t pageWidth, int16_t pageHeight, int16_t ratioWidth,
   return {box.offsetX, box.offsetY, box.width, box.height};
 }
 
-int PageNormalOf(const Day& day, Dc& dc) { return PaintWholePageOf(day, dc, PaintNormalViewOf); }
-int PageAdvancedOf(const Day& day, Dc& dc) {
-  return PaintWholePageOf(day, dc, PaintAdvancedViewOf);
+void PageNormal(const Day& day, PaintContext& pc) { PaintWholePage(day, pc, PaintNormalView); }
+void PageAdvanced(const Day& day, PaintContext& pc) {
+  PaintWholePage(day, pc, PaintAdvancedView);
 }
-int PageGlyphOnlyOf(const Day& day, Dc& dc) {
-  return PaintWholePageOf(day, dc, PaintFullSizeGlyphPageOf);
+void PageGlyphOnly(const Day& day, PaintContext& pc) {
+  PaintWholePage(day, pc, PaintFullSizeGlyphPage);
 }
-int PageGalacticSignatureOf(const Day& day, Dc& dc) {
-  return PaintWholePageOf(day, dc, PaintGalacticSignaturePageOf);
+void PageGalacticSignature(const Day& day, PaintContext& pc) {
+  PaintWholePage(day, pc, PaintGalacticSignaturePage);
 }
-
-int PageNormal(Dc& dc) { return PageNormalOf(CurrentDay(), dc); }
-int PageAdvanced(Dc& dc) { return PageAdvancedOf(CurrentDay(), dc); }
-int PageGlyphOnly(Dc& dc) { return PageGlyphOnlyOf(CurrentDay(), dc); }
-int PageGalacticSignature(Dc& dc) { return PageGalacticSignatureOf(CurrentDay(), dc); }
-int PagePeaceSymbol(Dc& dc) { return PaintWholePage(dc, PaintPeaceSymbol); }
+void PagePeaceSymbol(const Day&, PaintContext& pc) { PaintWholePage(pc, PaintPeaceSymbol); }

@@ -10,8 +10,9 @@
 #include "engine/oracle.h"
 #include "platform/dc/gdi.h"
 
-// Draws one page into dc and returns 1.
-using PageRoutine = int (*)(Dc& dc);
+// Draws the page of one style for day (the first of a multi-day page) into
+// the context's page: the day and the context are all it reads.
+using PageRoutine = void (*)(const Day& day, PaintContext& pc);
 
 // Where a style stands in the print options list. The list is unsorted and
 // holds the listed styles in the table's order, so an item's index is its
@@ -46,18 +47,18 @@ const char* PageStyleName(int style);
 // for a style without a page routine.
 PageOrientation PageStyleOrientation(int style);
 
-// Draws the page of one style for day (the first of a multi-day page) into
-// dc and returns 1; reads no date, record or text of the program's.
-using DayPageRoutine = int (*)(const Day& day, Dc& dc);
-// The day-taking form of a style's page routine (the same styles as
-// FindPageRoutine), or nullptr. FindPageRoutine(style)(dc) draws
-// FindDayPageRoutine(style)(CurrentDay(), dc).
-DayPageRoutine FindDayPageRoutine(int style);
+// The pages of one day in one style.
+struct PrintPages {
+  Day day = MakeDay({1, 1, 1995});  // the day printed (the first of a multi-day page)
+  int style = 0;        // page style; one without a routine gives blank pages
+  int copies = 1;       // at least 1
+  PaintOptions paint;   // the colours and the planners' notes
+};
 
-// The painter on the whole printable page, with printing colours. Returns 1.
-int PaintWholePage(Dc& dc, Painter painter);
+// The painter on the whole printable page of the context.
+void PaintWholePage(PaintContext& pc, Painter painter);
 // The same for a painter of day.
-int PaintWholePageOf(const Day& day, Dc& dc, DayPainter painter);
+void PaintWholePage(const Day& day, PaintContext& pc, DayPainter painter);
 
 // 1: the page width, 2: the page height, in device units; 0 otherwise.
 int16_t DeviceExtent(Dc& dc, int which);
@@ -69,31 +70,20 @@ struct PageArea {
 PageArea FitPageArea(int16_t pageWidth, int16_t pageHeight, int16_t ratioWidth,
                      int16_t ratioHeight);
 
-int PageNormal(Dc& dc);             // 0
-int PageAdvanced(Dc& dc);           // 1
-int PageNextTwoWeeks(Dc& dc);       // 2
-int PageGlyphOnly(Dc& dc);          // 3
-int PageGalacticSignature(Dc& dc);  // 4
-int PagePlanner8x11(Dc& dc);        // 5
-int PagePlanner5x8(Dc& dc);         // 6
-int PageTzolkin(Dc& dc);            // 7
-int PageKinDays(Dc& dc);            // 8
-int PageTzolkinAndKinDays(Dc& dc);  // 9
-int PageWavespell(Dc& dc);          // 10
-int PagePeaceSymbol(Dc& dc);        // 11
-int PageCycles(Dc& dc);             // 12
-int PageAdvanced3x3(Dc& dc);        // 100
-int PageAdvanced5x3(Dc& dc);        // 101
-
-// The page routines above that draw a date, for day; each plain one draws
-// CurrentDay() through its form here. The chart pages and the peace symbol
-// draw no date.
-int PageNormalOf(const Day& day, Dc& dc);
-int PageAdvancedOf(const Day& day, Dc& dc);
-int PageNextTwoWeeksOf(const Day& day, Dc& dc);
-int PageGlyphOnlyOf(const Day& day, Dc& dc);
-int PageGalacticSignatureOf(const Day& day, Dc& dc);
-int PagePlanner8x11Of(const Day& day, Dc& dc);
-int PagePlanner5x8Of(const Day& day, Dc& dc);
-int PageAdvanced3x3Of(const Day& day, Dc& dc);
-int PageAdvanced5x3Of(const Day& day, Dc& dc);
+// The page routines of the styles, by number. The chart pages and the peace
+// symbol draw no date: the same page for every day.
+void PageNormal(const Day& day, PaintContext& pc);             // 0
+void PageAdvanced(const Day& day, PaintContext& pc);           // 1
+void PageNextTwoWeeks(const Day& day, PaintContext& pc);       // 2
+void PageGlyphOnly(const Day& day, PaintContext& pc);          // 3
+void PageGalacticSignature(const Day& day, PaintContext& pc);  // 4
+void PagePlanner8x11(const Day& day, PaintContext& pc);        // 5
+void PagePlanner5x8(const Day& day, PaintContext& pc);         // 6
+void PageTzolkin(const Day& day, PaintContext& pc);            // 7
+void PageKinDays(const Day& day, PaintContext& pc);            // 8
+void PageTzolkinAndKinDays(const Day& day, PaintContext& pc);  // 9
+void PageWavespell(const Day& day, PaintContext& pc);          // 10
+void PagePeaceSymbol(const Day& day, PaintContext& pc);        // 11
+void PageCycles(const Day& day, PaintContext& pc);             // 12
+void PageAdvanced3x3(const Day& day, PaintContext& pc);        // 100
+void PageAdvanced5x3(const Day& day, PaintContext& pc);        // 101

@@ -16,11 +16,8 @@
 #include "engine/mayan_date.h"
 #include "engine/names.h"
 #include "engine/oracle.h"
-#include "print/page_styles.h"
-#include "engine/app_settings.h"
 #include "engine/planner_notes.h"
-
-int16_t PlannerWeekdayIndex = 0;
+#include "print/page_styles.h"
 
 namespace {
 
@@ -92,11 +89,10 @@ BodyLayout LayOutBody(const std::vector<FittedLine>& sentences, const FittedLine
 
 // Draws one planner page: lets draw fill the page's fitted area.
 template <typename Draw>
-int PrintPlannerPage(Dc& dc, int16_t ratioWidth, int16_t ratioHeight, Draw draw) {
+void PrintPlannerPage(Dc& dc, int16_t ratioWidth, int16_t ratioHeight, Draw draw) {
   const int16_t width = DeviceExtent(dc, 1);
   const int16_t height = DeviceExtent(dc, 2);
   draw(FitPageArea(width, height, ratioWidth, ratioHeight));
-  return 1;
 }
 
 // 29 February gets its own row in the years that have one; day stepping
@@ -117,22 +113,18 @@ static_assert(NextRowDate({2, 29, 1996}) == GregorianDate{3, 1, 1996});
 static_assert(NextRowDate({12, 31, 32767}) == GregorianDate{12, 31, 32767});
 static_assert(NextRowDate({2, 28, 1900}) == GregorianDate{3, 1, 1900});
 
-// The day-row frame: 64 reference units high, square units, no offsets.
-void SetDayRowFrame(int16_t dw, int16_t dh) {
-  DrawingFrame.deviceWidth = dw;
-  DrawingFrame.deviceHeight = dh;
-  DrawingFrame.referenceWidth = int16_t(MulDiv(64, dw, dh));
-  DrawingFrame.referenceHeight = 64;
-  DrawingFrame.offsetX = 0;
-  DrawingFrame.offsetY = 0;
+// The day-row frame of a dw x dh row: 64 reference units high, square
+// units, no offsets.
+[[nodiscard]] FrameSaver DayRowFrame(PaintContext& pc, int16_t dw, int16_t dh) {
+  return FrameSaver(pc, {dw, dh, int16_t(MulDiv(64, dw, dh)), 64, 0, 0});
 }
 
 // Where a row's text ends: short of the note lines' ruling by the clearance
 // a line of cell height keeps from a rule, and at least 2 units, so that a
 // narrow planner (two weeks on one page) keeps its rulings clear. The
 // day-row frame is set.
-int16_t DayTextEnd(Dc& dc, int16_t x, int16_t dw, int16_t height) {
-  return int16_t(x + MulDiv(dw, 61, 100) - TextClearance(dc, 1, height, ScaleW(2)));
+int16_t DayTextEnd(const PaintContext& pc, int16_t x, int16_t dw, int16_t height) {
+  return int16_t(x + MulDiv(dw, 61, 100) - TextClearance(pc.dc, 1, height, pc.ScaleW(2)));
 }
 
 std::string TitleText(const Day& day) {
@@ -141,12 +133,13 @@ std::string TitleText(const Day& day) {
 
 // The titles of a week's rows (days[r] null: a row without a day) as one set
 // of one size, fitted in the day-row frame of a dw x dh row.
-std::vector<FittedLine> FitWeekTitles(Dc& dc, const std::vector<const Day*>& days, int16_t dw,
-                                      int16_t dh) {
-  SetDayRowFrame(dw, dh);
-  const int16_t titleHeight = ScaleH(7);
+std::vector<FittedLine> FitWeekTitles(PaintContext& pc, const std::vector<const Day*>& days,
+                                      int16_t dw, int16_t dh) {
+  Dc& dc = pc.dc;
+  const FrameSaver frame = DayRowFrame(pc, dw, dh);
+  const int16_t titleHeight = pc.ScaleH(7);
   const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
-  const int16_t room = int16_t(DayTextEnd(dc, 0, dw, titleHeight) - ScaleX(50));
+  const int16_t room = int16_t(DayTextEnd(pc, 0, dw, titleHeight) - pc.ScaleX(50));
   std::vector<std::string> texts;
   for (const Day* day : days) texts.push_back(day ? TitleText(*day) : std::string());
   std::vector<FittedLine> titles =
@@ -154,34 +147,52 @@ std::vector<FittedLine> FitWeekTitles(Dc& dc, const std::vector<const Day*>& day
   return titles;
 }
 
+// The heading "Semana del ..." of the week that starts on date, right-aligned
+// at the planner's top.
+void DrawPlannerHeader(const GregorianDate& date, PaintContext& pc, int16_t x, int16_t y,
+                       int16_t w, int16_t rowHeight) {
+  Dc& dc = pc.dc;
+  // The heading frame: the planner's width over one row, 320 x 64 reference
+  // units (the heading's font is all it scales).
+  const FrameSaver frame(pc, {w, rowHeight, 320, 64, 0, 0});
+
+  const SelectedObject font(dc, CreateArialBold(pc.ScaleH(14)));
+  const Color previousColor = dc.SetTextColor(Black);
+
+  char heading[80];
+  std::snprintf(heading, sizeof heading, "Semana del %d de %s %d", date.day,
+                MonthNames[date.month - 1], date.year);
+  dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
+
+  dc.SetTextColor(previousColor);
+}
+
 }  // namespace
 
-int PagePlanner8x11Of(const Day& first, Dc& dc) {
-  return PrintPlannerPage(dc, 800, 1050, [&](const PageArea& area) {
-    PlannerWeekOf(first.date, dc, area.x, area.y, area.width, area.height);
+void PagePlanner8x11(const Day& first, PaintContext& pc) {
+  PrintPlannerPage(pc.dc, 800, 1050, [&](const PageArea& area) {
+    PlannerWeek(first.date, pc, area.x, area.y, area.width, area.height);
   });
 }
 
-int PagePlanner5x8Of(const Day& first, Dc& dc) {
-  return PrintPlannerPage(dc, 1050, 800, [&](const PageArea& area) {
+void PagePlanner5x8(const Day& first, PaintContext& pc) {
+  PrintPlannerPage(pc.dc, 1050, 800, [&](const PageArea& area) {
     const int16_t half = int16_t(area.width / 2);
     // The second week starts on the row after the first one's last.
-    const GregorianDate second = PlannerWeekOf(first.date, dc, area.x, area.y, half, area.height);
-    PlannerWeekOf(second, dc, int16_t(area.x + half), area.y, half, area.height);
+    const GregorianDate second = PlannerWeek(first.date, pc, area.x, area.y, half, area.height);
+    PlannerWeek(second, pc, int16_t(area.x + half), area.y, half, area.height);
   });
 }
 
-int PagePlanner8x11(Dc& dc) { return PagePlanner8x11Of(CurrentDay(), dc); }
-int PagePlanner5x8(Dc& dc) { return PagePlanner5x8Of(CurrentDay(), dc); }
-
-GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, int16_t w,
-                            int16_t h) {
+GregorianDate PlannerWeek(GregorianDate date, PaintContext& pc, int16_t x, int16_t y, int16_t w,
+                          int16_t h) {
+  Dc& dc = pc.dc;
   const PlannerGeometry g = MeasurePlanner(x, w, h);
   const int16_t gridTop = int16_t(y + g.topMargin);
   const int16_t dayLeft = int16_t(x + g.leftMargin);
   const int16_t right = int16_t(x + w);
 
-  PlannerHeaderOf(date, dc, x, y, w, g.rowHeight);
+  DrawPlannerHeader(date, pc, x, y, w, g.rowHeight);
 
   // The week's days first: their titles stand as one set.
   std::vector<Day> days(7);
@@ -194,7 +205,7 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
     date = NextRowDate(date);
   }
   const int16_t dayWidth = int16_t(w - g.leftMargin);
-  const std::vector<FittedLine> titles = FitWeekTitles(dc, rowDays, dayWidth, g.rowHeight);
+  const std::vector<FittedLine> titles = FitWeekTitles(pc, rowDays, dayWidth, g.rowHeight);
 
   for (int r = 0; r < 7; ++r) {
     const int top = gridTop + r * g.rowHeight;
@@ -207,8 +218,8 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
     dc.LineTo(g.rulingLeft, top + g.rowHeight - 1);
 
     if (rowDays[r])
-      PlannerDayOf(*rowDays[r], int16_t((r + 1) % 7), dc, dayLeft, int16_t(top), dayWidth,
-                   g.rowHeight, &titles[r]);
+      PlannerDay(*rowDays[r], int16_t((r + 1) % 7), pc, dayLeft, int16_t(top), dayWidth,
+                 g.rowHeight, &titles[r]);
   }
 
   const SelectedObject heavyPen(dc, CreatePen(g.heavyPen, Black));
@@ -225,37 +236,17 @@ GregorianDate PlannerWeekOf(GregorianDate date, Dc& dc, int16_t x, int16_t y, in
   return date;
 }
 
-int PlannerHeaderOf(const GregorianDate& date, Dc& dc, int16_t x, int16_t y, int16_t w,
-                    int16_t rowHeight) {
-  // The heading frame: the planner's width over one row, 320 x 64 reference
-  // units; the offsets stay as they were.
-  DrawingFrame.deviceWidth = w;
-  DrawingFrame.deviceHeight = rowHeight;
-  DrawingFrame.referenceWidth = 320;
-  DrawingFrame.referenceHeight = 64;
-
-  const SelectedObject font(dc, CreateArialBold(ScaleH(14)));
-  const Color previousColor = dc.SetTextColor(Black);
-
-  char heading[80];
-  std::snprintf(heading, sizeof heading, "Semana del %d de %s %d", date.day,
-                MonthNames[date.month - 1], date.year);
-  dc.TextOut(x + w - TextWidth(dc, heading), y, heading);
-
-  dc.SetTextColor(previousColor);
-  return 1;
-}
-
-int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_t y, int16_t dw,
-                 int16_t dh, const FittedLine* title) {
+int PlannerDay(const Day& day, int16_t weekdayIndex, PaintContext& pc, int16_t x, int16_t y,
+               int16_t dw, int16_t dh, const FittedLine* title) {
+  Dc& dc = pc.dc;
   const MayanDate& m = day.record;
   // Printer colours whoever calls: the planners exist only on paper.
-  const Color* table = SelectColorTable(1);
+  const Color* table = PrintColorTable(pc.options);
 
-  SetDayRowFrame(dw, dh);
-  const int textColumn = x + ScaleW(82);
-  const int16_t titleHeight = ScaleH(7);
-  const int16_t bodyHeight = ScaleH(6);  // L: the line spacing of the body text
+  const FrameSaver frame = DayRowFrame(pc, dw, dh);
+  const int textColumn = x + pc.ScaleW(82);
+  const int16_t titleHeight = pc.ScaleH(7);
+  const int16_t bodyHeight = pc.ScaleH(6);  // L: the line spacing of the body text
 
   const Color previousColor = dc.SetTextColor(Black);
   // No planner text is smaller than a printed page allows; a line that
@@ -267,9 +258,9 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
     const FittedLine fittedTitle =
         title ? *title
               : FitLine(dc, TitleText(day), titleHeight,
-                        int16_t(DayTextEnd(dc, x, dw, titleHeight) - (x + ScaleX(50))), floor);
-    DrawFittedLine(dc, fittedTitle, TextAlign::Left, int16_t(x + ScaleX(50)),
-                   int16_t(y + ScaleY(5)), fittedTitle.height, titleHeight);
+                        int16_t(DayTextEnd(pc, x, dw, titleHeight) - (x + pc.ScaleX(50))), floor);
+    DrawFittedLine(pc, fittedTitle, TextAlign::Left, int16_t(x + pc.ScaleX(50)),
+                   int16_t(y + pc.ScaleY(5)), fittedTitle.height, titleHeight);
 
     char label[64];
     std::snprintf(label, sizeof label, " %s, %d/%d ", WeekdayNames[weekdayIndex], day.date.month,
@@ -280,23 +271,24 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
     // Its words keep that clearance from the row's right side as well.
     const int16_t blank = TextWidth(dc, " ");
     const int16_t clearance = TextClearance(dc, 1, titleHeight, 0);
-    const int16_t labelRight = int16_t(std::min(x + dw - ScaleW(5), x + dw - clearance + blank));
+    const int16_t labelRight = int16_t(std::min(x + dw - pc.ScaleW(5), x + dw - clearance + blank));
     const int16_t labelLeft = int16_t(labelRight - TextWidth(dc, label));
     if (clearance > blank) {
       const SelectedObject whitePen(dc, CreatePen(1, White));
       const SelectedObject whiteBrush(dc, CreateSolidBrush(White));
-      dc.Rectangle(labelLeft + blank - clearance, y + ScaleY(5),
+      dc.Rectangle(labelLeft + blank - clearance, y + pc.ScaleY(5),
                    std::min(labelRight - blank + clearance, x + dw),
-                   y + ScaleY(5) + titleHeight);
+                   y + pc.ScaleY(5) + titleHeight);
     }
-    dc.TextOut(labelLeft, y + ScaleY(5), label);
+    dc.TextOut(labelLeft, y + pc.ScaleY(5), label);
   }
 
   const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));
 
-  const int16_t bodyRoom = int16_t(DayTextEnd(dc, x, dw, bodyHeight) - textColumn);
+  const int16_t bodyRoom = int16_t(DayTextEnd(pc, x, dw, bodyHeight) - textColumn);
   char note[PlannerNoteTextSize];
-  FindPlannerNote(day.date.year, day.date.month, day.date.day, note, sizeof note);
+  FindPlannerNote(pc.options.notes, day.date.year, day.date.month, day.date.day, note,
+                  sizeof note);
   // The day's six sentences are one block: one size for all of them.
   std::vector<std::string> sentences;
   for (int k = 0; k < 6; ++k) sentences.push_back(DayLineText(day, LineSentence1 + k));
@@ -305,46 +297,27 @@ int PlannerDayOf(const Day& day, int16_t weekdayIndex, Dc& dc, int16_t x, int16_
   const FittedLine fittedNote = FitLine(dc, note, bodyHeight, bodyRoom, floor);
   // The last line keeps its clearance from the row's bottom rule.
   const BodyLayout layout =
-      LayOutBody(body, fittedNote, note[0] != '\0', bodyHeight, int16_t(y + ScaleY(19)),
-                 int16_t(y + dh - TextClearance(dc, 1, bodyHeight, ScaleH(1))));
+      LayOutBody(body, fittedNote, note[0] != '\0', bodyHeight, int16_t(y + pc.ScaleY(19)),
+                 int16_t(y + dh - TextClearance(dc, 1, bodyHeight, pc.ScaleH(1))));
   for (int k = 0; k < 6; ++k) {
     if (layout.sentenceTops[k] >= 0)
-      DrawFittedLine(dc, body[k], TextAlign::Left, int16_t(textColumn), layout.sentenceTops[k],
+      DrawFittedLine(pc, body[k], TextAlign::Left, int16_t(textColumn), layout.sentenceTops[k],
                      layout.step, bodyHeight);
   }
   char kin[16];
   std::snprintf(kin, sizeof kin, "Kin: %d", m.kin + 1);
-  dc.TextOut(x + ScaleX(50), y + ScaleY(19), kin);
+  dc.TextOut(x + pc.ScaleX(50), y + pc.ScaleY(19), kin);
 
-  if (AppSettings.Color) dc.SetTextColor(table[4]);
+  if (pc.options.color) dc.SetTextColor(table[4]);
   if (note[0] != '\0')
-    DrawFittedLine(dc, fittedNote, TextAlign::Left, int16_t(textColumn), layout.noteTop,
+    DrawFittedLine(pc, fittedNote, TextAlign::Left, int16_t(textColumn), layout.noteTop,
                    layout.step, bodyHeight);
   dc.SetTextColor(previousColor);
 
-  DrawToneGlyph(dc, x + ScaleX(9), y + ScaleY(5), ScaleW(32), ScaleH(11), m.tone);
-  DrawSealGlyph(dc, x + ScaleX(5), y + ScaleY(19), ScaleW(40), ScaleH(40), m.seal,
+  DrawToneGlyph(dc, x + pc.ScaleX(9), y + pc.ScaleY(5), pc.ScaleW(32), pc.ScaleH(11), m.tone);
+  DrawSealGlyph(dc, x + pc.ScaleX(5), y + pc.ScaleY(19), pc.ScaleW(40), pc.ScaleH(40), m.seal,
                 table[m.color]);
-  DrawSealGlyph(dc, x + ScaleX(50), y + ScaleY(32), ScaleW(27), ScaleH(27), m.guide,
+  DrawSealGlyph(dc, x + pc.ScaleX(50), y + pc.ScaleY(32), pc.ScaleW(27), pc.ScaleH(27), m.guide,
                 table[m.color]);
   return 1;
-}
-
-// The planners of the painter shape, over the program's date and day.
-
-int PlannerWeek(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t h) {
-  (void)forPrinter;  // planners are drawn on printer pages only
-  BuildOracleText();  // the week starts at CurrentDate
-  CurrentDate = PlannerWeekOf(CurrentDate, dc, x, y, w, h);
-  return 1;
-}
-
-int PlannerHeader(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t w, int16_t rowHeight) {
-  (void)forPrinter;
-  return PlannerHeaderOf(CurrentDay().date, dc, x, y, w, rowHeight);
-}
-
-int PlannerDay(Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t dw, int16_t dh) {
-  (void)forPrinter;
-  return PlannerDayOf(CurrentDay(), PlannerWeekdayIndex, dc, x, y, dw, dh);
 }

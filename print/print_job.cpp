@@ -4,17 +4,17 @@
 #include <cctype>
 #include <utility>
 
-#include "engine/app_settings.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
 
 PrintDialogState PrintDialogBlock;
-std::optional<PageOrientation> PrintOrientation;
 
 namespace {
 
 PrintJobHooks jobHooks;
 PrintJobReport lastJob;
+// The choice the print options dialog now open shows and sets; null when none is.
+PrintOptionsChoice* shownChoice = nullptr;
 
 static_assert(kMaxCopies == 999, "kTooManyCopies names the limit");
 
@@ -219,13 +219,14 @@ LParam ABORTDLG(Hwnd dialog, Msg message, WParam, LParam) {
   }
 }
 
-int StartPrintJob(int16_t pageStyle) {
+int StartPrintJob(const PrintRequest& request) {
   if (runningJob != nullptr) return 0;
+  const PrintPages& pages = request.pages;
   PrintJob job;
   job.SetBusy(true);
 
-  // Each style on the sheet its area fills, unless this run chose one.
-  const PageOrientation wanted = PrintOrientation.value_or(PageStyleOrientation(pageStyle));
+  // Each style on the sheet its area fills, unless the request chose one.
+  const PageOrientation wanted = request.orientation.value_or(PageStyleOrientation(pages.style));
   PrintDialogBlock.orientation = wanted;
   job.printer = OpenPrinterDC(&job.report.detail);
   if (!job.printer) {
@@ -256,19 +257,17 @@ int StartPrintJob(int16_t pageStyle) {
   if (job.hooks.documentStarted) job.hooks.documentStarted();
   job.SetBusy(false);
 
-  // The status stays negative until a page routine runs: a job with no page
-  // drawn (no copies, or a style without a page routine) is never ended, so
-  // no blank sheet reaches the printer; it is cancelled there.
-  const PageRoutine routine = FindPageRoutine(pageStyle);
-  int status = -1;
+  // A job with no page drawn (no copies, or a style without a page routine)
+  // is never ended, so no blank sheet reaches the printer; it is cancelled
+  // there.
+  const PageRoutine routine = FindPageRoutine(pages.style);
   bool drawn = false;
   int frameFailure = 0;
-  for (int copy = 0; copy < AppSettings.Copies; ++copy) {
-    if (routine != nullptr) {
-      status = routine(job.printer->Page());
-      drawn = true;
-    }
-    if (status < 0 || job.aborted) break;
+  for (int copy = 0; copy < pages.copies && routine != nullptr; ++copy) {
+    PaintContext pc{job.printer->Page(), 1, pages.paint};
+    routine(pages.day, pc);
+    drawn = true;
+    if (job.aborted) break;
     const int frame = job.printer->NewFrame();
     // A page the printer did not take (it went away, the job was cancelled
     // there): drawing more copies into the dead job would only waste time.
@@ -289,10 +288,8 @@ int StartPrintJob(int16_t pageStyle) {
     failedBecause(job.printer->Error(), "the printer took no more pages");
   } else if (!drawn) {
     job.report.detail = routine == nullptr
-                            ? "page style " + std::to_string(pageStyle) + " has no page"
-                            : "the number of copies is " + std::to_string(AppSettings.Copies);
-  } else if (status < 0) {
-    failure = "a page could not be drawn";
+                            ? "page style " + std::to_string(pages.style) + " has no page"
+                            : "the number of copies is " + std::to_string(pages.copies);
   } else if (job.printer->EndDoc() < 0) {
     failedBecause(job.printer->Error(), "the printer did not take the job");
   } else {
@@ -310,23 +307,24 @@ int StartPrintJob(int16_t pageStyle) {
   return 1;
 }
 
-void FillPageStyleList(Hwnd dialog, int listId, int selection) {
+void FillPageStyleList(Hwnd dialog, int listId, int selection, bool extended) {
   ListBoxResetContent(dialog, listId);
   for (const PageStyle& style : PageStyles()) {
     const bool listed = style.listing == StyleListing::Basic ||
-                        (style.listing == StyleListing::Extended && AppSettings.Extended != 0);
+                        (style.listing == StyleListing::Extended && extended);
     if (listed) ListBoxAddString(dialog, listId, style.name);
   }
   ListBoxSetCurSel(dialog, listId, selection);
 }
 
 LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
+  if (shownChoice == nullptr) return 0;
+  PrintOptionsChoice& choice = *shownChoice;
   if (message == Msg::InitDialog) {
     CenterWindow(dialog);
-    SetDlgItemInt(dialog, IdCopies, unsigned(uint16_t(AppSettings.Copies)));
-    CheckRadioButton(dialog, IdColor, IdBlackAndWhite,
-                     AppSettings.Color != 0 ? IdColor : IdBlackAndWhite);
-    FillPageStyleList(dialog, IdPageStyleList, AppSettings.PrintPageStyle);
+    SetDlgItemInt(dialog, IdCopies, unsigned(uint16_t(choice.copies)));
+    CheckRadioButton(dialog, IdColor, IdBlackAndWhite, choice.color ? IdColor : IdBlackAndWhite);
+    FillPageStyleList(dialog, IdPageStyleList, choice.style, choice.extended);
     SetFocus(GetDlgItem(dialog, IdOk));
     return 0;
   }
@@ -346,9 +344,9 @@ LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
         EditSetSel(dialog, IdCopies, 0, 32767);
         return 1;
       }
-      AppSettings.Copies = int16_t(copies);
-      AppSettings.Color = IsDlgButtonChecked(dialog, IdColor) ? 1 : 0;
-      AppSettings.PrintPageStyle = int16_t(ListBoxGetCurSel(dialog, IdPageStyleList));
+      choice.copies = int16_t(copies);
+      choice.color = IsDlgButtonChecked(dialog, IdColor);
+      choice.style = int16_t(ListBoxGetCurSel(dialog, IdPageStyleList));
       EndDialog(dialog, wParam == IdOk ? 1 : 0);
       return 1;
     }
@@ -360,8 +358,12 @@ LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
   }
 }
 
-LParam RunPrintOptionsDialog(Hwnd owner) {
-  return DialogBox(MayanPrintOptions, owner, MAYANPRINTPROC);
+LParam RunPrintOptionsDialog(Hwnd owner, PrintOptionsChoice& choice) {
+  PrintOptionsChoice* const outer = shownChoice;
+  shownChoice = &choice;
+  const LParam result = DialogBox(MayanPrintOptions, owner, MAYANPRINTPROC);
+  shownChoice = outer;
+  return result;
 }
 
 void InitPrintDialogBlock() { PrintDialogBlock = PrintDialogState{}; }

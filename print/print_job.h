@@ -14,6 +14,7 @@
 
 #include "platform/print/printer.h"
 #include "platform/window/window.h"
+#include "print/page_styles.h"
 
 // What a job asks of the program around it: its dialogs and its messages.
 // Missing members do nothing; a job without openAbortDialog cannot be
@@ -57,23 +58,44 @@ PrintJobHooks WindowPrintJobHooks();
 // The abort dialog of the job the window's hooks run; 0 when none.
 Hwnd AbortDialogWindow();
 
-// Prints CurrentDate (BuildOracleText must have run) in the page style as
-// one job "Zentrik Calendar" with the settings' Copies, one page per copy,
+// What one job prints: its pages, and the orientation of its sheets (none:
+// the style's own, PageStyleOrientation; the print dialog's choice and a
+// destination that allows only one come first).
+struct PrintRequest {
+  PrintPages pages;
+  std::optional<PageOrientation> orientation;
+};
+
+// Prints the request as one job "Zentrik Calendar", one page per copy,
 // through the hooks set with SetPrintJobHooks; failures are told with their
 // tell. Returns 1 when a job was started (whether it then ran to its end or
 // was stopped), 0 when none could be (or one is running).
-int StartPrintJob(int16_t pageStyle);
+int StartPrintJob(const PrintRequest& request);
 // Stops the running job after its current page: no more pages, no end of
 // the document. Does nothing between jobs.
 void StopPrintJob();
 
-// The print options dialog "MayanPrintOptions", run modally over owner. Its
-// Print button stores the chosen style, colour choice and copies in the
-// settings and returns 1; Set stores them and returns 0; Cancel returns 0.
-// Copies text that is no number stores 0 copies (nothing is printed); a
-// number above kMaxCopies is refused with kTooManyCopies, and nothing is
-// stored until the field holds a count the dialog takes or Cancel.
-LParam RunPrintOptionsDialog(Hwnd owner);
+// The copies a print job makes, as the settings file, --copies and the
+// print options dialog hold them.
+inline constexpr int kMinCopies = 1, kMaxCopies = 999;
+
+// What the print options dialog shows and sets.
+struct PrintOptionsChoice {
+  int16_t style = 0;      // the selected page style (an index of the list)
+  int16_t copies = 1;
+  bool color = true;      // Color, else Black and White
+  bool extended = false;  // the list holds the extended styles too
+  bool operator==(const PrintOptionsChoice&) const = default;
+};
+
+// The print options dialog "MayanPrintOptions", run modally over owner on
+// choice. Its Print button stores the chosen style, colour choice and
+// copies in choice and returns 1; Set stores them and returns 0; Cancel
+// returns 0. Copies text that is no number stores 0 copies (nothing is
+// printed); a number above kMaxCopies is refused with kTooManyCopies, and
+// nothing is stored until the field holds a count the dialog takes or
+// Cancel.
+LParam RunPrintOptionsDialog(Hwnd owner, PrintOptionsChoice& choice);
 
 // The default destination, else the system print dialog's choice; nullptr
 // when neither gives a printer, and then why holds the printer service's
@@ -103,18 +125,14 @@ LParam ABORTDLG(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
 // after Set or Cancel.
 LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
 // Fills the page-style list: the five basic styles, and the eight extended
-// ones when Extended is on; selects selection (none when it is no index).
-void FillPageStyleList(Hwnd dialog, int listId, int selection);
+// ones when extended; selects selection (none when it is no index).
+void FillPageStyleList(Hwnd dialog, int listId, int selection, bool extended);
 // The start-up state of printing: the print dialog's state reset. Called
 // once after the main window exists.
 void InitPrintDialogBlock();
 
 // What the print dialog keeps between dialogs, from start-up to exit.
 extern PrintDialogState PrintDialogBlock;
-// The orientation this run's jobs print in (zentrik --print --landscape or
-// --portrait); none: each style's own (PageStyleOrientation). The print
-// dialog's choice and a destination that allows only one come first.
-extern std::optional<PageOrientation> PrintOrientation;
 
 // The job's name, the document title at the printer.
 constexpr const char* kPrintJobName = "Zentrik Calendar";

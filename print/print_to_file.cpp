@@ -4,30 +4,27 @@
 #include "print/page_styles.h"
 
 bool PrintToFile(const PrintToFileRequest& request, std::string& error, std::string& warning) {
-  if (request.copies < 1) {
-    error = "nothing to print: the number of copies is " + std::to_string(request.copies);
+  const PrintPages& pages = request.pages;
+  if (pages.copies < 1) {
+    error = "nothing to print: the number of copies is " + std::to_string(pages.copies);
     return false;
   }
-  PageRoutine routine = FindPageRoutine(request.style);
-  if (!routine)
-    warning = "page style " + std::to_string(request.style) +
+  if (!FindPageRoutine(pages.style))
+    warning = "page style " + std::to_string(pages.style) +
               " has no page routine; the page is blank";
 
   std::unique_ptr<PageOutput> output = OpenPageOutput(request.output, error);
   if (!output) return false;
   // On failure the output's destructor removes what it wrote.
-  if (!PrintPagesInto(*output, request.style, request.copies, error)) return false;
+  if (!PrintPagesInto(*output, pages, error)) return false;
   return output->Finish(error);
 }
 
-bool PrintPagesInto(PageOutput& output, int style, int copies, std::string& error) {
-  PageRoutine routine = FindPageRoutine(style);
-  for (int copy = 0; copy < copies; ++copy) {
-    Dc& dc = output.BeginPage();
-    if (routine && routine(dc) < 0) {
-      error = "page style " + std::to_string(style) + " failed";
-      return false;
-    }
+bool PrintPagesInto(PageOutput& output, const PrintPages& pages, std::string& error) {
+  const PageRoutine routine = FindPageRoutine(pages.style);
+  for (int copy = 0; copy < pages.copies; ++copy) {
+    PaintContext pc{output.BeginPage(), 1, pages.paint};
+    if (routine) routine(pages.day, pc);
     if (!output.EndPage()) {
       output.Finish(error);
       if (error.empty()) error = "cannot write the page";

@@ -5,19 +5,19 @@
 #include <string>
 
 #include "platform/dc/page_output.h"
+#include "print/page_styles.h"
 
 struct PrintToFileRequest {
   PageOutputOptions output;
-  int style = 0;   // page style; one without a routine gives blank pages
-  int copies = 1;  // at least 1
+  PrintPages pages;
 };
 
-// Prints CurrentDate's pages into an open output, after the pages already in
-// it: the style's page routine once per copy (a blank page each when the style
-// has none). Returns false with error filled when a routine or a page failed.
-bool PrintPagesInto(PageOutput& output, int style, int copies, std::string& error);
+// Prints the pages into an open output, after the pages already in it: the
+// style's page routine once per copy (a blank page each when the style has
+// none). Returns false with error filled when a page could not be written.
+bool PrintPagesInto(PageOutput& output, const PrintPages& pages, std::string& error);
 
-// Prints CurrentDate's pages (BuildOracleText must have run). Returns true
-// when every page reached the file(s); else false with error filled, and no
-// file under the final name. warning is set for a style without a routine.
+// Prints the request's pages. Returns true when every page reached the
+// file(s); else false with error filled, and no file under the final name.
+// warning is set for a style without a routine.
 bool PrintToFile(const PrintToFileRequest& request, std::string& error, std::string& warning);

@@ -3,12 +3,14 @@
 
 #include "draw/views.h"
 #include "engine/mayan_date.h"
+#include "engine/program_day.h"
 #include "print/print_job.h"
-#include "shell/text_export.h"
 #include "resources/resources.h"
 #include "shell/day_text.h"
 #include "shell/main_window.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
+#include "shell/text_export.h"
 #include "shell/window_batch.h"
 
 void RepaintMainWindow() {
@@ -87,13 +89,14 @@ void HandleCommand(int id) {
       break;
     case CmdPrint:
       if (AppSettings.Extended != 0) {
-        if (RunPrintOptionsDialog(window) != 0) StartPrintJob(AppSettings.PrintPageStyle);
+        if (RunPrintOptionsDialogOnSettings(window) != 0)
+          StartPrintJob(ProgramPrintRequest(CurrentDay(), AppSettings.PrintPageStyle));
       } else {
-        StartPrintJob(0);
+        StartPrintJob(ProgramPrintRequest(CurrentDay(), 0));
       }
       break;
     case CmdPrintNextTwoWeeks:
-      StartPrintJob(2);
+      StartPrintJob(ProgramPrintRequest(CurrentDay(), 2));
       break;
     case CmdViewNormal:
       AppSettings.ViewMode = 1;

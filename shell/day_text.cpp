@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "draw/views.h"
-#include "engine/app_settings.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "resources/resources.h"
+#include "shell/app_settings.h"
+#include "shell/paint_state.h"
 
 namespace {
 

@@ -13,8 +13,11 @@
 
 #include "engine/charset.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/files/profile.h"
+#include "shell/app_settings.h"
 #include "shell/list_file.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 
 namespace {
@@ -180,7 +183,7 @@ int ProcessListLine() {
           InJob() { Batch.inJob = true; }
           ~InJob() { Batch.inJob = false; }
         } inJob;
-        ok = job(AppSettings.PrintPageStyle);
+        ok = job(CurrentDay(), AppSettings.PrintPageStyle);
       }
       if (!ok) ++Batch.counts.failures;
     }

@@ -2,12 +2,14 @@
 // The list-file batch. Ctrl+Delete loads the list file; from then on the
 // idle tick hands one line per tick to ProcessListLine until the file is used
 // up. A "+" line adds a planner note for its date; any other non-empty line
-// sets CurrentDate and prints it in the settings' PrintPageStyle.
+// sets CurrentDate and prints its day in the settings' PrintPageStyle.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "engine/oracle.h"
 
 // A list file is read whole; a longer one is refused with a message.
 constexpr std::size_t MaxListFileBytes = 16u << 20;  // 16 MiB
@@ -15,9 +17,9 @@ constexpr std::size_t MaxListFileBytes = 16u << 20;  // 16 MiB
 // What the batch asks of the program around it. Missing members do nothing
 // (a missing print job counts as a failed one).
 struct ListBatchHooks {
-  // Prints CurrentDate (its text just rebuilt) in page style, as one job.
+  // Prints day (the program's, just rebuilt) in page style, as one job.
   // false when the job failed; it has reported itself.
-  std::function<bool(int16_t style)> startPrintJob;
+  std::function<bool(const Day& day, int16_t style)> startPrintJob;
   // The list file is missing: the platform's default beep.
   std::function<void()> beep;
   // The list file exists but cannot be used: why, in a sentence for the user.

@@ -12,11 +12,14 @@
 #include "console/report.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/dc/app.h"
 #include "platform/dc/page_output.h"
 #include "print/page_styles.h"
 #include "print/print_to_file.h"
+#include "shell/app_settings.h"
 #include "shell/list_batch.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 
 namespace {
@@ -78,8 +81,8 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   // Every job appends its pages to the one output, which is opened by the
   // first job: a list without date lines writes no file.
   const bool toFile = !line.printTo.empty();
-  hooks.startPrintJob = [&](int16_t style) {
-    if (!toFile) return printerJob ? printerJob(style) : false;
+  hooks.startPrintJob = [&](const Day& day, int16_t style) {
+    if (!toFile) return printerJob ? printerJob(day, style) : false;
     if (!outputError.empty()) return false;
     if (copies < 1) {
       outputError = "nothing to print: the number of copies is " + std::to_string(copies);
@@ -94,7 +97,7 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
       output = OpenPageOutput(options, outputError);
       if (!output) return false;
     }
-    return PrintPagesInto(*output, style, copies, outputError);
+    return PrintPagesInto(*output, {day, style, copies, ProgramPaintOptions()}, outputError);
   };
   SetListBatchHooks(hooks);
   // The hooks hold this function's locals: they go on every way out.

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/oracle.h"
 #include "shell/command_line.h"
 
-// Prints CurrentDate (its text rebuilt) in page style as one job on a
+// Prints day (the program's, its text rebuilt) in page style as one job on a
 // printer; false when the job failed, after it told why on standard error.
-using ListPrinterJob = std::function<bool(int16_t style)>;
+using ListPrinterJob = std::function<bool(const Day& day, int16_t style)>;
 
 // Runs line.list (Mode::List): with line.printTo set, every job's pages go
 // into that one file; else each job is printerJob. Prints a progress line on

@@ -3,7 +3,7 @@
 #include "shell/list_file.h"
 
 #include "engine/date_input.h"
-
+#include "engine/program_day.h"
 
 int ReadListLine(char* destination, std::size_t size, const char* buffer, int position,
                  int length) {

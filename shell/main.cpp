@@ -13,6 +13,7 @@
 #include "console/version.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/dc/app.h"
 #include "platform/launch/launcher.h"
 #include "platform/print/printer.h"
@@ -21,23 +22,23 @@
 #include "print/print_job.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
+#include "shell/ics_export.h"
 #include "shell/list_command.h"
 #include "shell/main_window.h"
-#include "shell/ics_export.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 
 namespace {
 
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettingsOf(line);
-  PrintToFileRequest request;
-  request.output = PageOutputOf(line, AppSettings.PrintPageStyle);
-  request.style = AppSettings.PrintPageStyle;
-  request.copies = AppSettings.Copies;
-
   CurrentDate = LocalToday();
   if (line.date) ParseDateArgument(line.date->c_str());
   BuildOracleText();
+  PrintToFileRequest request;
+  request.output = PageOutputOf(line, AppSettings.PrintPageStyle);
+  request.pages = {CurrentDay(), AppSettings.PrintPageStyle, AppSettings.Copies,
+                   ProgramPaintOptions()};
 
   InitOffscreenGraphics(argc, argv);
   std::string error, warning;
@@ -60,22 +61,23 @@ class CommandLinePrinting {
   ~CommandLinePrinting() {
     if (!started_) return;
     SetPrintJobHooks({});
-    PrintOrientation.reset();
     SetPrinterService(previousPrinters_);
   }
   CommandLinePrinting(const CommandLinePrinting&) = delete;
   CommandLinePrinting& operator=(const CommandLinePrinting&) = delete;
 
-  // One job of CurrentDate (its text built) in style; each message it tells
+  // One job of day in style, in the run's orientation; each message it tells
   // is written as "zentrik: PREFIXMESSAGE", with the printer's reason after
   // it when the message does not hold it. True when the printer has the
   // whole job.
   // SIGTERM, SIGHUP or SIGINT during a job stops it (cancelled at the
   // printer) and then ends the program by that signal.
-  bool Job(int16_t style, const std::string& prefix) {
+  bool Job(const Day& day, int16_t style, const std::string& prefix) {
     if (!started_) Start();
     prefix_ = prefix;
-    StartPrintJob(style);
+    PrintRequest request = ProgramPrintRequest(day, style);
+    request.orientation = line_.orientation;
+    StartPrintJob(request);
     if (const int sig = EndSessionSignal()) EndBySignal(sig);
     return LastPrintJob().printed;
   }
@@ -91,7 +93,6 @@ class CommandLinePrinting {
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
     previousPrinters_ = SetPrinterService(service);
     InitPrintDialogBlock();
-    PrintOrientation = line_.orientation;
     // No abort dialog: a job here is stopped by its printer or by a signal.
     EndSessionSignalFd();
     PrintJobHooks hooks;
@@ -122,7 +123,7 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
 
   InitOffscreenGraphics(argc, argv);
   CommandLinePrinting printing(line);
-  return printing.Job(AppSettings.PrintPageStyle, "") ? 0 : 1;
+  return printing.Job(CurrentDay(), AppSettings.PrintPageStyle, "") ? 0 : 1;
 }
 
 // zentrik --list: every date line one job, into the one --print-to file, or
@@ -131,11 +132,11 @@ int PrintCommand(const CommandLine& line, int& argc, char** argv) {
 int ListCommand(const CommandLine& line, int& argc, char** argv) {
   if (!line.printTo.empty()) EndWithoutTeardown(RunListCommand(line, argc, argv, {}));
   CommandLinePrinting printing(line);
-  return RunListCommand(line, argc, argv, [&](int16_t style) {
-    const std::string date = std::to_string(CurrentDate.month) + "/" +
-                             std::to_string(CurrentDate.day) + "/" +
-                             std::to_string(CurrentDate.year) + ": ";
-    return printing.Job(style, date);
+  return RunListCommand(line, argc, argv, [&](const Day& day, int16_t style) {
+    const std::string date = std::to_string(day.date.month) + "/" +
+                             std::to_string(day.date.day) + "/" +
+                             std::to_string(day.date.year) + ": ";
+    return printing.Job(day, style, date);
   });
 }
 

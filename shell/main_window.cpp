@@ -9,11 +9,13 @@
 #include "draw/views.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/window/session.h"
 #include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/commands.h"
 #include "shell/day_text.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 #include "shell/window_batch.h"
 
@@ -53,16 +55,18 @@ void PaintMainWindow(Hwnd window) {
   Dc& dc = BeginPaint(window);
   const auto width = int16_t(dc.DeviceWidth()), height = int16_t(dc.DeviceHeight());
   const MainWindowState& s = MainWindowData;
+  PaintContext pc{dc, 0, ProgramPaintOptions()};
+  const Day& day = CurrentDay();
   if (AppSettings.Animate != 0) {
-    PaintAnimationFrame(dc, 0, s.AnimationInsetX, s.AnimationInsetY,
+    PaintAnimationFrame(pc, s.AnimationInsetX, s.AnimationInsetY,
                         int16_t(2 * (kInsetStart - s.AnimationInsetX)),
                         int16_t(2 * (kInsetStart - s.AnimationInsetY)));
   } else if (AppSettings.ViewMode == 2) {
-    PaintAdvancedView(dc, 0, 0, 0, width, height);
+    PaintAdvancedView(day, pc, 0, 0, width, height);
   } else if (AppSettings.ViewMode == 3) {
-    PaintMoonPage(dc, 0, 0, 0, width, height);
+    PaintMoonPage(day, pc, 0, 0, width, height);
   } else {
-    PaintNormalView(dc, 0, 0, 0, width, height);
+    PaintNormalView(day, pc, 0, 0, width, height);
   }
   EndPaint(window);
   DescribeMainWindowWhenChanged();

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file zentrik.ini: read at start-up into AppSettings
-// (engine/app_settings.h); four settings are written back when the main window
+// (shell/app_settings.h); four settings are written back when the main window
 // closes.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "engine/app_settings.h"
+#include "shell/app_settings.h"
 
 // Reads every setting from file (default: SettingsFilePath()) in one read;
 // missing keys and unreadable values give the defaults. A number outside its

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/files/output_file.h"
 
 int WriteTextExport(std::string* error) {

@@ -11,6 +11,7 @@
 #include "print/print_job.h"
 #include "shell/list_batch.h"
 #include "shell/list_editor.h"
+#include "shell/paint_state.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ std::string Sentence(std::string text) {
 ListBatchHooks WindowListBatchHooks() {
   ListBatchHooks hooks;
   // The job reports its own failures; the batch goes on with the next line.
-  hooks.startPrintJob = [](int16_t style) {
-    return StartPrintJob(style) != 0 && LastPrintJob().printed;
+  hooks.startPrintJob = [](const Day& day, int16_t style) {
+    return StartPrintJob(ProgramPrintRequest(day, style)) != 0 && LastPrintJob().printed;
   };
   hooks.beep = [] { MessageBeep(); };
   hooks.report = [](const std::string& message) { ShowMessage(Sentence(message)); };

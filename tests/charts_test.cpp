@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -65,9 +66,11 @@ void PrintTo(const KinChart& c, std::ostream* os) { *os << c.name; }
 class ChartKinGrid : public ::testing::TestWithParam<KinChart> {
  protected:
   std::vector<Primitive> Paint(int forPrinter = 1) {
-    return Record(800, 1050, [&](Dc& dc) { GetParam().paint(dc, forPrinter, 0, 0, 800, 1050); });
+    return Record(800, 1050, [&](Dc& dc) {
+      PaintOn(GetParam().paint, dc, forPrinter, 0, 0, 800, 1050, options_);
+    });
   }
-  ProgramStateGuard guard_;
+  PaintOptions options_;
 };
 
 // The square of a column and row of the 13 x 20 grid, and the index of its
@@ -81,7 +84,7 @@ const Primitive& Square(const std::vector<Primitive>& p, int col, int row, std::
 }
 
 TEST_P(ChartKinGrid, SquareFillsFollowThePortalAndCorePattern) {
-  AppSettings.Color = 1;
+  options_.color = 1;
   const std::vector<Primitive> p = Paint();
   for (int row = 0; row < 20; ++row) {
     for (int col = 0; col < 13; ++col) {
@@ -207,8 +210,8 @@ TEST_P(ChartKinGrid, SealColumnShowsNamesAndGlyphsInTheSealColours) {
                                 Rgb(230, 220, 10), Rgb(0, 255, 0)};
   for (int color = 0; color <= 1; ++color) {
     SCOPED_TRACE(color ? "colour" : "black and white");
-    AppSettings.Color = int16_t(color);
-    for (int k = 0; k < 5; ++k) AppSettings.PrintColors[k] = printColors[k];
+    options_.color = int16_t(color);
+    for (int k = 0; k < 5; ++k) options_.printColors[k] = printColors[k];
     const std::vector<Primitive> p = Paint();
     for (int seal = 0; seal < 20; ++seal) {
       SCOPED_TRACE(SealNames[seal]);
@@ -233,11 +236,12 @@ TEST_P(ChartKinGrid, SealColumnShowsNamesAndGlyphsInTheSealColours) {
 
 TEST_P(ChartKinGrid, OnTheLeftHalfOfAPortraitPageIsFittedByWidthAndCentredVertically) {
   RecordingDc dc(2550, 3300);
-  GetParam().paint(dc, 1, 0, 0, 1275, 3300);
-  EXPECT_EQ(DrawingFrame.deviceWidth, 1275);
-  EXPECT_EQ(DrawingFrame.deviceHeight, 1673);  // MulDiv(1275, 1050, 800)
-  EXPECT_EQ(DrawingFrame.offsetX, 0);
-  EXPECT_EQ(DrawingFrame.offsetY, 813);
+  PaintOn(GetParam().paint, dc, 1, 0, 0, 1275, 3300);
+  // The chart of a box 1275 wide and MulDiv(1275, 1050, 800) = 1673 high,
+  // 813 down.
+  RecordingDc fitted(2550, 3300);
+  PaintOn(GetParam().paint, fitted, 1, 0, 813, 1275, 1673);
+  EXPECT_TRUE(SamePrimitives(dc.Primitives(), fitted.Primitives()));
   // The 260 squares (the rectangles followed by their numbers) are all one
   // size and evenly spaced.
   const std::vector<Primitive>& p = dc.Primitives();
@@ -269,9 +273,11 @@ INSTANTIATE_TEST_SUITE_P(Chart, ChartKinGrid, ::testing::ValuesIn(KinCharts),
 class ChartWavespell : public ::testing::Test {
  protected:
   std::vector<Primitive> Paint(int forPrinter) {
-    return Record(1050, 800, [&](Dc& dc) { PaintWavespellChart(dc, forPrinter, 0, 0, 1050, 800); });
+    return Record(1050, 800, [&](Dc& dc) {
+      PaintOn(PaintWavespellChart, dc, forPrinter, 0, 0, 1050, 800, options_);
+    });
   }
-  ProgramStateGuard guard_;
+  PaintOptions options_;
 };
 
 struct WavespellCase {
@@ -306,7 +312,7 @@ const WavespellCase WavespellCases[] = {
 
 TEST_F(ChartWavespell, SquaresHoldTheirSealsInTheFixedColoursOfEachMode) {
   // Print Colors from the settings must not reach this chart.
-  for (int k = 0; k < 5; ++k) AppSettings.PrintColors[k] = Rgb(1, 2, 3);
+  for (int k = 0; k < 5; ++k) options_.printColors[k] = Rgb(1, 2, 3);
   struct Mode {
     const char* name;
     int forPrinter;
@@ -315,7 +321,7 @@ TEST_F(ChartWavespell, SquaresHoldTheirSealsInTheFixedColoursOfEachMode) {
   const Mode modes[] = {{"window", 0, 1}, {"colour", 1, 1}, {"black and white", 1, 0}};
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.name);
-    AppSettings.Color = mode.color;
+    options_.color = mode.color;
     const std::vector<Primitive> p = Paint(mode.forPrinter);
     for (const WavespellCase& c : WavespellCases) {
       SCOPED_TRACE("kin index " + std::to_string(c.kin));
@@ -394,11 +400,11 @@ TEST_F(ChartWavespell, OnAPortraitOrLandscapePageIsFittedByWidthAndCentredVertic
   };
   for (const Case c : {Case{3300, 2550, 2514, 18}, Case{2550, 3300, 1943, 678}}) {
     RecordingDc dc(c.width, c.height);
-    PageWavespell(dc);
-    EXPECT_EQ(DrawingFrame.deviceWidth, c.width);
-    EXPECT_EQ(DrawingFrame.deviceHeight, c.deviceHeight);
-    EXPECT_EQ(DrawingFrame.offsetX, 0);
-    EXPECT_EQ(DrawingFrame.offsetY, c.offsetY);
+    PageOn(PageWavespell, DayOf(7, 26, 1995), dc);
+    RecordingDc fitted(c.width, c.height);
+    PaintOn(PaintWavespellChart, fitted, 1, 0, int16_t(c.offsetY), int16_t(c.width),
+            int16_t(c.deviceHeight));
+    EXPECT_TRUE(SamePrimitives(dc.Primitives(), fitted.Primitives()));
   }
 }
 
@@ -409,12 +415,12 @@ TEST_F(ChartWavespell, OnAPortraitOrLandscapePageIsFittedByWidthAndCentredVertic
 constexpr int NameGap = 3;
 class ChartCycles : public ::testing::Test {
  protected:
-  ProgramStateGuard guard_;
+  PaintOptions options_;
 };
 
 TEST_F(ChartCycles, GalacticChartHasAShortThirdRow) {
   const std::vector<Primitive> p =
-      Record(580, 400, [](Dc& dc) { PaintGalacticCycleChart(dc, 1, 0, 100, 580, 248); });
+      Record(580, 400, [](Dc& dc) { PaintOn(PaintGalacticCycleChart, dc, 1, 0, 100, 580, 248); });
   const std::vector<const Primitive*> texts = Texts(p);
   ASSERT_EQ(texts.size(), 14u);
   EXPECT_EQ(texts[0]->text, "The 13 Day Galactic Cycle of the Zentrik Calendar");
@@ -449,11 +455,13 @@ TEST_F(ChartCycles, SolarChartColoursFollowTheSealNotTheColumn) {
   const Color red = Rgb(255, 0, 0), blue = Rgb(0, 0, 255), yellow = Rgb(255, 255, 0);
   const Mode modes[] = {{1, {red, White, blue, yellow, red}}, {0, {White, White, White, White, White}}};
   const Color printColors[5] = {red, White, blue, yellow, Rgb(0, 255, 0)};
-  for (int k = 0; k < 5; ++k) AppSettings.PrintColors[k] = printColors[k];
+  for (int k = 0; k < 5; ++k) options_.printColors[k] = printColors[k];
   for (const Mode& mode : modes) {
-    AppSettings.Color = mode.color;
+    options_.color = mode.color;
     const std::vector<Primitive> p =
-        Record(580, 700, [](Dc& dc) { PaintSolarCycleChart(dc, 1, 0, 100, 580, 560); });
+        Record(580, 700, [&](Dc& dc) {
+          PaintOn(PaintSolarCycleChart, dc, 1, 0, 100, 580, 560, options_);
+        });
     const std::vector<const Primitive*> texts = Texts(p);
     ASSERT_EQ(texts.size(), 21u);
     EXPECT_EQ(texts[0]->text, "The 20 Day Solar Cycle of the Zentrik Calendar");
@@ -477,11 +485,12 @@ TEST_F(ChartCycles, SolarChartColoursFollowTheSealNotTheColumn) {
 
 TEST_F(ChartCycles, TitleIsCentredOverTheFrameInAWideRectangle) {
   const std::vector<Primitive> p =
-      Record(1400, 400, [](Dc& dc) { PaintGalacticCycleChart(dc, 1, 100, 100, 1160, 248); });
+      Record(1400, 400, [](Dc& dc) {
+        PaintOn(PaintGalacticCycleChart, dc, 1, 100, 100, 1160, 248);
+      });
   const Primitive& title = *Texts(p).front();
   EXPECT_NEAR(2 * title.rect.left + RecordedWidth(title), 2 * (100 + 290 + 290), 1);
   EXPECT_EQ(title.rect.top, 50);
-  EXPECT_EQ(DrawingFrame.offsetX, 290);
 }
 
 // The thirteen-moon panel on the 320 x 381 date-view shape.
@@ -507,7 +516,7 @@ TEST_P(ChartMoonPage, ShowsTheMoonUnderTheTitleCentredOnTheFrame) {
   const MoonCase& c = GetParam();
   const ::Day day = MakeDay({int16_t(c.month), int16_t(c.day), int16_t(c.year)});
   const std::vector<Primitive> p = Record(
-      c.width, 381, [&](Dc& dc) { PaintMoonPageOf(day, dc, 0, 0, 0, int16_t(c.width), 381); });
+      c.width, 381, [&](Dc& dc) { PaintOn(PaintMoonPage, day, dc, 0, 0, 0, int16_t(c.width), 381); });
   const char* const want[7] = {"Zentrik", "Calendar", "----", c.lines[0], c.lines[1], c.lines[2],
                                c.lines[3]};
   const int tops[7] = {20, 76, 132, 198, 234, 270, 306};
@@ -567,18 +576,19 @@ void PrintTo(const ChartPageCase& c, std::ostream* os) { *os << c.name; }
 
 class ChartPages : public ::testing::TestWithParam<ChartPageCase> {
  protected:
-  ProgramStateGuard guard_;
+  PaintOptions options_;
 };
 
 TEST_P(ChartPages, PaintTheirChartsIntoThePageRectangles) {
   const ChartPageCase& c = GetParam();
   for (int16_t color = 0; color <= 1; ++color) {
-    AppSettings.Color = color;
-    const std::vector<Primitive> got = Record(c.width, c.height, [&](Dc& dc) { c.page(dc); });
+    options_.color = color;
+    const std::vector<Primitive> got = Record(
+        c.width, c.height, [&](Dc& dc) { PageOn(c.page, DayOf(7, 26, 1995), dc, options_); });
     const std::vector<Primitive> want = Record(c.width, c.height, [&](Dc& dc) {
       for (const ChartPlacement& chart : c.charts)
-        chart.paint(dc, 1, int16_t(chart.x), int16_t(chart.y), int16_t(chart.width),
-                    int16_t(chart.height));
+        PaintOn(chart.paint, dc, 1, int16_t(chart.x), int16_t(chart.y), int16_t(chart.width),
+                int16_t(chart.height), options_);
     });
     EXPECT_TRUE(SamePrimitives(got, want));
   }
@@ -608,9 +618,8 @@ TEST(ChartTextClearance, LinesKeepOffTheSidesOfTheBoxesAroundThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramStateGuard guard;
     RecordingDc dc(c.width, c.height, 300);
-    c.paint(dc, 1, 0, 0, c.width, c.height);
+    PaintOn(c.paint, dc, 1, 0, 0, c.width, c.height);
     const std::vector<Primitive>& p = dc.Primitives();
     const int millimetre = (10 * 300 + 253) / 254;
     int texts = 0;
@@ -639,9 +648,8 @@ TEST(ChartTextClearance, LinesKeepOffTheSidesOfTheBoxesAroundThem) {
 }
 
 TEST(ChartBalance, EveryChartSelectsBackAndDeletesItsObjects) {
-  ProgramStateGuard guard;
-  const Painter painters[] = {PaintMoonPage,        PaintTzolkinChart,   PaintKinDaysChart,
-                              PaintWavespellChart,  PaintSolarCycleChart, PaintGalacticCycleChart};
+  const Painter painters[] = {PaintTzolkinChart, PaintKinDaysChart, PaintWavespellChart,
+                              PaintSolarCycleChart, PaintGalacticCycleChart};
   struct Target {
     int forPrinter;
     int16_t color;
@@ -649,15 +657,24 @@ TEST(ChartBalance, EveryChartSelectsBackAndDeletesItsObjects) {
   };
   const Target targets[] = {{1, 1, 0, 0, 2550, 3300}, {1, 0, 0, 0, 3300, 2550},
                             {0, 1, 17, 9, 320, 381},  {1, 1, 5, 5, 0, 0}};
-  SetCurrentDate(7, 25, 1995);
-  for (Painter paint : painters)
-    for (const Target& t : targets) {
-      AppSettings.Color = t.color;
+  const Day day = DayOf(7, 25, 1995);
+  for (const Target& t : targets) {
+    PaintOptions options;
+    options.color = t.color != 0;
+    auto balanced = [&](const std::function<int(Dc&)>& paint) {
       RecordingDc dc(3300, 3300);
-      const std::vector<std::string> faults = CheckPainterBalance(
-          dc, [&] { EXPECT_EQ(paint(dc, t.forPrinter, t.x, t.y, t.width, t.height), 1); });
+      const std::vector<std::string> faults =
+          CheckPainterBalance(dc, [&] { EXPECT_EQ(paint(dc), 1); });
       EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-    }
+    };
+    balanced([&](Dc& dc) {
+      return PaintOn(PaintMoonPage, day, dc, t.forPrinter, t.x, t.y, t.width, t.height, options);
+    });
+    for (Painter paint : painters)
+      balanced([&](Dc& dc) {
+        return PaintOn(paint, dc, t.forPrinter, t.x, t.y, t.width, t.height, options);
+      });
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "console/report.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "support/test_support.h"
 
 namespace {

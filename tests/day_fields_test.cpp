@@ -16,6 +16,7 @@
 #include "engine/day_fields.h"
 #include "engine/ics.h"
 #include "engine/names.h"
+#include "engine/program_day.h"
 #include "platform/dc/recording.h"
 #include "support/test_support.h"
 
@@ -188,10 +189,9 @@ TEST(DayFields, EveryKinAgreesWithTheAdvancedView) {
     writer.Append(line, date);
     line.pop_back();
     std::map<std::string, Value> f = Fields(line);
-    CurrentDate = date;
-    BuildOracleText();
     RecordingDc dc(640, 762);
-    PaintAdvancedView(dc, 0, 0, 0, 640, 762);
+    PaintContext pc{dc};
+    PaintAdvancedView(MakeDay(date), pc, 0, 0, 640, 762);
     std::string drawn;
     for (const Primitive& p : dc.Primitives())
       if (p.kind == Primitive::Text) drawn += Cp1252ToUtf8(p.text) + "\n";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A day as a value: MakeDay against the program's day, the pure reading of
-// a typed date, and painters that draw the day they are given whatever the
-// program shows.
+// a typed date and its reading into the program's date, and the planner's
+// walk over days as values.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,13 +12,26 @@
 #include "draw/views.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "print/planner.h"
 #include "support/primitives.h"
-#include "support/program_state.h"
 
 using namespace test_support;
 
 namespace {
+
+// Puts the program's date and day back as they were, for the tests of the
+// program's day itself.
+class KeepProgramDay {
+ public:
+  ~KeepProgramDay() {
+    CurrentDate = date_;
+    BuildOracleText();
+  }
+
+ private:
+  GregorianDate date_ = CurrentDate;
+};
 
 // The bytes a text holds: its stored lines, nothing past them.
 std::string Stored(const OracleLines& text) { return std::string(text.bytes, text.size); }
@@ -31,8 +44,9 @@ std::string DateName(const GregorianDate& d) {
 // over two centuries a few days apart (every weekday, moon and free day, all
 // 260 kins), and leaves the program's day alone while it does.
 TEST(DayValue, MakeDayIsTheProgramsDayOfTheSameDate) {
-  ProgramStateGuard guard;
-  SetCurrentDate(3, 14, 2026);
+  const KeepProgramDay keep;
+  CurrentDate = {3, 14, 2026};
+  BuildOracleText();
   const Day shown = CurrentDay();
   std::vector<GregorianDate> dates;
   for (GregorianDate d{1, 1, 1900}; d.year < 2100; d = DayAfter(DayAfter(DayAfter(d))))
@@ -89,66 +103,15 @@ TEST(DayValue, ReadingATypedDate) {
     EXPECT_EQ(reading.date, c.date) << DateName(reading.date);
     EXPECT_EQ(reading.end, c.end);
 
-    ProgramStateGuard guard;
+    const KeepProgramDay keep;
     CurrentDate = c.base;
     EXPECT_EQ(ParseDate(c.text, c.position), c.end);
     EXPECT_EQ(CurrentDate, c.date);
   }
 }
 
-// A painter's ...Of version draws the day it is given, not the program's:
-// with the program on 1 January 1995 it draws 25 July 1995 exactly as the
-// painter of the plain shape draws it once the program shows that day, and
-// it leaves the program's day as it was.
-TEST(DayPainters, DrawTheDayTheyAreGivenWhateverTheProgramShows) {
-  struct Pair {
-    const char* name;
-    DayPainter ofDay;
-    Painter plain;
-  };
-  const Pair pairs[] = {
-      {"Normal", PaintNormalViewOf, PaintNormalView},
-      {"Advanced", PaintAdvancedViewOf, PaintAdvancedView},
-      {"FullSizeGlyph", PaintFullSizeGlyphPageOf, PaintFullSizeGlyphPage},
-      {"GalacticSignature", PaintGalacticSignaturePageOf, PaintGalacticSignaturePage},
-      {"MoonPage", PaintMoonPageOf, PaintMoonPage},
-  };
-  ProgramStateGuard guard;
-  const GregorianDate drawn = {7, 25, 1995}, shown = {1, 1, 1995};
-  const Day day = MakeDay(drawn);
-  for (const Pair& p : pairs)
-    for (int forPrinter = 0; forPrinter <= 1; ++forPrinter) {
-      SCOPED_TRACE(std::string(p.name) + (forPrinter ? " on paper" : " in the window"));
-      SetCurrentDate(shown.month, shown.day, shown.year);
-      const std::string textBefore = Stored(CurrentDay().text);
-      const std::vector<Primitive> ofDay = Record(1100, 1300, [&](Dc& dc) {
-        EXPECT_EQ(p.ofDay(day, dc, forPrinter, 20, 30, 1000, 1200), 1);
-      });
-      EXPECT_EQ(CurrentDate, shown);
-      EXPECT_EQ(Stored(CurrentDay().text), textBefore);
-
-      SetCurrentDate(drawn.month, drawn.day, drawn.year);
-      const std::vector<Primitive> plain = Record(1100, 1300, [&](Dc& dc) {
-        p.plain(dc, forPrinter, 20, 30, 1000, 1200);
-      });
-      EXPECT_TRUE(SamePrimitives(ofDay, plain));
-    }
-
-  // The planner's day row, with the row label given rather than read.
-  SetCurrentDate(shown.month, shown.day, shown.year);
-  const std::vector<Primitive> row = Record(2400, 500, [&](Dc& dc) {
-    PlannerDayOf(day, 3, dc, 100, 20, 2200, 430);
-  });
-  SetCurrentDate(drawn.month, drawn.day, drawn.year);
-  PlannerWeekdayIndex = 3;
-  EXPECT_TRUE(SamePrimitives(row, Record(2400, 500, [&](Dc& dc) {
-                               PlannerDay(dc, 1, 100, 20, 2200, 430);
-                             })));
-}
-
 // A planner week starting on first ends on the row after its seventh: the
 // inserted 29 February of a leap year counts as a row, none in 1900 or 2100.
-// The program's date stays where it was.
 TEST(DayPainters, PlannerWeekReturnsTheDateAfterItsLastRow) {
   struct Case {
     GregorianDate first, after;
@@ -159,12 +122,10 @@ TEST(DayPainters, PlannerWeekReturnsTheDateAfterItsLastRow) {
       {{2, 26, 2100}, {3, 5, 2100}},   {{12, 28, 1999}, {1, 4, 2000}},
       {{2, 29, 1996}, {3, 7, 1996}},   // a row for the 29th itself, then on
   };
-  ProgramStateGuard guard;
-  SetCurrentDate(7, 26, 1995);
   for (const Case& c : cases) {
     RecordingDc dc(2550, 3300);
-    EXPECT_EQ(PlannerWeekOf(c.first, dc, 0, 0, 2550, 3300), c.after) << DateName(c.first);
-    EXPECT_EQ(CurrentDate, (GregorianDate{7, 26, 1995}));
+    PaintContext pc{dc, 1};
+    EXPECT_EQ(PlannerWeek(c.first, pc, 0, 0, 2550, 3300), c.after) << DateName(c.first);
   }
 }
 

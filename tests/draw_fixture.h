@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shared by the painter tests: a fixture that puts the program's global
-// drawing state back after each test, and small readers of recorded
-// primitives.
+// Shared by the painter tests: a fixture that holds the day and the options
+// a test paints with, and small readers of recorded primitives.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,10 +13,10 @@
 #include "draw/views.h"
 #include "engine/oracle.h"
 #include "platform/dc/recording.h"
-#include "shell/settings.h"
-#include "tests/support/program_state.h"
+#include "print/page_styles.h"
+#include "tests/support/days.h"
 
-using test_support::SetCurrentDate;
+using test_support::DayOf;
 
 inline bool operator==(const DeviceRect& a, const DeviceRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -26,23 +25,33 @@ inline std::ostream& operator<<(std::ostream& out, const DeviceRect& r) {
   return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }
 
-// Settings, the glyph-only switch, the current date and the frame are global;
-// every painter test starts from the defaults and leaves them as found.
+// What a painter test paints: day_ with options_ (the defaults: colour
+// printing in the default print colours, the whole view, no notes).
 class DrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppSettings = Settings{};
-    GlyphOnlyView = false;
+  void SetDay(int month, int day, int year) { day_ = DayOf(month, day, year); }
+  std::string Line(int n) const { return DayLineText(day_, n); }
+
+  // A painter of day_ (or of no day) on dc, for the window (forPrinter 0)
+  // or a printed page (1), with options_.
+  int Paint(DayPainter painter, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+            int16_t height) {
+    PaintContext pc{dc, forPrinter, options_};
+    return painter(day_, pc, x, y, width, height);
+  }
+  int Paint(Painter painter, Dc& dc, int forPrinter, int16_t x, int16_t y, int16_t width,
+            int16_t height) {
+    PaintContext pc{dc, forPrinter, options_};
+    return painter(pc, x, y, width, height);
+  }
+  // A page routine for day_ on the page dc.
+  void Page(PageRoutine routine, Dc& dc) {
+    PaintContext pc{dc, 1, options_};
+    routine(day_, pc);
   }
 
-  static std::string Line(int n) {
-    char text[OracleLineBuffer];
-    GetOracleLine(text, sizeof text, n);
-    return text;
-  }
-
- private:
-  test_support::ProgramStateGuard guard_;
+  Day day_ = DayOf(1, 1, 1995);
+  PaintOptions options_;
 };
 
 // The balance checker's faults as one text, empty when clean.

@@ -16,6 +16,8 @@ struct FitCase {
 };
 
 TEST_F(FrameTest, FitKeepsTheAspectAndCentresAlongTheSpareAxis) {
+  RecordingDc dc(1, 1);
+  PaintContext pc{dc};
   const FitCase cases[] = {
       {640, 762, 320, 381, 640, 762, 0, 0},     // exactly the reference aspect: width rules
       {600, 400, 320, 381, 336, 400, 132, 0},   // wider: MulDiv(400, 320, 381) = 336
@@ -29,43 +31,79 @@ TEST_F(FrameTest, FitKeepsTheAspectAndCentresAlongTheSpareAxis) {
   for (const FitCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.targetWidth << " x " << c.targetHeight << " for "
                                       << c.referenceWidth << " x " << c.referenceHeight);
-    FitDrawingFrame(c.targetWidth, c.targetHeight, c.referenceWidth, c.referenceHeight);
-    EXPECT_EQ(DrawingFrame.referenceWidth, c.referenceWidth);
-    EXPECT_EQ(DrawingFrame.referenceHeight, c.referenceHeight);
-    EXPECT_EQ(DrawingFrame.deviceWidth, c.deviceWidth);
-    EXPECT_EQ(DrawingFrame.deviceHeight, c.deviceHeight);
-    EXPECT_EQ(DrawingFrame.offsetX, c.offsetX);
-    EXPECT_EQ(DrawingFrame.offsetY, c.offsetY);
+    const FrameSaver fitted =
+        FitFrame(pc, c.targetWidth, c.targetHeight, c.referenceWidth, c.referenceHeight);
+    EXPECT_EQ(pc.frame.referenceWidth, c.referenceWidth);
+    EXPECT_EQ(pc.frame.referenceHeight, c.referenceHeight);
+    EXPECT_EQ(pc.frame.deviceWidth, c.deviceWidth);
+    EXPECT_EQ(pc.frame.deviceHeight, c.deviceHeight);
+    EXPECT_EQ(pc.frame.offsetX, c.offsetX);
+    EXPECT_EQ(pc.frame.offsetY, c.offsetY);
     // The scaling operations' fixed points.
-    EXPECT_EQ(ScaleX(0), c.offsetX);
-    EXPECT_EQ(ScaleY(0), c.offsetY);
-    EXPECT_EQ(ScaleW(c.referenceWidth), c.deviceWidth);
-    EXPECT_EQ(ScaleH(c.referenceHeight), c.deviceHeight);
+    EXPECT_EQ(pc.ScaleX(0), c.offsetX);
+    EXPECT_EQ(pc.ScaleY(0), c.offsetY);
+    EXPECT_EQ(pc.ScaleW(c.referenceWidth), c.deviceWidth);
+    EXPECT_EQ(pc.ScaleH(c.referenceHeight), c.deviceHeight);
   }
 }
 
 TEST_F(FrameTest, ZeroSizedFrameScalesEverythingToItsOffset) {
-  FitDrawingFrame(0, 0, 320, 381);
+  RecordingDc dc(1, 1);
+  PaintContext pc{dc};
+  const FrameSaver fitted = FitFrame(pc, 0, 0, 320, 381);
   for (int16_t v : {int16_t(1), int16_t(160), int16_t(381), int16_t(-50)}) {
-    EXPECT_EQ(ScaleW(v), 0);
-    EXPECT_EQ(ScaleH(v), 0);
-    EXPECT_EQ(ScaleX(v), 0);
-    EXPECT_EQ(ScaleY(v), 0);
+    EXPECT_EQ(pc.ScaleW(v), 0);
+    EXPECT_EQ(pc.ScaleH(v), 0);
+    EXPECT_EQ(pc.ScaleX(v), 0);
+    EXPECT_EQ(pc.ScaleY(v), 0);
   }
 }
 
 TEST_F(FrameTest, ScalingRoundsToNearestAndAddsTheOffset) {
-  FitDrawingFrame(600, 400, 320, 381);  // 336 x 400 at (132, 0)
-  EXPECT_EQ(ScaleW(1), 1);              // 336 / 320 = 1.05
-  EXPECT_EQ(ScaleW(10), 11);            // 10.5 rounds up
-  EXPECT_EQ(ScaleX(10), 11 + 132);
-  EXPECT_EQ(ScaleH(15), 16);            // 15.75
-  EXPECT_EQ(ScaleY(361), 379);          // 379.0
-  EXPECT_EQ(ScaleW(-10), -11);          // halves away from zero
-  FitDrawingFrame(300, 900, 320, 381);  // 300 x 357 at (0, 271)
-  EXPECT_EQ(ScaleY(0), 271);
-  EXPECT_EQ(ScaleY(381), 271 + 357);
-  EXPECT_EQ(ScaleX(320), 300);
+  RecordingDc dc(1, 1);
+  PaintContext pc{dc};
+  const FrameSaver wide = FitFrame(pc, 600, 400, 320, 381);  // 336 x 400 at (132, 0)
+  EXPECT_EQ(pc.ScaleW(1), 1);              // 336 / 320 = 1.05
+  EXPECT_EQ(pc.ScaleW(10), 11);            // 10.5 rounds up
+  EXPECT_EQ(pc.ScaleX(10), 11 + 132);
+  EXPECT_EQ(pc.ScaleH(15), 16);            // 15.75
+  EXPECT_EQ(pc.ScaleY(361), 379);          // 379.0
+  EXPECT_EQ(pc.ScaleW(-10), -11);          // halves away from zero
+  const FrameSaver tall = FitFrame(pc, 300, 900, 320, 381);  // 300 x 357 at (0, 271)
+  EXPECT_EQ(pc.ScaleY(0), 271);
+  EXPECT_EQ(pc.ScaleY(381), 271 + 357);
+  EXPECT_EQ(pc.ScaleX(320), 300);
+}
+
+// A painter that fits its frame leaves its caller's as it found it, however
+// deep the painters nest, so that a page can fit a frame, call a painter and
+// go on scaling in its own.
+TEST_F(FrameTest, ASaverPutsTheCallersFrameBack) {
+  RecordingDc dc(1, 1);
+  PaintContext pc{dc};
+  const DrawingFrameState outside = pc.frame;
+  {
+    const FrameSaver page = FitFrame(pc, 600, 400, 320, 381);
+    const DrawingFrameState pageFrame = pc.frame;
+    {
+      const FrameSaver cell = FitFrame(pc, 10, 10, 320, 320);
+      EXPECT_EQ(pc.frame.deviceWidth, 10);
+      const FrameSaver row(pc, {50, 20, 160, 64, 0, 0});
+      EXPECT_EQ(pc.ScaleW(160), 50);
+    }
+    EXPECT_EQ(pc.frame.deviceWidth, pageFrame.deviceWidth);
+    EXPECT_EQ(pc.frame.offsetX, pageFrame.offsetX);
+    EXPECT_EQ(pc.ScaleX(10), 11 + 132);
+    // A painter of its own frame returns, and the page's is there again.
+    RecordingDc view(320, 381);
+    PaintContext onView{view};
+    onView.frame = pc.frame;
+    PaintNormalView(day_, onView, 0, 0, 100, 100);
+    EXPECT_EQ(onView.frame.deviceWidth, pageFrame.deviceWidth);
+    EXPECT_EQ(onView.frame.offsetX, pageFrame.offsetX);
+  }
+  EXPECT_EQ(pc.frame.deviceWidth, outside.deviceWidth);
+  EXPECT_EQ(pc.frame.referenceHeight, outside.referenceHeight);
 }
 
 TEST_F(FrameTest, ColourTableFollowsTheTargetAndTheColorSetting) {
@@ -76,19 +114,25 @@ TEST_F(FrameTest, ColourTableFollowsTheTargetAndTheColorSetting) {
   EXPECT_EQ(SealColors[4], Rgb(0, 255, 0));
   for (Color c : BlackWhiteColors) EXPECT_EQ(c, Rgb(255, 255, 255));
 
-  AppSettings.PrintColors[2] = Rgb(10, 20, 30);
-  for (int16_t color : {int16_t(0), int16_t(1), int16_t(-3)}) {
-    AppSettings.Color = color;
+  RecordingDc dc(1, 1);
+  for (bool color : {false, true}) {
     SCOPED_TRACE(color);
-    EXPECT_EQ(SelectColorTable(0), SealColors);  // the window ignores the setting
-    const Color* printer = SelectColorTable(1);
-    if (color != 0) {
-      EXPECT_EQ(printer, AppSettings.PrintColors);
+    PaintContext window{dc, 0}, page{dc, 1}, other{dc, 7};
+    for (PaintContext* pc : {&window, &page, &other}) {
+      pc->options.printColors[2] = Rgb(10, 20, 30);
+      pc->options.color = color;
+    }
+    EXPECT_EQ(SelectColorTable(window), SealColors);  // the window ignores the choice
+    const Color* printer = SelectColorTable(page);
+    if (color) {
+      EXPECT_EQ(printer, page.options.printColors);
       EXPECT_EQ(printer[2], Rgb(10, 20, 30));
     } else {
       EXPECT_EQ(printer, BlackWhiteColors);
     }
-    EXPECT_EQ(SelectColorTable(7), printer);  // any non-zero ForPrinter is a printer
+    EXPECT_EQ(PrintColorTable(window.options)[2], color ? Rgb(10, 20, 30) : Rgb(255, 255, 255));
+    // Any non-zero forPrinter is a printer.
+    EXPECT_EQ(SelectColorTable(other)[2], printer[2]);
   }
 }
 
@@ -134,12 +178,13 @@ TEST_F(FrameTest, CentredTextIsCentredOnTheFrameNotTheTarget) {
                                       << c.length << " bytes");
     ASSERT_EQ(RecordingDc::TextAdvance(13), 7);
     RecordingDc dc(2000, 2000);
-    FitDrawingFrame(c.targetWidth, c.targetHeight, 320, 381);
+    PaintContext pc{dc};
+    const FrameSaver fitted = FitFrame(pc, c.targetWidth, c.targetHeight, 320, 381);
     HGdiObj font = CreateArialBold(13);
     HGdiObj old = dc.SelectObject(font);
     std::string text(std::size_t(c.length), 'x');
     EXPECT_EQ(TextWidth(dc, text), 7 * c.length);
-    TextOutCentred(dc, c.x, 42, text);
+    TextOutCentred(pc, c.x, 42, text);
     dc.SelectObject(old);
     DeleteObject(font);
     ASSERT_EQ(dc.Primitives().size(), 1u);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ics.h"
+#include "engine/program_day.h"
 
 namespace {
 

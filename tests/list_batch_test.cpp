@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/app_settings.h"
 #include "engine/charset.h"
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
-#include "tests/support/program_state.h"
+#include "engine/program_day.h"
+#include "shell/app_settings.h"
+#include "shell/paint_state.h"
+#include "tests/support/shell_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -36,13 +38,16 @@ std::string Describe(const GregorianDate& d) {
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_support::SetCurrentDate(5, 15, 2001);
-    PlannerNoteCount = 0;
+    test_support::ResetShellState();
+    CurrentDate = {5, 15, 2001};
+    BuildOracleText();
     ListBatchHooks hooks;
-    hooks.startPrintJob = [this](int16_t style) {
-      // The text was rebuilt for the job's date.
-      EXPECT_EQ(CurrentMayan.kin, KinOf(CurrentDate));
-      events_.push_back("job " + Describe(CurrentDate) + " style " + std::to_string(style));
+    hooks.startPrintJob = [this](const Day& day, int16_t style) {
+      // The job is handed the program's day, its text rebuilt for the line's date.
+      EXPECT_EQ(day.date, CurrentDate);
+      EXPECT_EQ(day.record.kin, KinOf(CurrentDate));
+      EXPECT_EQ(DayLineText(day, LineGregorian), DayLineText(MakeDay(CurrentDate), LineGregorian));
+      events_.push_back("job " + Describe(day.date) + " style " + std::to_string(style));
       if (duringJob_) duringJob_();
       return failJobs_ == 0 || --failJobs_ < 0;
     };
@@ -53,6 +58,7 @@ class BatchTest : public ::testing::Test {
   void TearDown() override {
     AbandonListBatch();
     SetListBatchHooks({});
+    test_support::ResetShellState();
   }
 
   static int16_t KinOf(GregorianDate date) {
@@ -102,9 +108,6 @@ class BatchTest : public ::testing::Test {
   int beeps_ = 0;
   int failJobs_ = 0;  // the next n jobs fail
   std::function<void()> duringJob_;
-
- private:
-  test_support::ProgramStateGuard guard_;
 };
 
 using Ticks = std::vector<std::string>;
@@ -189,9 +192,9 @@ TEST_F(BatchTest, LoadingTwiceRunsTheWholeListBothTimesAndForgetsTheNotes) {
   EXPECT_EQ(GetListBatchStatus().counts.jobs, 1);
   // Two notes on one date: the first added is found; a date without one is empty.
   char note[PlannerNoteTextSize] = "x";
-  FindPlannerNote(1995, 7, 26, note, sizeof note);
+  FindPlannerNote(ProgramPaintOptions().notes, 1995, 7, 26, note, sizeof note);
   EXPECT_STREQ(note, "Dia 1");
-  FindPlannerNote(1995, 7, 27, note, sizeof note);
+  FindPlannerNote(ProgramPaintOptions().notes, 1995, 7, 27, note, sizeof note);
   EXPECT_STREQ(note, "");
 }
 

@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "engine/oracle.h"
-#include "tests/support/program_state.h"
+#include "engine/program_day.h"
+#include "shell/app_settings.h"
+#include "shell/paint_state.h"
+#include "tests/support/shell_state.h"
 
 namespace {
 
-// Keeps CurrentDate and the note table as each test found them.
+// Starts each test, and leaves the next, with the shell as it starts.
 class ListFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { PlannerNoteCount = 0; }
-
- private:
-  test_support::ProgramStateGuard guard_;
+  void SetUp() override { test_support::ResetShellState(); }
+  void TearDown() override { test_support::ResetShellState(); }
 };
 
 std::string Describe(const GregorianDate& d) {
@@ -182,7 +183,7 @@ TEST_F(ListFileTest, CrLfAndLfFilesReadTheSame) {
     EXPECT_EQ(result.printed, (std::vector<std::string>{"7/27/1995", "7/28/1995"})) << file;
     ASSERT_EQ(PlannerNoteCount, 1) << file;
     char note[ListLineSize];
-    FindPlannerNote(1995, 7, 26, note, sizeof note);
+    FindPlannerNote(ProgramPaintOptions().notes, 1995, 7, 26, note, sizeof note);
     EXPECT_STREQ(note, "Dia 1") << file;
     EXPECT_EQ(Describe(CurrentDate), "7/28/1995") << file;
   }
@@ -207,18 +208,18 @@ TEST_F(ListFileTest, FindPlannerNoteReturnsTheFirstNoteOfTheDate) {
   AddPlannerNote("second");
 
   char note[ListLineSize];
-  FindPlannerNote(1995, 7, 26, note, sizeof note);
+  FindPlannerNote(ProgramPaintOptions().notes, 1995, 7, 26, note, sizeof note);
   EXPECT_STREQ(note, "first");
-  FindPlannerNote(1995, 7, 27, note, sizeof note);
+  FindPlannerNote(ProgramPaintOptions().notes, 1995, 7, 27, note, sizeof note);
   EXPECT_STREQ(note, "other day");
   std::strcpy(note, "stale");
-  FindPlannerNote(1996, 7, 26, note, sizeof note);  // same day, other year
+  FindPlannerNote(ProgramPaintOptions().notes, 1996, 7, 26, note, sizeof note);  // same day, other year
   EXPECT_STREQ(note, "");
-  FindPlannerNote(1995, 7, 28, note, sizeof note);
+  FindPlannerNote(ProgramPaintOptions().notes, 1995, 7, 28, note, sizeof note);
   EXPECT_STREQ(note, "");
 
   char small[4];
-  FindPlannerNote(1995, 7, 26, small, sizeof small);
+  FindPlannerNote(ProgramPaintOptions().notes, 1995, 7, 26, small, sizeof small);
   EXPECT_STREQ(small, "fir");
 }
 
@@ -232,9 +233,9 @@ TEST_F(ListFileTest, NotesBeyondAHundredAreIgnored) {
   EXPECT_EQ(PlannerNoteCount, MaxPlannerNotes);
   EXPECT_EQ(Describe(CurrentDate), "12/31/1999");
   char note[ListLineSize];
-  FindPlannerNote(1999, 12, 31, note, sizeof note);
+  FindPlannerNote(ProgramPaintOptions().notes, 1999, 12, 31, note, sizeof note);
   EXPECT_STREQ(note, "");
-  FindPlannerNote(2000, 1, 1, note, sizeof note);
+  FindPlannerNote(ProgramPaintOptions().notes, 2000, 1, 1, note, sizeof note);
   EXPECT_STREQ(note, "0");
   EXPECT_STREQ(PlannerNotes[MaxPlannerNotes - 1].text, "99");
 }

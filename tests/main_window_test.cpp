@@ -25,14 +25,17 @@
 #include "engine/charset.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/files/file_faults.h"
-#include "platform/window/headless_window.h"
 #include "platform/files/profile.h"
+#include "platform/window/headless_window.h"
 #include "platform/window/session.h"
 #include "resources/resources.h"
+#include "shell/app_settings.h"
 #include "shell/commands.h"
 #include "shell/day_text.h"
 #include "shell/main_window.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 #include "tests/support/test_support.h"
 
@@ -42,8 +45,6 @@ using test_support::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Painter = int (*)(Dc&, int, int16_t, int16_t, int16_t, int16_t);
 
 // Sets environment variables for a test and puts the old values back.
 class EnvironmentGuard {
@@ -73,10 +74,12 @@ std::vector<std::string> Texts(const std::vector<Primitive>& primitives) {
   return texts;
 }
 
-// What a painter draws on the whole client area, as the window would show it.
-std::vector<Primitive> PaintedBy(Painter painter, int width, int height) {
+// What a painter draws of the program's day on the whole client area, with
+// the program's options now, as the window would show it.
+std::vector<Primitive> PaintedBy(DayPainter painter, int width, int height) {
   RecordingDc dc(width, height);
-  painter(dc, 0, 0, 0, int16_t(width), int16_t(height));
+  PaintContext pc{dc, 0, ProgramPaintOptions()};
+  painter(CurrentDay(), pc, 0, 0, int16_t(width), int16_t(height));
   return dc.Primitives();
 }
 
@@ -158,7 +161,7 @@ TEST_F(MainWindowTest, StartsCentredWithTitleClientAreaAndTheDateGiven) {
 }
 
 TEST_F(MainWindowTest, TheSettingsViewModeChoosesThePainter) {
-  const struct { const char* paintSelect; Painter painter; } cases[] = {
+  const struct { const char* paintSelect; DayPainter painter; } cases[] = {
       {"0", PaintNormalView}, {"1", PaintNormalView},  {"2", PaintAdvancedView},
       {"3", PaintMoonPage},   {"4", PaintNormalView},  {"-2", PaintNormalView},
   };

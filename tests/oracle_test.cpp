@@ -2,12 +2,12 @@
 // The oracle lines, day stepping and the text export file.
 #include <gtest/gtest.h>
 
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "support/test_support.h"
 
 namespace {

@@ -116,32 +116,31 @@ TEST_P(PageFit, EveryLineInsideThePrintableAreaAndItsFrame) {
   const PageRoutine routine = FindPageRoutine(c.style);
   ASSERT_NE(routine, nullptr);
   for (int16_t color : {int16_t(1), int16_t(0)}) {
-    AppSettings.Color = color;
+    options_.color = color;
     for (const Paper& paper : Papers) {
       SCOPED_TRACE(::testing::Message() << "style " << c.style << ", " << paper.name
                                         << (color ? ", colour" : ", black and white"));
       const PrintableArea area =
           PrintableAreaOf(paper.sheetWidth, paper.sheetHeight, Dpi / 4);
-      SetCurrentDate(7, 26, 1995);
+      SetDay(7, 26, 1995);
       const int days = c.dated ? 365 : 1;
       int smallest = 0, failures = 0;
       for (int day = 0; day < days && failures < 5; ++day) {
         RecordingDc dc(area.width, area.height, Dpi);
-        routine(dc);
+        Page(routine, dc);
         const std::vector<std::string> faults = FitFaults(dc.Primitives(), area.width, area.height);
         for (const std::string& f : faults) {
-          ADD_FAILURE() << CurrentDate.month << "/" << CurrentDate.day << "/" << CurrentDate.year
+          ADD_FAILURE() << day_.date.month << "/" << day_.date.day << "/" << day_.date.year
                         << ": " << f;
           ++failures;
         }
         const int least = SmallestText(dc.Primitives());
         if (least != 0) {
-          EXPECT_GE(least, FloorUnits) << "a text below 5 points on " << CurrentDate.month << "/"
-                                       << CurrentDate.day << "/" << CurrentDate.year;
+          EXPECT_GE(least, FloorUnits) << "a text below 5 points on " << day_.date.month << "/"
+                                       << day_.date.day << "/" << day_.date.year;
           smallest = smallest == 0 ? least : std::min(smallest, least);
         }
-        StepDateForward();
-        BuildOracleText();
+        day_ = MakeDay(DayAfter(day_.date));
       }
       if (smallest != 0)
         RecordProperty("smallest_" + std::to_string(paper.sheetWidth) + "x" +
@@ -166,20 +165,19 @@ TEST_F(WindowFit, ViewsKeepTheirTextInsideTheWindowAtAnySize) {
   };
   const Size sizes[] = {{320, 381}, {160, 190}, {1000, 381}, {320, 900},
                         {200, 150}, {96, 114},  {640, 762},  {2000, 300}};
-  const Painter painters[] = {PaintNormalView, PaintAdvancedView, PaintGalacticSignaturePage};
-  SetCurrentDate(7, 26, 1995);
+  const DayPainter painters[] = {PaintNormalView, PaintAdvancedView, PaintGalacticSignaturePage};
+  SetDay(7, 26, 1995);
   for (int day = 0; day < 260; ++day) {
     for (const Size& size : sizes) {
       for (std::size_t i = 0; i < std::size(painters); ++i) {
         RecordingDc dc(size.width, size.height, 96);
-        painters[i](dc, 0, 0, 0, size.width, size.height);
+        Paint(painters[i], dc, 0, 0, 0, size.width, size.height);
         for (const std::string& f : FitFaults(dc.Primitives(), size.width, size.height))
           ADD_FAILURE() << "painter " << i << " in " << size.width << " x " << size.height
-                        << " on " << CurrentDate.month << "/" << CurrentDate.day << ": " << f;
+                        << " on " << day_.date.month << "/" << day_.date.day << ": " << f;
       }
     }
-    StepDateForward();
-    BuildOracleText();
+    day_ = MakeDay(DayAfter(day_.date));
   }
 }
 

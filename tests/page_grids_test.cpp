@@ -22,38 +22,8 @@ struct Day {
   int month, day, year;
 };
 
-// Everything a page could disturb: the date, its record and its text lines.
-struct ProgramDate {
-  GregorianDate date;
-  MayanDate record;
-  std::vector<std::string> lines;
-};
-
-ProgramDate Snapshot() {
-  ProgramDate s{CurrentDate, CurrentMayan, {}};
-  for (int n = 0; n <= 10; ++n) {
-    char line[OracleLineBuffer];
-    GetOracleLine(line, sizeof line, n);
-    s.lines.push_back(line);
-  }
-  return s;
-}
-
-void ExpectSameDate(const ProgramDate& a, const ProgramDate& b) {
-  EXPECT_EQ(a.date.month, b.date.month);
-  EXPECT_EQ(a.date.day, b.date.day);
-  EXPECT_EQ(a.date.year, b.date.year);
-  EXPECT_EQ(a.record.kin, b.record.kin);
-  EXPECT_EQ(a.record.moon, b.record.moon);
-  EXPECT_EQ(a.record.moonDay, b.record.moonDay);
-  EXPECT_EQ(a.record.moonYear, b.record.moonYear);
-  EXPECT_EQ(a.lines, b.lines);
-}
-
 // What a grid page must draw: the unframed moon panel in the first cell (style
 // 2), then for each day, cell by cell row by row, the frame and the day's view.
-// The days are made as values, so the reference reads nothing of the
-// program's.
 ::Day MakeDayOf(const Day& d) { return MakeDay({int16_t(d.month), int16_t(d.day), int16_t(d.year)}); }
 
 std::vector<Primitive> ExpectedGrid(int width, int height, int columns, int rows, int cellWidth,
@@ -65,14 +35,14 @@ std::vector<Primitive> ExpectedGrid(int width, int height, int columns, int rows
       for (int col = 0; col < columns; ++col) {
         const int16_t left = int16_t(col * cellWidth), top = int16_t(row * cellHeight);
         if (moonPanel && row == 0 && col == 0) {
-          PaintMoonPageOf(MakeDayOf(days[0]), dc, 1, left, top, int16_t(cellWidth),
-                          int16_t(cellHeight));
+          PaintOn(PaintMoonPage, MakeDayOf(days[0]), dc, 1, left, top, int16_t(cellWidth),
+                  int16_t(cellHeight));
           continue;
         }
         ASSERT_LT(next, days.size());
         const ::Day day = MakeDayOf(days[next++]);
         dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
-        view(day, dc, 1, left, top, int16_t(cellWidth), int16_t(cellHeight));
+        PaintOn(view, day, dc, 1, left, top, int16_t(cellWidth), int16_t(cellHeight));
       }
     EXPECT_EQ(next, days.size());
   });
@@ -80,7 +50,7 @@ std::vector<Primitive> ExpectedGrid(int width, int height, int columns, int rows
 
 struct GridCase {
   const char* name;
-  DayPageRoutine page;
+  PageRoutine page;
   int width, height;
   int columns, rows, cellWidth, cellHeight;
   bool moonPanel;
@@ -100,35 +70,35 @@ const std::vector<GridCase>& GridCases() {
   static const std::vector<GridCase> cases = {
       // Landscape: 5 x 3 cells of 660 x 850, the panel and 14 days across the
       // end of the year.
-      {"NextTwoWeeksLandscapeOverNewYear", PageNextTwoWeeksOf, 3300, 2550, 5, 3, 660, 850, true,
-       PaintNormalViewOf,
+      {"NextTwoWeeksLandscapeOverNewYear", PageNextTwoWeeks, 3300, 2550, 5, 3, 660, 850, true,
+       PaintNormalView,
        Days({{12, 25, 1995}, {12, 26, 1995}, {12, 27, 1995}, {12, 28, 1995}, {12, 29, 1995},
              {12, 30, 1995}, {12, 31, 1995}, {1, 1, 1996}, {1, 2, 1996}, {1, 3, 1996},
              {1, 4, 1996}, {1, 5, 1996}, {1, 6, 1996}, {1, 7, 1996}})},
       // Portrait: 4 x 4 cells of 637 x 825, the panel and 15 days.
-      {"NextTwoWeeksPortrait", PageNextTwoWeeksOf, 2550, 3300, 4, 4, 637, 825, true,
-       PaintNormalViewOf, Run({7, 10, 1995}, 15)},
+      {"NextTwoWeeksPortrait", PageNextTwoWeeks, 2550, 3300, 4, 4, 637, 825, true,
+       PaintNormalView, Run({7, 10, 1995}, 15)},
       // A square page is not taller than wide: the 5 x 3 grid.
-      {"NextTwoWeeksSquare", PageNextTwoWeeksOf, 3000, 3000, 5, 3, 600, 1000, true,
-       PaintNormalViewOf, Run({7, 1, 1995}, 14)},
+      {"NextTwoWeeksSquare", PageNextTwoWeeks, 3000, 3000, 5, 3, 600, 1000, true,
+       PaintNormalView, Run({7, 1, 1995}, 14)},
       // A leap year's February ends on the 28th: no 29 February.
-      {"Advanced3x3OverLeapFebruary", PageAdvanced3x3Of, 2550, 3300, 3, 3, 850, 1100, false,
-       PaintAdvancedViewOf,
+      {"Advanced3x3OverLeapFebruary", PageAdvanced3x3, 2550, 3300, 3, 3, 850, 1100, false,
+       PaintAdvancedView,
        Days({{2, 27, 1996}, {2, 28, 1996}, {3, 1, 1996}, {3, 2, 1996}, {3, 3, 1996},
              {3, 4, 1996}, {3, 5, 1996}, {3, 6, 1996}, {3, 7, 1996}})},
       // The last day a date can hold fills the cells after it: the year
       // does not wrap to -32768.
-      {"Advanced3x3AtTheLastDay", PageAdvanced3x3Of, 2550, 3300, 3, 3, 850, 1100, false,
-       PaintAdvancedViewOf,
+      {"Advanced3x3AtTheLastDay", PageAdvanced3x3, 2550, 3300, 3, 3, 850, 1100, false,
+       PaintAdvancedView,
        Days({{12, 29, 32767}, {12, 30, 32767}, {12, 31, 32767}, {12, 31, 32767},
              {12, 31, 32767}, {12, 31, 32767}, {12, 31, 32767}, {12, 31, 32767},
              {12, 31, 32767}})},
-      {"Advanced3x3Landscape", PageAdvanced3x3Of, 3300, 2550, 3, 3, 1100, 850, false,
-       PaintAdvancedViewOf, Run({1, 1, 1995}, 9)},
-      {"Advanced5x3Landscape", PageAdvanced5x3Of, 3300, 2550, 5, 3, 660, 850, false,
-       PaintAdvancedViewOf, Run({7, 17, 1996}, 15)},
-      {"Advanced5x3Portrait", PageAdvanced5x3Of, 2550, 3300, 5, 3, 510, 1100, false,
-       PaintAdvancedViewOf, Run({4, 1, 2001}, 15)},
+      {"Advanced3x3Landscape", PageAdvanced3x3, 3300, 2550, 3, 3, 1100, 850, false,
+       PaintAdvancedView, Run({1, 1, 1995}, 9)},
+      {"Advanced5x3Landscape", PageAdvanced5x3, 3300, 2550, 5, 3, 660, 850, false,
+       PaintAdvancedView, Run({7, 17, 1996}, 15)},
+      {"Advanced5x3Portrait", PageAdvanced5x3, 2550, 3300, 5, 3, 510, 1100, false,
+       PaintAdvancedView, Run({4, 1, 2001}, 15)},
   };
   return cases;
 }
@@ -143,12 +113,9 @@ TEST_P(PageGrid, DrawsConsecutiveDaysInFramedCellsRowByRow) {
   const std::vector<Primitive> want = ExpectedGrid(c.width, c.height, c.columns, c.rows,
                                                    c.cellWidth, c.cellHeight, c.moonPanel, c.view,
                                                    c.days);
-  const ProgramDate before = Snapshot();
-  const std::vector<Primitive> got = Record(c.width, c.height, [&](Dc& dc) {
-    EXPECT_EQ(c.page(MakeDayOf(c.days[0]), dc), 1);
-  });
+  const std::vector<Primitive> got = Record(
+      c.width, c.height, [&](Dc& dc) { PageOn(c.page, MakeDayOf(c.days[0]), dc); });
   EXPECT_TRUE(SamePrimitives(got, want));
-  ExpectSameDate(Snapshot(), before);
 
   // The frames: one per day, thin black on white, none around the panel.
   int frames = 0;
@@ -180,9 +147,8 @@ TEST_P(PageGrid, PrintsTheSamePageEveryTime) {
   const ::Day first = MakeDayOf(c.days[0]);
   for (int copy = 1; copy <= 3; ++copy) {
     SCOPED_TRACE("copy " + std::to_string(copy));
-    const std::vector<Primitive> got = Record(c.width, c.height, [&](Dc& dc) {
-      EXPECT_EQ(c.page(first, dc), 1);
-    });
+    const std::vector<Primitive> got =
+        Record(c.width, c.height, [&](Dc& dc) { PageOn(c.page, first, dc); });
     EXPECT_TRUE(SamePrimitives(got, want));
   }
 }
@@ -196,7 +162,7 @@ TEST_P(PageGrid, DateLineKeepsItsClearanceFromTheCellsBottomRule) {
   constexpr int Dpi = 600;
   const int millimetre = (10 * Dpi + 253) / 254;
   RecordingDc dc(c.width, c.height, Dpi);
-  EXPECT_EQ(c.page(MakeDayOf(c.days[0]), dc), 1);
+  PageOn(c.page, MakeDayOf(c.days[0]), dc);
   std::map<std::pair<int, int>, const Primitive*> lastText;  // per (column, row)
   for (const Primitive& t : dc.Primitives())
     if (t.kind == Primitive::Text)
@@ -217,41 +183,21 @@ TEST_P(PageGrid, DateLineKeepsItsClearanceFromTheCellsBottomRule) {
 INSTANTIATE_TEST_SUITE_P(PageGrid, PageGrid, ::testing::ValuesIn(GridCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// After any multi-day page the program's date, record and text are what they
-// were, whatever the date: a free day, the year's last day, the end of a leap
-// February, and a day past the month's end as a list file can set it.
-TEST(PageGridState, DateAndTextAreUnchangedAfterEveryMultiDayPage) {
-  ProgramStateGuard guard;
-  const PageRoutine pages[] = {PageNextTwoWeeks, PageAdvanced3x3, PageAdvanced5x3};
-  const Day starts[] = {{7, 25, 1995}, {12, 31, 1999}, {2, 28, 2000}, {2, 31, 1996}, {3, 5, 2001}};
-  for (PageRoutine page : pages)
-    for (const Day& start : starts)
-      for (const auto& size : {std::pair{3300, 2550}, std::pair{2550, 3300}}) {
-        SetCurrentDate(start.month, start.day, start.year);
-        const ProgramDate before = Snapshot();
-        RecordingDc dc(size.first, size.second);
-        page(dc);
-        SCOPED_TRACE(std::to_string(start.month) + "/" + std::to_string(start.day) + "/" +
-                     std::to_string(start.year));
-        ExpectSameDate(Snapshot(), before);
-      }
-}
-
 // The grid pages and the chart pages leave the context as they found it and
 // delete every object, in colour and in black and white, on both page shapes.
 TEST(PageGridBalance, EveryPageSelectsBackAndDeletesItsObjects) {
-  ProgramStateGuard guard;
-  SetCurrentDate(7, 20, 1995);
+  const ::Day day = MakeDay({7, 20, 1995});
   const PageRoutine pages[] = {PageNextTwoWeeks, PageAdvanced3x3,       PageAdvanced5x3,
                                PageTzolkin,      PageKinDays,           PageTzolkinAndKinDays,
                                PageWavespell,    PageCycles};
   for (PageRoutine page : pages)
     for (int16_t color = 0; color <= 1; ++color)
       for (const auto& size : {std::pair{3300, 2550}, std::pair{2550, 3300}}) {
-        AppSettings.Color = color;
+        PaintOptions options;
+        options.color = color != 0;
         RecordingDc dc(size.first, size.second);
         const std::vector<std::string> faults =
-            CheckPainterBalance(dc, [&] { EXPECT_EQ(page(dc), 1); });
+            CheckPainterBalance(dc, [&] { PageOn(page, day, dc, options); });
         EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
       }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page style table, the printable page size, FitPageArea and the pages
-// that put one picture of the current date on the whole page.
+// that put one picture of a day on the whole page.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,33 +81,6 @@ TEST_F(PageSingleTest, TheListedStylesAreNumberedByTheirPlaceInTheList) {
   EXPECT_EQ(listed, 13);
 }
 
-// Every style with a page routine has a day-taking form and no other style
-// has one; the plain routine prints the program's day through it, so the
-// form given a day prints what the plain one prints when that day is the
-// program's (the first day of a multi-day page, a planner's first row),
-// whatever the program's day is then.
-TEST_F(PageSingleTest, EachStylesDayFormPrintsTheDayItIsGiven) {
-  for (int style : {13, 99, 102, -1, 1000}) EXPECT_EQ(FindDayPageRoutine(style), nullptr) << style;
-  const GregorianDate dates[] = {{7, 26, 1995}, {2, 27, 1996}, {12, 31, 1999}};
-  for (const PageStyle& entry : PageStyles()) {
-    const int style = entry.style;
-    const PageRoutine plain = entry.routine;
-    const DayPageRoutine ofDay = FindDayPageRoutine(style);
-    ASSERT_NE(ofDay, nullptr) << style;
-    for (const GregorianDate& date : dates) {
-      SCOPED_TRACE(::testing::Message() << "style " << style << " on " << date.month << "/"
-                                        << date.day << "/" << date.year);
-      SetCurrentDate(date.month, date.day, date.year);
-      RecordingDc program(3300, 2550), given(3300, 2550);
-      EXPECT_EQ(plain(program), 1);
-      SetCurrentDate(1, 1, 2000);  // the form reads no day but its own
-      EXPECT_EQ(ofDay(MakeDay(date), given), 1);
-      EXPECT_FALSE(given.Primitives().empty());
-      EXPECT_TRUE(SamePrimitives(given.Primitives(), program.Primitives()));
-    }
-  }
-}
-
 TEST_F(PageSingleTest, DeviceExtentIsThePrintableSize) {
   RecordingDc dc(2550, 3300);
   EXPECT_EQ(DeviceExtent(dc, 1), 2550);
@@ -132,69 +105,61 @@ TEST_F(PageSingleTest, FitPageAreaCentresTheRatioOnThePage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pageWidth << " x " << c.pageHeight << " for "
                                       << c.ratioWidth << ":" << c.ratioHeight);
-    FitDrawingFrame(100, 100, 50, 50);
     PageArea a = FitPageArea(c.pageWidth, c.pageHeight, c.ratioWidth, c.ratioHeight);
     EXPECT_EQ(a.x, c.area.x);
     EXPECT_EQ(a.y, c.area.y);
     EXPECT_EQ(a.width, c.area.width);
     EXPECT_EQ(a.height, c.area.height);
-    // The drawing frame is not touched.
-    EXPECT_EQ(DrawingFrame.deviceWidth, 100);
-    EXPECT_EQ(DrawingFrame.referenceWidth, 50);
   }
 }
 
 // A whole-page routine is its painter on the printable page with printing
-// colours; glyph-only mode and the date are untouched.
+// colours; glyph-only mode is the window's alone.
 TEST_F(PageSingleTest, WholePageRoutinesPaintTheirPainterOnThePage) {
   struct Case {
     const char* name;
     PageRoutine page;
+    DayPainter dayPainter;
     Painter painter;
   };
   const Case cases[] = {
-      {"Normal", PageNormal, PaintNormalView},
-      {"Advanced", PageAdvanced, PaintAdvancedView},
-      {"Full Size Glyph Only", PageGlyphOnly, PaintFullSizeGlyphPage},
-      {"Full Size Galactic Signature", PageGalacticSignature, PaintGalacticSignaturePage},
-      {"Peace Symbol", PagePeaceSymbol, PaintPeaceSymbol},
+      {"Normal", PageNormal, PaintNormalView, nullptr},
+      {"Advanced", PageAdvanced, PaintAdvancedView, nullptr},
+      {"Full Size Glyph Only", PageGlyphOnly, PaintFullSizeGlyphPage, nullptr},
+      {"Full Size Galactic Signature", PageGalacticSignature, PaintGalacticSignaturePage,
+       nullptr},
+      {"Peace Symbol", PagePeaceSymbol, nullptr, PaintPeaceSymbol},
   };
-  SetCurrentDate(1, 1, 1995);
-  GlyphOnlyView = true;  // window-only: pages ignore it
+  SetDay(1, 1, 1995);
+  options_.glyphOnly = true;  // window-only: pages ignore it
   struct Paper {
     int width, height;
   };
   for (int16_t color : {int16_t(1), int16_t(0)}) {
-    AppSettings.Color = color;
+    options_.color = color;
     for (Paper paper : {Paper{2550, 3300}, Paper{3300, 2550}, Paper{2480, 3508}}) {
       for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.name << " on " << paper.width << " x "
                                           << paper.height << ", Color " << color);
-        char before[OracleTextSize];
-        std::memcpy(before, OracleText, OracleTextSize);
-        GregorianDate date = CurrentDate;
         RecordingDc page(paper.width, paper.height);
-        std::vector<std::string> faults =
-            CheckPainterBalance(page, [&] { EXPECT_EQ(c.page(page), 1); });
+        std::vector<std::string> faults = CheckPainterBalance(page, [&] { Page(c.page, page); });
         EXPECT_EQ(Faults(faults), "");
         RecordingDc direct(paper.width, paper.height);
-        c.painter(direct, 1, 0, 0, int16_t(paper.width), int16_t(paper.height));
+        const auto width = int16_t(paper.width), height = int16_t(paper.height);
+        if (c.dayPainter) Paint(c.dayPainter, direct, 1, 0, 0, width, height);
+        else Paint(c.painter, direct, 1, 0, 0, width, height);
         EXPECT_FALSE(page.Primitives().empty());
         EXPECT_TRUE(SamePrimitives(page.Primitives(), direct.Primitives()));
-        EXPECT_EQ(std::memcmp(before, OracleText, OracleTextSize), 0);
-        EXPECT_EQ(CurrentDate.day, date.day);
-        EXPECT_EQ(CurrentDate.month, date.month);
-        EXPECT_EQ(CurrentDate.year, date.year);
       }
     }
   }
 }
 
 TEST_F(PageSingleTest, NormalPageShowsTextEvenInGlyphOnlyMode) {
-  SetCurrentDate(7, 26, 1995);
-  GlyphOnlyView = true;
+  SetDay(7, 26, 1995);
+  options_.glyphOnly = true;
   RecordingDc page(2550, 3300);
-  PageNormal(page);
+  Page(PageNormal, page);
   std::vector<Primitive> texts = OfKind(page.Primitives(), Primitive::Text);
   ASSERT_EQ(texts.size(), 10u);
   // 2550 wide: the 320 x 381 frame is 2550 x 3036, centred down by 132.
@@ -203,11 +168,11 @@ TEST_F(PageSingleTest, NormalPageShowsTextEvenInGlyphOnlyMode) {
 }
 
 TEST_F(PageSingleTest, BlackAndWhitePagesHaveWhiteGlyphs) {
-  SetCurrentDate(1, 1, 1995);
-  AppSettings.Color = 0;
+  SetDay(1, 1, 1995);
+  options_.color = false;
   for (PageRoutine page : {PageNormal, PageAdvanced, PageGlyphOnly, PageGalacticSignature}) {
     RecordingDc dc(2550, 3300);
-    page(dc);
+    Page(page, dc);
     std::vector<std::size_t> frames = GlyphFrames(dc.Primitives());
     ASSERT_FALSE(frames.empty());
     for (const Primitive& p : dc.Primitives()) {

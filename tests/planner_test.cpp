@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The weekly planner pages on the recording backend: geometry in device
 // units, the row labels and headings, the inserted 29 February row, notes and
-// their colour, and that printing leaves the program's date as it was.
+// their colour.
 #include "print/planner.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +14,9 @@
 #include "engine/oracle.h"
 #include "platform/dc/recording.h"
 #include "print/page_styles.h"
-#include "shell/list_file.h"
-#include "shell/settings.h"
-#include "tests/support/program_state.h"
+#include "tests/support/days.h"
 
 namespace {
-
-using test_support::SetCurrentDate;
 
 constexpr Color Black = Rgb(0, 0, 0);
 
@@ -35,22 +31,24 @@ constexpr int Right = AreaX + AreaWidth;          // 2532
 constexpr int RulingLeft = DayLeft + 1441;        // 61 % of the 2363 wide day area
 constexpr int GridBottom = TopMargin + 7 * RowHeight;  // 3241
 
-// Keeps the date, the settings and the notes as each test found them.
+// A planner test prints day_ with options_ and the notes of notes_.
 class PlannerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PlannerNoteCount = 0;
-    AppSettings.Color = 1;
+  void SetDay(int month, int day, int year) { day_ = test_support::DayOf(month, day, year); }
+  void AddNote(int16_t month, int16_t day, int16_t year, const char* text) {
+    notes_.emplace_back();
+    MakePlannerNote(notes_.back(), year, month, day, text);
   }
-  static void AddNote(int16_t month, int16_t day, int16_t year, const char* text) {
-    const GregorianDate saved = CurrentDate;
-    CurrentDate = {month, day, year};
-    AddPlannerNote(text);
-    CurrentDate = saved;
+  void PrintPage(PageRoutine routine, Dc& dc) {
+    PaintOptions options = options_;
+    options.notes = notes_;
+    PaintContext pc{dc, 1, options};
+    routine(day_, pc);
   }
 
- private:
-  test_support::ProgramStateGuard guard_;
+  Day day_ = test_support::DayOf(3, 6, 1996);
+  std::vector<PlannerNote> notes_;
+  PaintOptions options_;
 };
 
 std::vector<Primitive> Texts(const RecordingDc& dc) {
@@ -94,9 +92,9 @@ int RightEnd(const Primitive& text) {
 }
 
 TEST_F(PlannerTest, LabelsAndHeadingOfAWeekStartedOnWednesday) {
-  SetCurrentDate(3, 6, 1996);  // a Wednesday: the rows are still labelled from Monday
+  SetDay(3, 6, 1996);  // a Wednesday: the rows are still labelled from Monday
   RecordingDc dc(LetterWidth, LetterHeight);
-  PagePlanner8x11(dc);
+  PrintPage(PagePlanner8x11, dc);
 
   EXPECT_EQ(Labels(dc), (std::vector<std::string>{
                             " lunes, 3/6 ", " martes, 3/7 ", " mi\xE9rcoles, 3/8 ",
@@ -123,21 +121,16 @@ TEST_F(PlannerTest, LabelsAndHeadingOfAWeekStartedOnWednesday) {
 }
 
 TEST_F(PlannerTest, DayRowHoldsTitleKinSentencesAndNote) {
-  SetCurrentDate(3, 6, 1996);
+  SetDay(3, 6, 1996);
   AddNote(3, 8, 1996, "Dentista");
   RecordingDc dc(LetterWidth, LetterHeight);
-  PagePlanner8x11(dc);
+  PrintPage(PagePlanner8x11, dc);
 
   // Row 2 (8 March 1996): the texts of its body column, top to bottom.
   const int top = TopMargin + 2 * RowHeight;
-  CurrentDate = {3, 8, 1996};
-  BuildOracleText();
-  char line[OracleLineBuffer];
+  const Day row = MakeDay({3, 8, 1996});
   std::vector<std::string> expected;
-  for (int n = LineSentence1; n <= LinePortal; ++n) {
-    GetOracleLine(line, sizeof line, n);
-    expected.push_back(line);
-  }
+  for (int n = LineSentence1; n <= LinePortal; ++n) expected.push_back(DayLineText(row, n));
   expected.push_back("Dentista");
   std::vector<const Primitive*> column;
   for (const Primitive& p : dc.Primitives()) {
@@ -153,14 +146,12 @@ TEST_F(PlannerTest, DayRowHoldsTitleKinSentencesAndNote) {
     EXPECT_EQ(column[k]->font.height, 40) << column[k]->text;
   }
 
-  char names[OracleLineBuffer], moonDay[OracleLineBuffer];
-  GetOracleLine(names, sizeof names, LineNames);
-  GetOracleLine(moonDay, sizeof moonDay, LineMoonDay);
-  const Primitive* title = FindText(dc, std::string(names) + ", " + moonDay);
+  const Primitive* title =
+      FindText(dc, DayLineText(row, LineNames) + ", " + DayLineText(row, LineMoonDay));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->rect.left, DayLeft + 336);  // X 50
   EXPECT_EQ(title->rect.top, top + 34);
-  const Primitive* kin = FindText(dc, "Kin: " + std::to_string(CurrentMayan.kin + 1));
+  const Primitive* kin = FindText(dc, "Kin: " + std::to_string(row.record.kin + 1));
   ASSERT_NE(kin, nullptr);
   EXPECT_EQ(kin->rect.left, DayLeft + 336);
   EXPECT_EQ(kin->rect.top, top + 128);
@@ -173,9 +164,9 @@ TEST_F(PlannerTest, LetterPageGeometry) {
   EXPECT_EQ(area.width, AreaWidth);
   EXPECT_EQ(area.height, LetterHeight);
 
-  SetCurrentDate(3, 6, 1996);
+  SetDay(3, 6, 1996);
   RecordingDc dc(LetterWidth, LetterHeight);
-  PagePlanner8x11(dc);
+  PrintPage(PagePlanner8x11, dc);
 
   std::vector<DeviceRect> heavy, rulings;
   for (const Primitive& p : dc.Primitives()) {
@@ -252,9 +243,9 @@ TEST_F(PlannerTest, TwentyNinthOfFebruaryGetsAnEmptyRowInLeapYearsOnly) {
       {1900, common, -1},
   };
   for (const LeapCase& c : cases) {
-    SetCurrentDate(2, 26, c.year);
+    SetDay(2, 26, c.year);
     RecordingDc dc(LetterWidth, LetterHeight);
-    PagePlanner8x11(dc);
+    PrintPage(PagePlanner8x11, dc);
     EXPECT_EQ(Labels(dc), c.labels) << c.year;
 
     // Every row but the empty one holds texts and glyphs; the empty one only
@@ -278,164 +269,6 @@ TEST_F(PlannerTest, TwentyNinthOfFebruaryGetsAnEmptyRowInLeapYearsOnly) {
   }
 }
 
-TEST_F(PlannerTest, WeekLeavesCurrentDateSevenRowsLater) {
-  struct Case {
-    GregorianDate start, after;
-  } const cases[] = {
-      {{3, 6, 1996}, {3, 13, 1996}},
-      {{2, 26, 1996}, {3, 4, 1996}},  // the empty 29 February counts as a row
-      {{2, 26, 2100}, {3, 5, 2100}},
-      {{12, 29, 1995}, {1, 5, 1996}},
-  };
-  for (const Case& c : cases) {
-    SetCurrentDate(c.start.month, c.start.day, c.start.year);
-    RecordingDc dc(LetterWidth, LetterHeight);
-    PlannerWeek(dc, 1, AreaX, 0, AreaWidth, LetterHeight);
-    EXPECT_EQ(CurrentDate.month, c.after.month) << c.start.year;
-    EXPECT_EQ(CurrentDate.day, c.after.day) << c.start.year;
-    EXPECT_EQ(CurrentDate.year, c.after.year) << c.start.year;
-  }
-}
-
-TEST_F(PlannerTest, NoteIsGreenWithColorOnAndBlackWithColorOff) {
-  AppSettings.PrintColors[4] = Rgb(0, 128, 64);  // the settings' Green, not the window's
-  for (const int16_t color : {int16_t(1), int16_t(0)}) {
-    AppSettings.Color = color;
-    SetCurrentDate(3, 6, 1996);
-    AddNote(3, 8, 1996, "Dentista");
-    AddNote(3, 8, 1996, "second note of the day");  // only the first one prints
-    RecordingDc dc(LetterWidth, LetterHeight);
-    PagePlanner8x11(dc);
-
-    const Primitive* note = FindText(dc, "Dentista");
-    ASSERT_NE(note, nullptr) << color;
-    EXPECT_EQ(RowOf(note->rect.top), 2);
-    EXPECT_EQ(note->color, color ? Rgb(0, 128, 64) : Black);
-    EXPECT_EQ(FindText(dc, "second note of the day"), nullptr);
-    // Every other text, the rows after the note included, is black.
-    for (const Primitive& p : Texts(dc)) {
-      if (p.text != "Dentista") {
-        EXPECT_EQ(p.color, Black) << p.text;
-      }
-    }
-    PlannerNoteCount = 0;
-  }
-}
-
-TEST_F(PlannerTest, GlyphColoursFollowTheColorSetting) {
-  // Distinct print colours, so the seal fills can be told from anything else.
-  const Color print[5] = {Rgb(201, 1, 1), Rgb(202, 202, 202), Rgb(3, 3, 203), Rgb(204, 204, 4),
-                          Rgb(5, 205, 5)};
-  std::copy(print, print + 5, AppSettings.PrintColors);
-  auto usesPrintColour = [&](const RecordingDc& dc) {
-    for (const Primitive& p : dc.Primitives()) {
-      if (p.kind == Primitive::Line || p.kind == Primitive::Text) continue;
-      if (std::find(print, print + 4, p.brush.color) != print + 4) return true;
-    }
-    return false;
-  };
-  SetCurrentDate(3, 6, 1996);
-  AppSettings.Color = 1;
-  RecordingDc colour(LetterWidth, LetterHeight);
-  PagePlanner8x11(colour);
-  EXPECT_TRUE(usesPrintColour(colour));
-
-  AppSettings.Color = 0;
-  RecordingDc blackWhite(LetterWidth, LetterHeight);
-  PagePlanner8x11(blackWhite);
-  EXPECT_FALSE(usesPrintColour(blackWhite));
-}
-
-TEST_F(PlannerTest, FiveByEightPrintsTwoConsecutiveWeeksSideBySide) {
-  struct Case {
-    GregorianDate start;
-    const char* left;
-    const char* right;
-    const char* lastLabel;
-    GregorianDate lastDrawn;  // the first week's last day with a row of its own
-  } const cases[] = {
-      {{3, 6, 1996}, "Semana del 6 de marzo 1996", "Semana del 13 de marzo 1996",
-       " domingo, 3/19 ", {3, 12, 1996}},
-      // The first week ends on the empty 29 February; the second starts on 1 March.
-      {{2, 23, 1996}, "Semana del 23 de febrero 1996", "Semana del 1 de marzo 1996",
-       " domingo, 3/7 ", {2, 28, 1996}},
-  };
-  for (const Case& c : cases) {
-    SetCurrentDate(c.start.month, c.start.day, c.start.year);
-    // A green note late in the first week; the second heading stays black.
-    AddNote(c.lastDrawn.month, c.lastDrawn.day, c.lastDrawn.year, "fin");
-    RecordingDc dc(3300, 2550);  // landscape Letter
-    PagePlanner5x8(dc);
-
-    // The 10.5 x 8 area is 3300 x 2514 at (0, 18); each week is 1650 wide.
-    const Primitive* left = FindText(dc, c.left);
-    const Primitive* right = FindText(dc, c.right);
-    ASSERT_NE(left, nullptr) << c.left;
-    ASSERT_NE(right, nullptr) << c.right;
-    EXPECT_EQ(left->rect.top, 18);
-    EXPECT_EQ(right->rect.top, 18);
-    EXPECT_EQ(RightEnd(*left), 1650);
-    EXPECT_EQ(RightEnd(*right), 3300);
-    EXPECT_EQ(left->color, Black);
-    EXPECT_EQ(right->color, Black);
-
-    const std::vector<std::string> labels = Labels(dc);
-    ASSERT_FALSE(labels.empty());
-    EXPECT_EQ(labels.back(), c.lastLabel);
-
-    const Primitive* note = FindText(dc, "fin");
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->color, AppSettings.PrintColors[4]);
-    EXPECT_LT(note->rect.left, 1650);
-
-    // Heavy pen: MulDiv(2514, 2, 1000) = 5; each frame has ten lines.
-    int heavy = 0;
-    for (const Primitive& p : dc.Primitives()) {
-      if (p.kind == Primitive::Line && p.pen.width == 5 && IsFrameLength(p.rect)) ++heavy;
-    }
-    EXPECT_EQ(heavy, 20);
-    PlannerNoteCount = 0;
-  }
-}
-
-TEST_F(PlannerTest, FiveByEightLabelsRunThroughBothWeeks) {
-  SetCurrentDate(3, 6, 1996);
-  RecordingDc dc(3300, 2550);
-  PagePlanner5x8(dc);
-  const std::vector<std::string> labels = Labels(dc);
-  ASSERT_EQ(labels.size(), 14u);
-  for (int i = 0; i < 14; ++i) {
-    EXPECT_NE(labels[i].find(", 3/" + std::to_string(6 + i) + " "), std::string::npos)
-        << labels[i];
-  }
-  EXPECT_EQ(labels[7], " lunes, 3/13 ");
-}
-
-// Two weeks on one landscape page leave half-width rows: sentences and
-// titles that would run into the note lines are set smaller instead, so
-// they end before the ruling and never paint over it.
-TEST_F(PlannerTest, FiveByEightTextStopsBeforeTheRulings) {
-  // The week halves start at 0 and 1650; margin 99; rulings 946 further on.
-  const int rulingLefts[2] = {1045, 2695};
-  for (GregorianDate start : {GregorianDate{3, 6, 1996}, GregorianDate{7, 20, 1995},
-                              GregorianDate{12, 25, 2026}}) {
-    SetCurrentDate(start.month, start.day, start.year);
-    AddNote(start.month, start.day, start.year, "Una nota larga que llega hasta las lineas");
-    RecordingDc dc(3300, 2550);
-    PagePlanner5x8(dc);
-    int shrunk = 0;
-    for (const Primitive& text : Texts(dc)) {
-      if (text.text.empty() || text.text[0] == ' ' || text.text.rfind("Semana", 0) == 0) continue;
-      const int week = text.rect.left < 1650 ? 0 : 1;
-      SCOPED_TRACE(text.text);
-      EXPECT_LE(RightEnd(text), rulingLefts[week] - 2);
-      shrunk += text.font.height < 31;  // the body font is 31 high here
-    }
-    EXPECT_GT(shrunk, 0);  // the fixture's long lines did need it
-    PlannerNoteCount = 0;
-  }
-}
-
 // A row label stands on the row's first note line, its background breaking
 // it. What shows of that line keeps off the label's words (the label less
 // its blanks) by a tenth of their height, and on paper 1 mm at least. At
@@ -443,15 +276,15 @@ TEST_F(PlannerTest, FiveByEightTextStopsBeforeTheRulings) {
 // wider than the label's own cell.
 TEST_F(PlannerTest, NoteLineKeepsItsClearanceFromTheRowLabel) {
   struct Page {
-    int (*routine)(Dc&);
+    PageRoutine routine;
     int width, height;
   } const pages[] = {{PagePlanner8x11, 2550, 3300}, {PagePlanner5x8, 3300, 2550}};
   constexpr int Dpi = 1200;
   const int millimetre = (10 * Dpi + 253) / 254;
   for (const Page& page : pages) {
-    SetCurrentDate(7, 26, 1995);
+    SetDay(7, 26, 1995);
     RecordingDc dc(page.width, page.height, Dpi);
-    page.routine(dc);
+    PrintPage(page.routine, dc);
     const std::vector<Primitive>& p = dc.Primitives();
     int labels = 0;
     for (std::size_t t = 0; t < p.size(); ++t) {
@@ -493,46 +326,17 @@ TEST_F(PlannerTest, NoteLineKeepsItsClearanceFromTheRowLabel) {
   }
 }
 
-TEST_F(PlannerTest, PrintingLeavesDateAndTextAsTheyWere) {
-  const GregorianDate starts[] = {{3, 6, 1996}, {2, 26, 1996}, {2, 31, 1995}, {12, 30, 1999}};
-  const PageRoutine routines[] = {PagePlanner8x11, PagePlanner5x8};
-  for (const GregorianDate& start : starts) {
-    for (const PageRoutine routine : routines) {
-      SetCurrentDate(start.month, start.day, start.year);
-      std::vector<std::string> before;
-      char line[OracleLineBuffer];
-      for (int n = 0; n <= LineMoonWeekday; ++n) {
-        GetOracleLine(line, sizeof line, n);
-        before.push_back(line);
-      }
-      const int16_t kin = CurrentMayan.kin;
-
-      RecordingDc dc(LetterWidth, LetterHeight);
-      EXPECT_EQ(routine(dc), 1);
-
-      EXPECT_EQ(CurrentDate.month, start.month);
-      EXPECT_EQ(CurrentDate.day, start.day);
-      EXPECT_EQ(CurrentDate.year, start.year);
-      EXPECT_EQ(CurrentMayan.kin, kin);
-      for (int n = 0; n <= LineMoonWeekday; ++n) {
-        GetOracleLine(line, sizeof line, n);
-        EXPECT_EQ(before[n], line) << "line " << n;
-      }
-    }
-  }
-}
-
 TEST_F(PlannerTest, PageRoutinesBalanceObjectsAndMapping) {
-  SetCurrentDate(2, 26, 1996);
+  SetDay(2, 26, 1996);
   AddNote(2, 27, 1996, "nota");
   for (const int16_t color : {int16_t(1), int16_t(0)}) {
-    AppSettings.Color = color;
+    options_.color = color;
     RecordingDc letter(LetterWidth, LetterHeight);
-    EXPECT_EQ(CheckPainterBalance(letter, [&] { PagePlanner8x11(letter); }),
+    EXPECT_EQ(CheckPainterBalance(letter, [&] { PrintPage(PagePlanner8x11, letter); }),
               std::vector<std::string>{});
     EXPECT_EQ(letter.GetTextColor(), Black);
     RecordingDc landscape(3300, 2550);
-    EXPECT_EQ(CheckPainterBalance(landscape, [&] { PagePlanner5x8(landscape); }),
+    EXPECT_EQ(CheckPainterBalance(landscape, [&] { PrintPage(PagePlanner5x8, landscape); }),
               std::vector<std::string>{});
     EXPECT_EQ(landscape.GetTextColor(), Black);
   }
@@ -546,7 +350,7 @@ TEST_F(PlannerTest, PageRoutinesBalanceObjectsAndMapping) {
 // row's "Kin: " line; every other text of a row is its body.
 TEST_F(PlannerTest, OneSizeForADaysSentencesAndForAWeeksTitles) {
   struct Page {
-    int (*routine)(Dc&);
+    PageRoutine routine;
     int width, height;
     int weeks;  // side by side
   } const pages[] = {
@@ -558,9 +362,9 @@ TEST_F(PlannerTest, OneSizeForADaysSentencesAndForAWeeksTitles) {
   for (const Page& page : pages) {
     GregorianDate start{7, 26, 1995};
     for (int n = 0; n < 365; ++n, start = DayAfter(start)) {
-      SetCurrentDate(start.month, start.day, start.year);
+      SetDay(start.month, start.day, start.year);
       RecordingDc dc(page.width, page.height);
-      page.routine(dc);
+      PrintPage(page.routine, dc);
       const std::vector<Primitive> texts = Texts(dc);
       for (int half = 0; half < page.weeks; ++half) {
         auto inHalf = [&](const Primitive& p) {

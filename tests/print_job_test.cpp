@@ -17,14 +17,18 @@
 #include <vector>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/print/headless_printer.h"
 #include "platform/window/headless_window.h"
 #include "platform/window/window_backend.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
+#include "shell/app_settings.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
+#include "tests/support/days.h"
 #include "tests/support/primitives.h"
 #include "tests/support/test_support.h"
 
@@ -36,7 +40,7 @@ namespace {
 // What a page routine draws on a page of the headless printer's size.
 std::vector<Primitive> PageOf(int style, int width = 2550, int height = 3300) {
   RecordingDc dc(width, height);
-  FindPageRoutine(style)(dc);
+  test_support::PageOn(FindPageRoutine(style), CurrentDay(), dc, ProgramPaintOptions());
   return dc.Primitives();
 }
 
@@ -96,7 +100,7 @@ class PrintJobTest : public ::testing::Test {
 TEST_F(PrintJobTest, OneJobWithAPagePerCopyAndANewPageAfterEach) {
   AppSettings.Copies = 3;
   const GregorianDate before = CurrentDate;
-  EXPECT_EQ(StartPrintJob(2), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 2)), 1);
 
   EXPECT_EQ(printers.events,
             (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
@@ -130,7 +134,7 @@ TEST_F(PrintJobTest, CancelStopsTheJobWithoutEndingIt) {
     AppSettings.Copies = 3;
     cancelAtPage = 2;
     cancelWith = id;
-    EXPECT_EQ(StartPrintJob(0), 1);
+    EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
     // The cancel arrived during the second page's end: the third copy's page
     // routine still runs, then the loop stops: no more pages, no ENDDOC.
     EXPECT_EQ(printers.events,
@@ -151,7 +155,7 @@ TEST_F(PrintJobTest, TheWindowGoingDuringAJobStopsIt) {
   printers.onNewFrame = [this](int page) {
     if (page == 2) DestroyWindow(main);
   };
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   EXPECT_TRUE(LastPrintJob().stopped);
   EXPECT_EQ(printers.events,
             (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
@@ -171,7 +175,7 @@ TEST_F(PrintJobTest, NoDefaultPrinterOpensTheDialog) {
     printers.events.clear();
     hw.messageBoxes.clear();
     printers.dialogChoice.clear();  // the user cancels
-    EXPECT_EQ(StartPrintJob(0), 0);
+    EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 0);
     EXPECT_EQ(printers.events, std::vector<std::string>{"DIALOG"});
     // The reason follows as a sentence of its own.
     EXPECT_EQ(hw.messageBoxes,
@@ -182,7 +186,7 @@ TEST_F(PrintJobTest, NoDefaultPrinterOpensTheDialog) {
 
     printers.events.clear();
     printers.dialogChoice = "Second";  // the user picks a printer
-    EXPECT_EQ(StartPrintJob(0), 1);
+    EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
     EXPECT_EQ(printers.events.front(), "DIALOG");
     EXPECT_EQ(printers.events[1], "OPEN Second");
     EXPECT_TRUE(printers.jobs.back()->printed);
@@ -191,13 +195,13 @@ TEST_F(PrintJobTest, NoDefaultPrinterOpensTheDialog) {
 }
 
 TEST_F(PrintJobTest, AWorkingDefaultPrinterShowsNoDialog) {
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   EXPECT_EQ(printers.dialogs, 0);
 }
 
 TEST_F(PrintJobTest, StartDocFailureIsToldAndReleasesEverything) {
   printers.failStartDoc = SpError;
-  EXPECT_EQ(StartPrintJob(0), 0);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 0);
   EXPECT_EQ(hw.messageBoxes,
             std::vector<std::string>{"Unable to start print job\n\nThe job could not be started."});
   EXPECT_EQ(printers.events, (std::vector<std::string>{"OPEN Office", "SETABORTPROC",
@@ -222,7 +226,7 @@ TEST_F(PrintJobTest, NoCopiesOrNoPageRoutinePrintsNothing) {
     printers.events.clear();
     hw.messageBoxes.clear();
     AppSettings.Copies = c.copies;
-    EXPECT_EQ(StartPrintJob(c.style), 1);
+    EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), c.style)), 1);
     EXPECT_EQ(printers.events,
               (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
                                         "ABANDON", "CLOSE"}));
@@ -234,7 +238,7 @@ TEST_F(PrintJobTest, NoCopiesOrNoPageRoutinePrintsNothing) {
 TEST_F(PrintJobTest, APrinterThatFailsMidJobStopsItAndSaysSo) {
   AppSettings.Copies = 5;
   printers.failNewFrameAt = 2;
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   EXPECT_EQ(printers.events,
             (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
                                       "NEWFRAME", "NEWFRAME", "ABANDON", "CLOSE"}));
@@ -245,7 +249,7 @@ TEST_F(PrintJobTest, APrinterThatFailsMidJobStopsItAndSaysSo) {
   printers.failNewFrameAt = 0;
   printers.failEndDoc = SpError;
   hw.messageBoxes.clear();
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   ASSERT_EQ(hw.messageBoxes.size(), 1u);
   EXPECT_EQ(hw.messageBoxes[0].rfind(kJobFailed, 0), 0u);
   EXPECT_FALSE(LastPrintJob().printed);
@@ -270,7 +274,7 @@ TEST_F(PrintJobTest, TheAbortProcedureGoesOnUntilCancelled) {
     PostMessage(dialog, Msg::Command, IdCancel, 0);
     answers.push_back(ABORTPROC(nullptr, 0));
   };
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   ASSERT_NE(dialog, 0u);
   EXPECT_NE(cancel, 0u);
   EXPECT_EQ(focus, cancel);
@@ -335,7 +339,7 @@ TEST_F(PrintJobTest, PrintOptionsDialogReadsAndStoresTheSettings) {
     d.Press(IdBlackAndWhite);
     d.Press(IdSet);
   });
-  EXPECT_EQ(RunPrintOptionsDialog(main), 0);  // Set: stored, nothing printed
+  EXPECT_EQ(RunPrintOptionsDialogOnSettings(main), 0);  // Set: stored, nothing printed
   ASSERT_EQ(items.size(), 13u);
   EXPECT_EQ(items[0], "Normal");
   EXPECT_EQ(items[4], "Full Size Galactic Signature");
@@ -352,7 +356,7 @@ TEST_F(PrintJobTest, PrintOptionsDialogReadsAndStoresTheSettings) {
     d.Type(IdCopies, "9");
     d.Press(IdCancel);
   });
-  EXPECT_EQ(RunPrintOptionsDialog(main), 0);
+  EXPECT_EQ(RunPrintOptionsDialogOnSettings(main), 0);
   EXPECT_EQ(AppSettings.Copies, 2);
 
   // A style the list does not hold shows no selection, and Print stores -1;
@@ -365,7 +369,7 @@ TEST_F(PrintJobTest, PrintOptionsDialogReadsAndStoresTheSettings) {
     d.Type(IdCopies, "two");
     d.Press(IdOk);
   });
-  EXPECT_EQ(RunPrintOptionsDialog(main), 1);
+  EXPECT_EQ(RunPrintOptionsDialogOnSettings(main), 1);
   EXPECT_EQ(items.size(), 5u);
   EXPECT_EQ(selection, -1);
   EXPECT_EQ(AppSettings.PrintPageStyle, -1);
@@ -397,7 +401,7 @@ TEST_F(PrintJobTest, PrintOptionsDialogRefusesMoreCopiesThanAJobMakes) {
       fieldFocused = GetFocus() == GetDlgItem(d.Handle(), IdCopies);
       if (open) d.Press(IdCancel);
     });
-    EXPECT_EQ(RunPrintOptionsDialog(main), c.refused ? 0 : 1);
+    EXPECT_EQ(RunPrintOptionsDialogOnSettings(main), c.refused ? 0 : 1);
     EXPECT_EQ(open, c.refused);
     if (c.refused) {
       EXPECT_TRUE(fieldFocused);
@@ -415,7 +419,7 @@ TEST_F(PrintJobTest, PrintOptionsDialogRefusesMoreCopiesThanAJobMakes) {
     d.Type(IdCopies, "20");
     d.Press(IdSet);
   });
-  EXPECT_EQ(RunPrintOptionsDialog(main), 0);
+  EXPECT_EQ(RunPrintOptionsDialogOnSettings(main), 0);
   EXPECT_EQ(AppSettings.Copies, 20);
 }
 
@@ -534,7 +538,7 @@ TEST_F(PrintJobHooksTest, EveryWayThroughAJobCallsItsHooksInOrder) {
     spooled = stopAt = goneAt = 0;
     c.arrange(*this);
     SetPrintJobHooks(hooks);
-    EXPECT_EQ(StartPrintJob(c.style), c.result);
+    EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), c.style)), c.result);
     EXPECT_EQ(printers.events, c.events);
     EXPECT_EQ(LastPrintJob().result, c.result);
     EXPECT_EQ(LastPrintJob().printed, c.printed);
@@ -549,13 +553,13 @@ TEST_F(PrintJobHooksTest, EveryWayThroughAJobCallsItsHooksInOrder) {
 TEST_F(PrintJobHooksTest, AJobWithoutHooksStillPrints) {
   SetPrintJobHooks({});
   AppSettings.Copies = 2;
-  EXPECT_EQ(StartPrintJob(1), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 1)), 1);
   EXPECT_TRUE(LastPrintJob().printed);
   ASSERT_EQ(printers.jobs.size(), 1u);
   EXPECT_EQ(printers.jobs[0]->pages.size(), 2u);
 
   printers.failEndDoc = SpError;
-  EXPECT_EQ(StartPrintJob(1), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 1)), 1);
   EXPECT_FALSE(LastPrintJob().printed);
   EXPECT_EQ(LastPrintJob().detail, "the job could not be handed over");
   EXPECT_EQ(LastPrintJob().message,
@@ -569,16 +573,16 @@ TEST_F(PrintJobHooksTest, AJobKeepsItsHooksAndRunsAlone) {
   hooks.documentStarted = [&] {
     printers.events.push_back("started");
     SetPrintJobHooks({});
-    innerResult = StartPrintJob(0);
+    innerResult = StartPrintJob(ProgramPrintRequest(CurrentDay(), 0));
   };
   SetPrintJobHooks(hooks);
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   EXPECT_EQ(innerResult, 0);
   EXPECT_EQ(printers.events.back(), "CLOSE");
   EXPECT_EQ(std::count(printers.events.begin(), printers.events.end(), "close"), 1);
   EXPECT_EQ(std::count(printers.events.begin(), printers.events.end(), "OPEN Office"), 1);
   printers.events.clear();
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   EXPECT_EQ(std::count(printers.events.begin(), printers.events.end(), "close"), 0);
 }
 
@@ -632,17 +636,17 @@ TEST_F(PrintJobTest, EachStyleAsksForTheOrientationOfItsArea) {
       {9, {}, P, true, P},
   };
   for (const Case& c : cases) {
-    PrintOrientation = c.run;
     printers.forcedOrientation = c.forced;
     printers.defaultEntry = c.dialog ? "" : "Office,CUPS,ipp://printhost/printers/Office";
     printers.dialogChoice = "Second";
     printers.jobs.clear();
-    EXPECT_EQ(StartPrintJob(c.style), 1);
+    PrintRequest request = ProgramPrintRequest(CurrentDay(), c.style);
+    request.orientation = c.run;
+    EXPECT_EQ(StartPrintJob(request), 1);
     ASSERT_EQ(printers.jobs.size(), 1u);
     const HeadlessJob& job = *printers.jobs[0];
     EXPECT_EQ(job.orientation, c.printed) << "style " << c.style;
     EXPECT_EQ(job.destination, c.dialog ? "Second" : "Office");
     EXPECT_TRUE(job.printed);
   }
-  PrintOrientation.reset();
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "shell/text_export.h"
 #include "support/test_support.h"
 

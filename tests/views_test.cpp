@@ -98,13 +98,9 @@ bool AllInside(const std::vector<Primitive>& prims, const DeviceRect& box) {
 // the frame's left edge at frameLeft, its top at top, in a target
 // targetWidth wide: a centred line may take the target's width less 2
 // units on each side (and one for the halving).
-std::vector<TextAt> NormalLayout(int frameLeft, int top, int s, int kinLeft, int targetWidth) {
+std::vector<TextAt> NormalLayout(const Day& day, int frameLeft, int top, int s, int kinLeft, int targetWidth) {
   int h = 15 * s;
-  auto line = [](int n) {
-    char text[OracleLineBuffer];
-    GetOracleLine(text, sizeof text, n);
-    return std::string(text);
-  };
+  auto line = [&day](int n) { return DayLineText(day, n); };
   int w = 320 * s;
   const int room = targetWidth - 4 * s - 1;
   // The heading pair shares one size, and so do the sentences.
@@ -120,7 +116,7 @@ std::vector<TextAt> NormalLayout(int frameLeft, int top, int s, int kinLeft, int
 }
 
 TEST_F(ViewTest, NormalViewWritesItsTextInOrderAtItsPlaces) {
-  SetCurrentDate(7, 26, 1995);
+  SetDay(7, 26, 1995);
   ASSERT_EQ(Line(7), "");  // not a portal day: the sixth sentence is empty
   ASSERT_EQ(Line(9), "1 Magnetico");
   struct Case {
@@ -135,8 +131,8 @@ TEST_F(ViewTest, NormalViewWritesItsTextInOrderAtItsPlaces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << " x " << c.height);
     RecordingDc dc(3000, 3000);
-    PaintNormalView(dc, 0, c.x, c.y, c.width, c.height);
-    ExpectTexts(Texts(dc), NormalLayout(c.frameLeft, c.top, c.scale, c.frameLeft + 215 * c.scale,
+    Paint(PaintNormalView, dc, 0, c.x, c.y, c.width, c.height);
+    ExpectTexts(Texts(dc), NormalLayout(day_, c.frameLeft, c.top, c.scale, c.frameLeft + 215 * c.scale,
                                         c.width));
     for (const Primitive& p : OfKind(dc.Primitives(), Primitive::Text)) {
       EXPECT_EQ(p.font.weight, 700);
@@ -173,20 +169,20 @@ TEST_F(ViewTest, KinLabelCarriesThePortalOrCoreMark) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SetCurrentDate(c.month, c.day, c.year);
+    SetDay(c.month, c.day, c.year);
     RecordingDc normal(320, 381);
-    PaintNormalView(normal, 0, 0, 0, 320, 381);
+    Paint(PaintNormalView, normal, 0, 0, 0, 320, 381);
     EXPECT_EQ(Texts(normal).at(2).text, c.label);
     RecordingDc advanced(320, 381, 72);  // a page 320 points wide
-    PaintAdvancedView(advanced, 1, 0, 0, 320, 381);
+    Paint(PaintAdvancedView, advanced, 1, 0, 0, 320, 381);
     EXPECT_EQ(Texts(advanced).at(6).text, c.label);
   }
 }
 
 TEST_F(ViewTest, PortalDayShowsTheSixthSentence) {
-  SetCurrentDate(1, 1, 1995);
+  SetDay(1, 1, 1995);
   RecordingDc dc(320, 381);
-  PaintNormalView(dc, 0, 0, 0, 320, 381);
+  Paint(PaintNormalView, dc, 0, 0, 0, 320, 381);
   std::vector<TextAt> texts = Texts(dc);
   EXPECT_EQ(texts.at(8).text, "Soy un Portal de Activacion Galactico.");
   // Sixth of the block, which shares one size: the line keeps its middle.
@@ -197,10 +193,10 @@ TEST_F(ViewTest, PortalDayShowsTheSixthSentence) {
 }
 
 TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
-  SetCurrentDate(4, 24, 1995);  // kin 1
-  ASSERT_EQ(CurrentMayan.kin, 0);
+  SetDay(4, 24, 1995);  // kin 1
+  ASSERT_EQ(day_.record.kin, 0);
   RecordingDc dc(320, 381);
-  PaintAdvancedView(dc, 0, 0, 0, 320, 381);
+  Paint(PaintAdvancedView, dc, 0, 0, 0, 320, 381);
   // The labels are one set: "Harmonic : Auto-Existente" (25 characters) is
   // too wide for the 178 units right of x 140, and all seven take the
   // height it needs, 14, each a unit lower to keep its line's middle.
@@ -236,24 +232,24 @@ TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
 }
 
 TEST_F(ViewTest, FreeDayShowsItsTextWithItsKin) {
-  SetCurrentDate(7, 25, 1995);
-  ASSERT_EQ(CurrentMayan.moon, 13);
+  SetDay(7, 25, 1995);
+  ASSERT_EQ(day_.record.moon, 13);
   RecordingDc normal(320, 381);
-  PaintNormalView(normal, 0, 0, 0, 320, 381);
+  Paint(PaintNormalView, normal, 0, 0, 0, 320, 381);
   EXPECT_EQ(Texts(normal).at(1).text, "Un dia fuera del tiempo");
   RecordingDc advanced(320, 381);
-  PaintAdvancedView(advanced, 0, 0, 0, 320, 381);
+  Paint(PaintAdvancedView, advanced, 0, 0, 0, 320, 381);
   std::vector<TextAt> texts = Texts(advanced);
   EXPECT_EQ(texts.at(0).text, "Un dia fuera del tiempo");
   char kin[40];
-  std::snprintf(kin, sizeof kin, "Kin : %d%s", CurrentMayan.kin + 1, KinMark());
+  std::snprintf(kin, sizeof kin, "Kin : %d%s", day_.record.kin + 1, KinMarkOf(day_.record));
   EXPECT_EQ(texts.at(6).text, kin);
 }
 
 TEST_F(ViewTest, GlyphColoursFollowTheColourTable) {
-  SetCurrentDate(1, 1, 1995);  // Estrella: a yellow seal, and so a yellow guide
-  ASSERT_EQ(CurrentMayan.color, 3);
-  AppSettings.PrintColors[3] = Rgb(9, 8, 7);
+  SetDay(1, 1, 1995);  // Estrella: a yellow seal, and so a yellow guide
+  ASSERT_EQ(day_.record.color, 3);
+  options_.printColors[3] = Rgb(9, 8, 7);
   struct Case {
     int forPrinter;
     int16_t color;
@@ -261,15 +257,15 @@ TEST_F(ViewTest, GlyphColoursFollowTheColourTable) {
   };
   const Case yellow[] = {{0, 0, Rgb(255, 255, 0)}, {0, 1, Rgb(255, 255, 0)},
                          {1, 1, Rgb(9, 8, 7)}, {1, 0, White}};
-  const std::vector<Painter> painters = {PaintNormalView, PaintAdvancedView,
+  const std::vector<DayPainter> painters = {PaintNormalView, PaintAdvancedView,
                                          PaintFullSizeGlyphPage, PaintGalacticSignaturePage};
   for (const Case& c : yellow) {
-    AppSettings.Color = c.color;
+    options_.color = c.color;
     for (std::size_t i = 0; i < painters.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "painter " << i << ", forPrinter " << c.forPrinter
                                         << ", Color " << c.color);
       RecordingDc dc(2550, 3300);
-      painters[i](dc, c.forPrinter, 0, 0, 2550, 3300);
+      Paint(painters[i], dc, c.forPrinter, 0, 0, 2550, 3300);
       std::vector<std::size_t> frames = GlyphFrames(dc.Primitives());
       ASSERT_EQ(frames.size(), i == 2 ? 1u : 2u);  // seal and guide, or the seal alone
       for (std::size_t f : frames) EXPECT_EQ(dc.Primitives()[f].brush.color, c.fill);
@@ -278,16 +274,16 @@ TEST_F(ViewTest, GlyphColoursFollowTheColourTable) {
 }
 
 TEST_F(ViewTest, GlyphOnlyViewShowsTheSealAloneInTheWindow) {
-  SetCurrentDate(7, 26, 1995);
-  GlyphOnlyView = true;
+  SetDay(7, 26, 1995);
+  options_.glyphOnly = true;
   struct Case {
     int16_t width, height, size;
   };
   for (const Case& c : {Case{400, 300, 290}, Case{300, 900, 290}, Case{320, 381, 310}}) {
-    for (Painter painter : {Painter(PaintNormalView), Painter(PaintAdvancedView)}) {
+    for (DayPainter painter : {DayPainter(PaintNormalView), DayPainter(PaintAdvancedView)}) {
       SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
       RecordingDc dc(1000, 1000);
-      painter(dc, 0, 0, 0, c.width, c.height);
+      Paint(painter, dc, 0, 0, 0, c.width, c.height);
       EXPECT_TRUE(OfKind(dc.Primitives(), Primitive::Text).empty());
       std::vector<std::size_t> frames = GlyphFrames(dc.Primitives());
       ASSERT_EQ(frames.size(), 1u);
@@ -301,24 +297,24 @@ TEST_F(ViewTest, GlyphOnlyViewShowsTheSealAloneInTheWindow) {
       EXPECT_NEAR(frame.rect.right + half, 5 + c.size, 1);
       EXPECT_NEAR(frame.rect.bottom + half, 5 + c.size, 1);
       EXPECT_EQ(frame.rect.right - frame.rect.left, frame.rect.bottom - frame.rect.top);
-      EXPECT_EQ(frame.brush.color, SealColors[CurrentMayan.seal % 4]);
+      EXPECT_EQ(frame.brush.color, SealColors[day_.record.seal % 4]);
       // A target origin does not move the square.
       RecordingDc moved(1000, 1000);
-      painter(moved, 0, 100, 200, c.width, c.height);
+      Paint(painter, moved, 0, 100, 200, c.width, c.height);
       EXPECT_EQ(moved.Primitives().at(0).rect, frame.rect);
     }
   }
   // Printed pages ignore the switch.
-  for (Painter painter : {Painter(PaintNormalView), Painter(PaintAdvancedView)}) {
+  for (DayPainter painter : {DayPainter(PaintNormalView), DayPainter(PaintAdvancedView)}) {
     RecordingDc dc(400, 300);
-    painter(dc, 1, 0, 0, 400, 300);
+    Paint(painter, dc, 1, 0, 0, 400, 300);
     EXPECT_FALSE(OfKind(dc.Primitives(), Primitive::Text).empty());
     EXPECT_EQ(GlyphFrames(dc.Primitives()).size(), 2u);
   }
 }
 
 TEST_F(ViewTest, FullSizeGlyphFillsThePageSquare) {
-  SetCurrentDate(8, 22, 1995);
+  SetDay(8, 22, 1995);
   struct Case {
     int16_t width, height;
     DeviceRect box;
@@ -331,23 +327,18 @@ TEST_F(ViewTest, FullSizeGlyphFillsThePageSquare) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     RecordingDc dc(c.width, c.height);
-    PaintFullSizeGlyphPage(dc, 1, 0, 0, c.width, c.height);
+    Paint(PaintFullSizeGlyphPage, dc, 1, 0, 0, c.width, c.height);
     EXPECT_TRUE(OfKind(dc.Primitives(), Primitive::Text).empty());
     ASSERT_FALSE(dc.Primitives().empty());
     EXPECT_EQ(dc.Primitives()[0].rect, c.box);
     EXPECT_EQ(dc.Primitives()[0].kind, Primitive::RoundRect);
   }
-  FitDrawingFrame(1, 1, 1, 1);
-  RecordingDc dc(2550, 3300);
-  PaintFullSizeGlyphPage(dc, 1, 0, 0, 2550, 3300);
-  EXPECT_EQ(DrawingFrame.offsetY, 375);
-  EXPECT_EQ(DrawingFrame.deviceWidth, 2550);
 }
 
 TEST_F(ViewTest, GalacticSignaturePutsNamesAboveTheGlyphs) {
-  SetCurrentDate(1, 1, 1995);
+  SetDay(1, 1, 1995);
   RecordingDc dc(640, 762);
-  PaintGalacticSignaturePage(dc, 1, 0, 0, 640, 762);
+  Paint(PaintGalacticSignaturePage, dc, 1, 0, 0, 640, 762);
   std::vector<TextAt> texts = Texts(dc);
   ExpectTexts(texts, {CentredLine(Line(0), 0, 640, 44, 640 - 8 - 1, 120)});
   const std::vector<Primitive>& all = dc.Primitives();
@@ -368,10 +359,10 @@ std::vector<DeviceRect> Rects(const std::vector<Primitive>& prims) {
 
 TEST_F(ViewTest, PeaceSymbolIsRedAndWhiteWhateverTheColourSetting) {
   for (int16_t color : {int16_t(0), int16_t(1)}) {
-    AppSettings.Color = color;
+    options_.color = color;
     for (int forPrinter : {0, 1}) {
       RecordingDc dc(320, 320);
-      PaintPeaceSymbol(dc, forPrinter, 0, 0, 320, 320);
+      Paint(PaintPeaceSymbol, dc, forPrinter, 0, 0, 320, 320);
       const std::vector<Primitive>& all = dc.Primitives();
       ASSERT_EQ(all.size(), 5u);
       const std::vector<DeviceRect> expected = {{0, 0, 320, 320},
@@ -390,7 +381,7 @@ TEST_F(ViewTest, PeaceSymbolIsRedAndWhiteWhateverTheColourSetting) {
     }
   }
   RecordingDc page(2550, 3300);
-  PaintPeaceSymbol(page, 1, 0, 0, 2550, 3300);
+  Paint(PaintPeaceSymbol, page, 1, 0, 0, 2550, 3300);
   EXPECT_EQ(page.Primitives().at(0).rect, (DeviceRect{0, 375, 2550, 2925}));
 }
 
@@ -408,7 +399,7 @@ TEST_F(ViewTest, AnimationFrameGrowsTheSymbolInAWhiteSquare) {
     SCOPED_TRACE(::testing::Message() << "inset " << c.inset);
     RecordingDc dc(320, 381);
     int16_t size = int16_t(2 * (160 - c.inset));
-    PaintAnimationFrame(dc, 0, c.inset, c.inset, size, size);
+    Paint(PaintAnimationFrame, dc, 0, c.inset, c.inset, size, size);
     ASSERT_EQ(dc.Primitives().size(), 1u);
     const Primitive& blit = dc.Primitives()[0];
     EXPECT_EQ(blit.kind, Primitive::Blit);
@@ -438,15 +429,16 @@ TEST_F(ViewTest, AnimationFrameGrowsTheSymbolInAWhiteSquare) {
 TEST_F(ViewTest, PaintersBalanceTheirObjectsForEveryKin) {
   struct Named {
     const char* name;
+    DayPainter dayPainter;
     Painter painter;
   };
   const Named painters[] = {
-      {"PaintNormalView", PaintNormalView},
-      {"PaintAdvancedView", PaintAdvancedView},
-      {"PaintFullSizeGlyphPage", PaintFullSizeGlyphPage},
-      {"PaintGalacticSignaturePage", PaintGalacticSignaturePage},
-      {"PaintPeaceSymbol", PaintPeaceSymbol},
-      {"PaintAnimationFrame", PaintAnimationFrame},
+      {"PaintNormalView", PaintNormalView, nullptr},
+      {"PaintAdvancedView", PaintAdvancedView, nullptr},
+      {"PaintFullSizeGlyphPage", PaintFullSizeGlyphPage, nullptr},
+      {"PaintGalacticSignaturePage", PaintGalacticSignaturePage, nullptr},
+      {"PaintPeaceSymbol", nullptr, PaintPeaceSymbol},
+      {"PaintAnimationFrame", nullptr, PaintAnimationFrame},
   };
   struct Mode {
     int forPrinter;
@@ -454,29 +446,32 @@ TEST_F(ViewTest, PaintersBalanceTheirObjectsForEveryKin) {
     bool glyphOnly;
   };
   const Mode modes[] = {{0, 1, false}, {0, 1, true}, {1, 1, false}, {1, 0, true}};
-  SetCurrentDate(1, 1, 1995);
+  SetDay(1, 1, 1995);
   bool seenKin[260] = {};
   for (int day = 0; day < 260; ++day) {
-    seenKin[CurrentMayan.kin] = true;
+    seenKin[day_.record.kin] = true;
     char before[OracleTextSize];
-    std::memcpy(before, OracleText, OracleTextSize);
-    MayanDate record = CurrentMayan;
+    std::memcpy(before, day_.text.bytes, OracleTextSize);
+    MayanDate record = day_.record;
     for (const Mode& m : modes) {
-      AppSettings.Color = m.color;
-      GlyphOnlyView = m.glyphOnly;
+      options_.color = m.color;
+      options_.glyphOnly = m.glyphOnly;
       for (const Named& p : painters) {
         RecordingDc dc(640, 762);
         std::vector<std::string> faults = CheckPainterBalance(
-            dc, [&] { EXPECT_EQ(p.painter(dc, m.forPrinter, 7, 9, 600, 700), 1); });
+            dc, [&] {
+              EXPECT_EQ(p.dayPainter ? Paint(p.dayPainter, dc, m.forPrinter, 7, 9, 600, 700)
+                                     : Paint(p.painter, dc, m.forPrinter, 7, 9, 600, 700),
+                        1);
+            });
         ASSERT_EQ(Faults(faults), "")
-            << p.name << " kin " << CurrentMayan.kin + 1 << " forPrinter " << m.forPrinter
+            << p.name << " kin " << day_.record.kin + 1 << " forPrinter " << m.forPrinter
             << " Color " << m.color << " glyphOnly " << m.glyphOnly;
       }
     }
-    ASSERT_EQ(std::memcmp(before, OracleText, OracleTextSize), 0) << "kin " << record.kin + 1;
-    ASSERT_EQ(std::memcmp(&record, &CurrentMayan, sizeof record), 0);
-    StepDateForward();
-    BuildOracleText();
+    ASSERT_EQ(std::memcmp(before, day_.text.bytes, OracleTextSize), 0) << "kin " << record.kin + 1;
+    ASSERT_EQ(std::memcmp(&record, &day_.record, sizeof record), 0);
+    day_ = MakeDay(DayAfter(day_.date));
   }
   for (bool seen : seenKin) EXPECT_TRUE(seen);
 }

@@ -15,14 +15,17 @@
 
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
+#include "engine/program_day.h"
+#include "platform/launch/recording_launcher.h"
 #include "platform/print/headless_printer.h"
 #include "platform/window/headless_window.h"
-#include "platform/launch/recording_launcher.h"
 #include "platform/window/session.h"
 #include "resources/resources.h"
+#include "shell/app_settings.h"
 #include "shell/commands.h"
 #include "shell/list_batch.h"
 #include "shell/main_window.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 #include "shell/window_batch.h"
 #include "tests/support/test_support.h"
@@ -84,9 +87,9 @@ class WindowBatchTest : public ::testing::Test {
     hw.PressKey(KeyDelete, true, false);
     hw.Drain();
     ListBatchHooks hooks = WindowListBatchHooks();
-    hooks.startPrintJob = [this](int16_t style) {
-      jobs.push_back(Describe(CurrentDate) + " style " + std::to_string(style) + " kin " +
-                     std::to_string(CurrentMayan.kin));
+    hooks.startPrintJob = [this](const Day& day, int16_t style) {
+      jobs.push_back(Describe(day.date) + " style " + std::to_string(style) + " kin " +
+                     std::to_string(day.record.kin));
       return true;
     };
     SetListBatchHooks(hooks);

@@ -11,10 +11,10 @@
 #include "draw/frame.h"
 #include "engine/oracle.h"
 #include "platform/cairo/cairo_dc.h"
-#include "tests/cairo/pixels.h"
-#include "tests/support/program_state.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
+#include "tests/cairo/pixels.h"
+#include "tests/support/days.h"
 
 namespace {
 
@@ -33,22 +33,21 @@ double Share(const pixels::Image& image, int left, int top, int width, int heigh
 
 class ChartPixels : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppSettings = Settings{};
-    test_support::SetCurrentDate(7, 26, 1995);
+  // The page of routine for 26 July 1995 with options_.
+  void Page(PageRoutine routine, Dc& dc) {
+    test_support::PageOn(routine, test_support::DayOf(7, 26, 1995), dc, options_);
   }
 
- private:
-  test_support::ProgramStateGuard guard_;
+  PaintOptions options_;
 };
 
 TEST_F(ChartPixels, BlackAndWhitePagesHaveNoColourPixels) {
-  AppSettings.Color = 0;
+  options_.color = false;
   const PageRoutine pages[] = {PageTzolkin, PageKinDays,     PageTzolkinAndKinDays, PageWavespell,
                                PageCycles,  PageNextTwoWeeks, PageAdvanced3x3,      PageAdvanced5x3};
   for (PageRoutine page : pages)
     for (const auto& size : {std::pair{850, 1100}, std::pair{1100, 850}}) {
-      const pixels::Image image = Render(size.first, size.second, [&](Dc& dc) { page(dc); });
+      const pixels::Image image = Render(size.first, size.second, [&](Dc& dc) { Page(page, dc); });
       EXPECT_EQ(FirstColouredPixel(image), "") << size.first << " x " << size.second;
     }
 }
@@ -57,10 +56,10 @@ TEST_F(ChartPixels, BlackAndWhitePagesHaveNoColourPixels) {
 // pixels from (500, 200); the seal glyphs in 72-pixel boxes from (404, row
 // top + 4), in the settings' Print Colors.
 TEST_F(ChartPixels, TzolkinSquaresAndSealColumnInTheirColours) {
-  AppSettings.PrintColors[0] = Rgb(200, 30, 30);
-  AppSettings.PrintColors[2] = Rgb(30, 60, 220);
-  AppSettings.PrintColors[3] = Rgb(240, 200, 20);
-  const pixels::Image image = Render(1600, 2100, [](Dc& dc) { PageTzolkin(dc); });
+  options_.printColors[0] = Rgb(200, 30, 30);
+  options_.printColors[2] = Rgb(30, 60, 220);
+  options_.printColors[3] = Rgb(240, 200, 20);
+  const pixels::Image image = Render(1600, 2100, [&](Dc& dc) { Page(PageTzolkin, dc); });
   struct Square {
     int kin;
     pixels::Rgb32 fill;
@@ -73,7 +72,7 @@ TEST_F(ChartPixels, TzolkinSquaresAndSealColumnInTheirColours) {
   }
   for (int seal : {0, 2, 3, 4, 6, 7}) {
     const int top = 200 + 80 * seal + 4;
-    EXPECT_GT(Share(image, 404, top, 72, 72, AppSettings.PrintColors[seal % 4]), 0.3)
+    EXPECT_GT(Share(image, 404, top, 72, 72, options_.printColors[seal % 4]), 0.3)
         << "seal " << seal;
   }
 }
@@ -82,8 +81,8 @@ TEST_F(ChartPixels, TzolkinSquaresAndSealColumnInTheirColours) {
 // (470, 200), the glyph inset by 4. Its glyph colours are fixed; the
 // settings' Print Colors never show.
 TEST_F(ChartPixels, WavespellGlyphsTakeTheFixedPrintColours) {
-  for (int k = 0; k < 5; ++k) AppSettings.PrintColors[k] = Rgb(0, 128, 0);
-  const pixels::Image image = Render(2100, 1600, [](Dc& dc) { PageWavespell(dc); });
+  for (int k = 0; k < 5; ++k) options_.printColors[k] = Rgb(0, 128, 0);
+  const pixels::Image image = Render(2100, 1600, [&](Dc& dc) { Page(PageWavespell, dc); });
   struct Square {
     int kin;
     Color fill, glyph;

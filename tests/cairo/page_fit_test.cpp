@@ -15,25 +15,16 @@
 #include "platform/dc/page_output.h"
 #include "print/print_to_file.h"
 #include "shell/settings.h"
-#include "tests/support/program_state.h"
 #include "tests/cairo/pixels.h"
+#include "tests/support/days.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using test_support::SetCurrentDate;
+using test_support::DayOf;
 using test_support::TempDir;
 
-class PageFitOutput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AppSettings = Settings{};
-    AppSettings.Color = 1;
-  }
-
- private:
-  test_support::ProgramStateGuard guard_;
-};
+using PageFitOutput = ::testing::Test;
 
 struct WordBox {
   std::string word;
@@ -80,14 +71,14 @@ TEST_F(PageFitOutput, PdfWordsStayInsideThePrintableArea) {
           SCOPED_TRACE(::testing::Message() << "style " << style << (a4 ? " A4" : " letter")
                                             << (landscape ? " landscape " : " portrait ")
                                             << date.month << "/" << date.day << "/" << date.year);
-          SetCurrentDate(date.month, date.day, date.year);
           TempDir dir;
           PrintToFileRequest request;
           request.output.path = dir.File("page.pdf");
           request.output.a4 = a4;
           request.output.landscape = landscape;
           request.output.dpi = 150;
-          request.style = style;
+          request.pages.day = DayOf(date.month, date.day, date.year);
+          request.pages.style = style;
           std::string error, warning;
           ASSERT_TRUE(PrintToFile(request, error, warning)) << error;
           const std::vector<WordBox> words = PdfWords(request.output.path, error);
@@ -109,18 +100,16 @@ TEST_F(PageFitOutput, PdfWordsStayInsideThePrintableArea) {
 // no inside is left, so each is a solid black disc, not a ring around the
 // seal's colour. The full-size glyph page of a Tierra day, as a PNG.
 TEST_F(PageFitOutput, EarthDotsAreSolidOnAPngPage) {
-  SetCurrentDate(7, 26, 1995);
-  while (CurrentMayan.seal != 16) {
-    StepDateForward();
-    BuildOracleText();
-  }
-  ASSERT_EQ(CurrentMayan.color, 0);  // a red seal: a red hole would show
+  Day day = DayOf(7, 26, 1995);
+  while (day.record.seal != 16) day = MakeDay(DayAfter(day.date));
+  ASSERT_EQ(day.record.color, 0);  // a red seal: a red hole would show
   TempDir dir;
   PrintToFileRequest request;
   request.output.path = dir.File("earth.png");
   request.output.format = PageOutputOptions::Format::Png;
   request.output.dpi = 100;
-  request.style = 3;
+  request.pages.day = day;
+  request.pages.style = 3;
   std::string error, warning;
   ASSERT_TRUE(PrintToFile(request, error, warning)) << error;
   const pixels::Image image = pixels::Image::Load(request.output.path);

@@ -13,12 +13,12 @@
 #include "draw/glyphs.h"
 #include "draw/views.h"
 #include "engine/oracle.h"
-#include "platform/dc/page_output.h"
 #include "platform/cairo/cairo_dc.h"
-#include "tests/draw_fixture.h"
-#include "tests/cairo/pixels.h"
+#include "platform/dc/page_output.h"
 #include "print/page_styles.h"
 #include "shell/settings.h"
+#include "tests/cairo/pixels.h"
+#include "tests/draw_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -49,10 +49,10 @@ TEST_F(ViewPixelsTest, GlyphFillColourShowsInsideTheFrame) {
 }
 
 TEST_F(ViewPixelsTest, ViewsFillTheirGlyphsFromTheColourTable) {
-  SetCurrentDate(7, 26, 1995);  // 26 July 1995: Hechicero, white; guide Espejo
-  const int16_t seal = CurrentMayan.seal;
+  SetDay(7, 26, 1995);  // 26 July 1995: Hechicero, white; guide Espejo
+  const int16_t seal = day_.record.seal;
   ASSERT_EQ(seal, 13);
-  AppSettings.PrintColors[1] = Rgb(250, 230, 120);
+  options_.printColors[1] = Rgb(250, 230, 120);
   struct Case {
     int forPrinter;
     int16_t color;
@@ -62,8 +62,8 @@ TEST_F(ViewPixelsTest, ViewsFillTheirGlyphsFromTheColourTable) {
                         {1, 1, pixels::ARgb(250, 230, 120)},
                         {1, 0, pixels::ARgb(255, 255, 255)}};
   for (const Case& c : cases) {
-    AppSettings.Color = c.color;
-    pixels::Image image = Render(320, 381, [&](Dc& dc) { PaintNormalView(dc, c.forPrinter, 0, 0, 320, 381); });
+    options_.color = c.color;
+    pixels::Image image = Render(320, 381, [&](Dc& dc) { Paint(PaintNormalView, dc, c.forPrinter, 0, 0, 320, 381); });
     // The seal glyph spans 35..165 x 105..235: (5000, 6000) of the box is
     // inside the face, clear of strokes; the guide glyph 205..285 x 155..235.
     EXPECT_EQ(image.pixel(35 + 65, 105 + 110), c.fill) << c.forPrinter << " " << c.color;
@@ -74,24 +74,23 @@ TEST_F(ViewPixelsTest, ViewsFillTheirGlyphsFromTheColourTable) {
 // With the Color print setting off, printed pages of the date carry no colour
 // at all: every pixel is a grey level, for every seal.
 TEST_F(ViewPixelsTest, BlackAndWhitePagesHaveNoColourPixels) {
-  AppSettings.Color = 0;
-  AppSettings.PrintColors[0] = Rgb(255, 0, 0);
-  SetCurrentDate(1, 1, 1995);
+  options_.color = false;
+  options_.printColors[0] = Rgb(255, 0, 0);
+  SetDay(1, 1, 1995);
   for (int day = 0; day < 20; ++day) {
     for (PageRoutine page : {PageNormal, PageAdvanced, PageGlyphOnly, PageGalacticSignature}) {
-      pixels::Image image = Render(425, 550, [&](Dc& dc) { page(dc); });
-      ASSERT_EQ(FirstColouredPixel(image), "") << "seal " << CurrentMayan.seal;
+      pixels::Image image = Render(425, 550, [&](Dc& dc) { Page(page, dc); });
+      ASSERT_EQ(FirstColouredPixel(image), "") << "seal " << day_.record.seal;
     }
-    StepDateForward();
-    BuildOracleText();
+    day_ = MakeDay(DayAfter(day_.date));
   }
 }
 
 // The same through the PNG page output, at the resolution a page prints.
 TEST_F(ViewPixelsTest, BlackAndWhitePngPageHasNoColourPixels) {
   test_support::TempDir dir;
-  AppSettings.Color = 0;
-  SetCurrentDate(8, 22, 1995);  // Dragon: red in colour
+  options_.color = false;
+  SetDay(8, 22, 1995);  // Dragon: red in colour
   PageOutputOptions options;
   options.path = dir.File("page.png");
   options.format = PageOutputOptions::Format::Png;
@@ -100,7 +99,7 @@ TEST_F(ViewPixelsTest, BlackAndWhitePngPageHasNoColourPixels) {
   std::unique_ptr<PageOutput> out = OpenPageOutput(options, error);
   ASSERT_NE(out, nullptr) << error;
   for (PageRoutine page : {PageNormal, PageGlyphOnly}) {
-    page(out->BeginPage());
+    Page(page, out->BeginPage());
     ASSERT_TRUE(out->EndPage());
   }
   const std::vector<std::string> names = out->OutputNames();
@@ -118,8 +117,8 @@ TEST_F(ViewPixelsTest, BlackAndWhitePngPageHasNoColourPixels) {
 // or an edge blend of the two.
 TEST_F(ViewPixelsTest, PeaceSymbolIsRedAndWhiteInBothColourModes) {
   for (int16_t color : {int16_t(1), int16_t(0)}) {
-    AppSettings.Color = color;
-    pixels::Image image = Render(640, 800, [](Dc& dc) { PagePeaceSymbol(dc); });
+    options_.color = color;
+    pixels::Image image = Render(640, 800, [&](Dc& dc) { Page(PagePeaceSymbol, dc); });
     // The square frame is 640 wide, centred down by 80; scale 2.
     auto at = [&](int x, int y) { return image.pixel(2 * x, 80 + 2 * y); };
     const pixels::Rgb32 red = pixels::ARgb(255, 0, 0), white = pixels::ARgb(255, 255, 255);
@@ -152,7 +151,8 @@ TEST_F(ViewPixelsTest, AnimationSquareGrowsFromWhiteToTheFullSymbol) {
       dc.SelectObject(old);
       DeleteObject(black);
       int16_t size = int16_t(2 * (160 - inset));
-      PaintAnimationFrame(dc, 0, int16_t(inset), int16_t(inset), size, size);
+      PaintContext pc{dc};
+      PaintAnimationFrame(pc, int16_t(inset), int16_t(inset), size, size);
     });
   };
   const pixels::Rgb32 red = pixels::ARgb(255, 0, 0), white = pixels::ARgb(255, 255, 255);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/files/file_faults.h"
 #include "platform/files/profile.h"
 #include "print/print_to_file.h"
@@ -42,8 +43,8 @@ bool PrintInto(const fs::path& path, PageOutputOptions::Format format, std::stri
   request.output.path = path.string();
   request.output.format = format;
   request.output.dpi = 40;
-  request.style = 0;
-  request.copies = 2;  // two pages: two PNG files, a PDF of two pages
+  request.pages.style = 0;
+  request.pages.copies = 2;  // two pages: two PNG files, a PDF of two pages
   std::string warning;
   return PrintToFile(request, error, warning);
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/oracle.h"
+#include "engine/program_day.h"
 #include "platform/files/file_faults.h"
 #include "platform/print/headless_print_dialog.h"
 #include "platform/print/printer.h"
@@ -34,10 +35,13 @@
 #include "print/page_styles.h"
 #include "print/print_job.h"
 #include "resources/resources.h"
+#include "shell/app_settings.h"
 #include "shell/main_window.h"
+#include "shell/paint_state.h"
 #include "shell/settings.h"
 #include "tests/cups/child_processes.h"
 #include "tests/cups/cups_server.h"
+#include "tests/support/days.h"
 #include "tests/support/test_support.h"
 
 using test_support::ReadFile;
@@ -678,7 +682,7 @@ TEST_F(CupsJobInProcess, ThePrintDialogsChoiceIsTheJob) {
   EXPECT_EQ(dc->RequestOrientation(PageOrientation::Portrait), PageOrientation::Landscape);
   EXPECT_EQ(dc->Page().DeviceWidth(), 3208);
   ASSERT_GT(dc->StartDoc("Zentrik Calendar"), 0) << dc->Error();
-  ASSERT_EQ(FindPageRoutine(0)(dc->Page()), 1);
+  test_support::PageOn(FindPageRoutine(0), CurrentDay(), dc->Page(), ProgramPaintOptions());
   ASSERT_GT(dc->NewFrame(), 0) << dc->Error();
   ASSERT_GT(dc->EndDoc(), 0) << dc->Error();
   const CupsServer::Job job = OnlyNewJob();
@@ -703,7 +707,7 @@ TEST_F(CupsJobInProcess, ThePrintDialogsChoiceIsTheJob) {
   EXPECT_EQ(dc->Page().DeviceWidth(), 2400);
   EXPECT_EQ(dc->Page().DeviceHeight(), 3150);
   ASSERT_GT(dc->StartDoc("Zentrik Calendar"), 0) << dc->Error();
-  ASSERT_EQ(FindPageRoutine(0)(dc->Page()), 1);
+  test_support::PageOn(FindPageRoutine(0), CurrentDay(), dc->Page(), ProgramPaintOptions());
   ASSERT_GT(dc->NewFrame(), 0) << dc->Error();
   ASSERT_GT(dc->EndDoc(), 0) << dc->Error();
   dc.reset();
@@ -727,7 +731,7 @@ TEST_F(CupsJobInProcess, ThePrintDialogsChoiceIsTheJob) {
 TEST_F(CupsJobInProcess, ASpoolThatFillsItsDiskStopsTheJobAndPrintsNothing) {
   AppSettings.Copies = 5;
   FileFaultPlan full({{FileCall::Write, 0, ENOSPC}});
-  EXPECT_EQ(StartPrintJob(10), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 10)), 1);
   EXPECT_FALSE(LastPrintJob().printed);
   EXPECT_EQ(LastPrintJob().detail, "cannot spool the job: No space left on device");
   EXPECT_EQ(windows.pumps, 0);  // stopped at the first page's end
@@ -746,7 +750,7 @@ TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
   windows.onPump = [](int pump) {
     if (pump == 3) PostMessage(AbortDialogWindow(), Msg::Command, IdCancel, 0);
   };
-  EXPECT_EQ(StartPrintJob(10), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 10)), 1);
   EXPECT_TRUE(LastPrintJob().stopped);
   EXPECT_EQ(windows.pumps, 3);  // no page after the one the cancel came in
   EXPECT_TRUE(IsWindowEnabled(main));
@@ -764,7 +768,7 @@ TEST_F(CupsJobInProcess, AJobCancelledFromOutsideStopsWithAMessage) {
   windows.onPump = [this](int pump) {
     if (pump == 2) cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, RunningJobId(), 0);
   };
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   EXPECT_EQ(windows.pumps, 2);
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
   EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
@@ -786,7 +790,7 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   windows.onPump = [this](int pump) {
     if (pump == 2) server->RemoveQueue("Doomed");
   };
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   SetPrinterService(cups.get());
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
   EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
@@ -806,7 +810,7 @@ TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
   windows.onPump = [&doomed](int pump) {
     if (pump == 2) doomed.Stop();
   };
-  EXPECT_EQ(StartPrintJob(0), 1);
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   UseCupsServer(server->Socket());
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
   EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];

@@ -28,14 +28,16 @@
 #include "charts/charts.h"
 #include "console/report.h"
 #include "draw/views.h"
-#include "engine/app_settings.h"
 #include "engine/ics.h"
 #include "engine/mayan_date.h"
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
+#include "engine/program_day.h"
 #include "platform/dc/page_output.h"
 #include "platform/dc/recording.h"
 #include "print/print_to_file.h"
+#include "shell/app_settings.h"
+#include "shell/paint_state.h"
 #include "tests/golden/sha256.h"
 
 namespace {
@@ -221,11 +223,10 @@ void PrintYear(Sink& sink, int style, const Paper& paper) {
     SetDate(d);
     sink.Add(DateLine(d));
     std::string error;
-    if (!PrintPagesInto(output, style, 1, error)) sink.Add("failed: " + error + "\n");
+    if (!PrintPagesInto(output, {CurrentDay(), style, 1, ProgramPaintOptions()}, error))
+      sink.Add("failed: " + error + "\n");
   });
 }
-
-using WindowPainter = int (*)(Dc&, int, int16_t, int16_t, int16_t, int16_t);
 
 struct WindowSize {
   const char* name;
@@ -235,12 +236,13 @@ struct WindowSize {
 // large one.
 constexpr WindowSize kWindowSizes[] = {{"320x361", 320, 361}, {"1280x900", 1280, 900}};
 
-void PaintYear(Sink& sink, WindowPainter painter, const WindowSize& size) {
+void PaintYear(Sink& sink, DayPainter painter, const WindowSize& size) {
   ForDays(kYearStart, kYearDays, [&](GregorianDate d) {
     SetDate(d);
     sink.Add(DateLine(d));
     RecordingDc dc(size.width, size.height, 96);
-    painter(dc, 0, 0, 0, size.width, size.height);
+    PaintContext pc{dc, 0, ProgramPaintOptions()};
+    painter(CurrentDay(), pc, 0, 0, size.width, size.height);
     AddPrimitives(sink, dc.Primitives());
     sink.EndItem();
   });
@@ -298,7 +300,7 @@ std::vector<Group> Groups() {
 
   struct View {
     const char* name;
-    WindowPainter painter;
+    DayPainter painter;
     bool glyphOnly;
   };
   const View views[] = {{"normal", PaintNormalView, false},
@@ -315,7 +317,8 @@ std::vector<Group> Groups() {
   groups.push_back({"window/animation/320x361", [](Sink& sink) {
                       for (int inset = 160; inset >= 0; --inset) {
                         RecordingDc dc(320, 361, 96);
-                        PaintAnimationFrame(dc, 0, int16_t(inset), int16_t(inset), 320, 361);
+                        PaintContext pc{dc};
+                        PaintAnimationFrame(pc, int16_t(inset), int16_t(inset), 320, 361);
                         sink.Add("inset " + std::to_string(inset) + "\n");
                         AddPrimitives(sink, dc.Primitives());
                         sink.EndItem();

@@ -31,7 +31,7 @@
 #include "resources/resources.h"
 #include "shell/main_window.h"
 #include "tests/cairo/pixels.h"
-#include "tests/support/program_state.h"
+#include "tests/support/days.h"
 
 namespace {
 
@@ -359,8 +359,7 @@ std::string FirstDifference(const QImage& shown, const pixels::Image& page) {
 TEST_F(QtWindowTest, TheClientAreaIsTheImageSurfacesPicture) {
   const char* factor = std::getenv("QT_SCALE_FACTOR");
   const int ratio = factor != nullptr && factor[0] != '\0' ? std::atoi(factor) : 1;
-  test_support::ProgramStateGuard guard;
-  using View = int (*)(const Day&, Dc&, int, int16_t, int16_t, int16_t, int16_t);
+  using View = DayPainter;
   struct Case {
     const char* name;
     View view;
@@ -368,11 +367,11 @@ TEST_F(QtWindowTest, TheClientAreaIsTheImageSurfacesPicture) {
     bool glyphOnly;
   };
   const Case cases[] = {
-      {"normal", PaintNormalViewOf, {7, 26, 1995}, false},
-      {"normal, a red seal", PaintNormalViewOf, {8, 22, 1995}, false},
-      {"glyphs only", PaintNormalViewOf, {8, 22, 1995}, true},
-      {"advanced", PaintAdvancedViewOf, {12, 21, 2012}, false},
-      {"thirteen moons", PaintMoonPageOf, {2, 29, 2000}, false},
+      {"normal", PaintNormalView, {7, 26, 1995}, false},
+      {"normal, a red seal", PaintNormalView, {8, 22, 1995}, false},
+      {"glyphs only", PaintNormalView, {8, 22, 1995}, true},
+      {"advanced", PaintAdvancedView, {12, 21, 2012}, false},
+      {"thirteen moons", PaintMoonPage, {2, 29, 2000}, false},
   };
   QWidget* client = TestClientWidget();
   ASSERT_NE(client, nullptr);
@@ -380,9 +379,13 @@ TEST_F(QtWindowTest, TheClientAreaIsTheImageSurfacesPicture) {
   const Rect area = GetClientRect(main);
   bool coloured = false;
   for (const Case& c : cases) {
-    GlyphOnlyView = c.glyphOnly;
     const Day day = MakeDay(c.date);
-    auto paint = [&](Dc& dc, int16_t w, int16_t h) { c.view(day, dc, 0, 0, 0, w, h); };
+    auto paint = [&](Dc& dc, int16_t w, int16_t h) {
+      PaintOptions options;
+      options.glyphOnly = c.glyphOnly;
+      PaintContext pc{dc, 0, options};
+      c.view(day, pc, 0, 0, w, h);
+    };
     seen.picture = paint;
     InvalidateRect(main, true);
     UpdateWindow(main);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for tests that compare what painters record: recording a paint,
-// comparing primitive lists, finding primitives; and the guard of the program
-// state a painter reads (tests/support/program_state.h).
+// comparing primitive lists, finding primitives; and the days they paint
+// (tests/support/days.h).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,8 +13,7 @@
 
 #include "engine/oracle.h"
 #include "platform/dc/recording.h"
-#include "shell/settings.h"
-#include "tests/support/program_state.h"
+#include "tests/support/days.h"
 
 namespace test_support {
 

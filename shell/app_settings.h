@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's settings as the rest of the program reads them. The shell
-// fills them from zentrik.ini at start-up (shell/settings.h) and writes four of
-// them back when the main window closes; the painters read the print colours
-// and the colour choice, the print job the style and the copies.
+// The program's settings. The shell fills them from zentrik.ini at start-up
+// (shell/settings.h) and writes four of them back when the main window
+// closes; it hands what a picture or a print job needs down as values
+// (shell/paint_state.h).
 #pragma once
 #include <cstdint>
 
-// The copies a print job makes, as the settings file, --copies and the
-// print options dialog hold them.
-inline constexpr int kMinCopies = 1, kMaxCopies = 999;
-
-using Color = uint32_t;  // RGB, red in the low byte, then green, then blue
-
-// The print colours when the settings name none: red, white, blue, yellow, green.
-inline constexpr Color DefaultPrintColors[5] = {0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FFFF, 0x00FF00};
+#include "draw/frame.h"
+#include "print/print_job.h"
 
 struct Settings {
   int16_t ViewMode = 1;        // 1 Normal, 2 Advanced, 3 thirteen-moon page; other values Normal

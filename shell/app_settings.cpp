@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/app_settings.h"
+#include "shell/app_settings.h"
 
 Settings AppSettings;

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <algorithm>
+
+#include "engine/program_day.h"
+#include "shell/app_settings.h"
+#include "shell/paint_state.h"
+
+bool GlyphOnlyView = false;
+
+PlannerNote PlannerNotes[MaxPlannerNotes];
+int16_t PlannerNoteCount = 0;
+
+void AddPlannerNote(const char* text) {
+  if (PlannerNoteCount >= MaxPlannerNotes) return;  // the 101st and later are ignored
+  MakePlannerNote(PlannerNotes[PlannerNoteCount], CurrentDate.year, CurrentDate.month,
+                  CurrentDate.day, text);
+  ++PlannerNoteCount;
+}
+
+PaintOptions ProgramPaintOptions() {
+  PaintOptions options;
+  options.color = AppSettings.Color != 0;
+  std::copy(std::begin(AppSettings.PrintColors), std::end(AppSettings.PrintColors),
+            options.printColors);
+  options.glyphOnly = GlyphOnlyView;
+  options.notes = std::span<const PlannerNote>(PlannerNotes, std::size_t(PlannerNoteCount));
+  return options;
+}
+
+PrintRequest ProgramPrintRequest(const Day& day, int16_t style) {
+  PrintRequest request;
+  request.pages = {day, style, AppSettings.Copies, ProgramPaintOptions()};
+  return request;
+}
+
+LParam RunPrintOptionsDialogOnSettings(Hwnd owner) {
+  const PrintOptionsChoice shown{AppSettings.PrintPageStyle, AppSettings.Copies,
+                                 AppSettings.Color != 0, AppSettings.Extended != 0};
+  PrintOptionsChoice choice = shown;
+  const LParam result = RunPrintOptionsDialog(owner, choice);
+  // Print and Set store the whole choice; Cancel leaves it as shown.
+  if (result != 0 || choice != shown) {
+    AppSettings.PrintPageStyle = choice.style;
+    AppSettings.Copies = choice.copies;
+    AppSettings.Color = choice.color ? 1 : 0;
+  }
+  return result;
+}
