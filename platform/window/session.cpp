@@ -242,7 +242,6 @@ int EndSessionSignalFd() {
 }
 
 int EndSessionSignal() { return lastSignal.load(); }
-void ClearEndSessionSignal() { lastSignal.store(0); }
 
 void EndBySignal(int sig) {
   struct sigaction action {};

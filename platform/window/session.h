@@ -67,10 +67,9 @@ int EndSessionSignalFd();
 // Reads away what the signals wrote; true when a signal arrived since the
 // last call.
 bool TakeEndSessionSignal(int fd);
-// The last of those signals that arrived since the handlers were installed
-// (or ClearEndSessionSignal); 0 when none did.
+// The last of those signals that arrived since the handlers were installed;
+// 0 when none did.
 int EndSessionSignal();
-void ClearEndSessionSignal();
 // Ends the process by sig with its default action, so that its parent sees
 // the signal's status.
 [[noreturn]] void EndBySignal(int sig);
