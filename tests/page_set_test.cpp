@@ -160,6 +160,9 @@ class LinkAtTheMark final : public FileCalls {
   int Open(const char* path, int flags, mode_t mode) override {
     return SystemFileCalls().Open(path, flags, mode);
   }
+  int OpenToRead(const char* path, int flags) override {
+    return SystemFileCalls().OpenToRead(path, flags);
+  }
   ssize_t Write(int fd, const void* data, std::size_t size) override {
     return SystemFileCalls().Write(fd, data, size);
   }

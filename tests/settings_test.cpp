@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_faults.h"
 #include "platform/files/profile.h"
 #include "tests/support/test_support.h"
 
@@ -348,14 +350,16 @@ namespace {
 
 // A settings file that is there but cannot be used is named in one warning
 // and gives the defaults; a missing file is no warning. Each case is a real
-// file of its kind (as root too: a read error comes from /proc/self/mem,
-// whose first page is never mapped).
+// file of its kind; one the system refuses to open (its mode 0) is refused
+// by injection too, since root may open it, and a read error comes from
+// /proc/self/mem, whose first page is never mapped.
 TEST(SettingsLoad, AFileThatCannotBeReadIsNamedAndGivesTheDefaults) {
   TempDir dir;
   struct Case {
     const char* what;
     std::function<bool(const std::string&)> make;  // false: not here, skipped
     const char* cause;                            // in the warning; nullptr: no warning
+    std::vector<FileFault> faults = {};           // injected while it loads
   };
   const Case cases[] = {
       {"missing", [](const std::string&) { return true; }, nullptr},
@@ -369,9 +373,14 @@ TEST(SettingsLoad, AFileThatCannotBeReadIsNamedAndGivesTheDefaults) {
       {"a dangling link",
        [&](const std::string& f) { return (fs::create_symlink(dir.File("nowhere"), f), true); },
        "symbolic link to a missing file"},
-      {"unreadable",
+      {"refused to open",
        [](const std::string& f) {
-         if (::geteuid() != 0) return WriteFile(f, "[Viewing]\nPaintSelect=2\n") && ::chmod(f.c_str(), 0) == 0;
+         return WriteFile(f, "[Viewing]\nPaintSelect=2\n") && ::chmod(f.c_str(), 0) == 0;
+       },
+       "Permission denied",
+       {{FileCall::ReadOpen, 1, EACCES}}},
+      {"a read error",
+       [](const std::string& f) {
          return fs::exists("/proc/self/mem") && (fs::create_symlink("/proc/self/mem", f), true);
        },
        ""},
@@ -392,7 +401,13 @@ TEST(SettingsLoad, AFileThatCannotBeReadIsNamedAndGivesTheDefaults) {
       continue;
     }
     AppSettings = Scrambled();
+    std::optional<FileFaultPlan> plan;
+    if (!c.faults.empty()) plan.emplace(c.faults);
     const std::vector<std::string> warnings = LoadSettings(file);
+    if (plan) {
+      EXPECT_EQ(plan->Hits(), 1) << "the open was not refused";
+    }
+    plan.reset();
     ExpectSettings(AppSettings, kDefaults);
     if (c.cause == nullptr) {
       EXPECT_TRUE(warnings.empty());

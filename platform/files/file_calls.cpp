@@ -13,6 +13,7 @@ namespace {
 class SystemCalls final : public FileCalls {
  public:
   int Open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
+  int OpenToRead(const char* path, int flags) override { return ::open(path, flags); }
   ssize_t Write(int fd, const void* data, std::size_t size) override {
     return ::write(fd, data, size);
   }

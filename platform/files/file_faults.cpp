@@ -31,6 +31,11 @@ int FileFaultPlan::Open(const char* path, int flags, mode_t mode) {
   return fault ? Fail(*fault) : SystemFileCalls().Open(path, flags, mode);
 }
 
+int FileFaultPlan::OpenToRead(const char* path, int flags) {
+  const FileFault* fault = Next(FileCall::ReadOpen);
+  return fault ? Fail(*fault) : SystemFileCalls().OpenToRead(path, flags);
+}
+
 ssize_t FileFaultPlan::Write(int fd, const void* data, std::size_t size) {
   const FileFault* fault = Next(FileCall::Write);
   if (fault && fault->error != FileFault::kShort) return Fail(*fault);

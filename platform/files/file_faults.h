@@ -9,7 +9,9 @@
 // A plan may also stand for a file system without unnamed files: every
 // O_TMPFILE open then fails with EOPNOTSUPP (neither counted nor hit).
 //
-// Implements: failures and short writes of open, write, fsync, linkat, rename.
+// Implements: failures and short writes of open, write, fsync, linkat, rename,
+// and failures of the open of a file to read it (its own kind, ReadOpen, so
+// that the counts of the other kinds are those of the writers alone).
 // Does not implement: failures of other calls (close, fchmod, the directory's
 // sync, reads), delays, signals.
 #pragma once
@@ -19,8 +21,8 @@
 
 #include "platform/files/file_calls.h"
 
-enum class FileCall { Open, Write, Fsync, Link, Rename };
-constexpr std::size_t kFileCallKinds = 5;
+enum class FileCall { Open, Write, Fsync, Link, Rename, ReadOpen };
+constexpr std::size_t kFileCallKinds = 6;
 
 struct FileFault {
   static constexpr int kShort = -1;  // as error: a short write
@@ -40,6 +42,7 @@ class FileFaultPlan final : public FileCalls {
   int Hits() const { return hits_; }
 
   int Open(const char* path, int flags, mode_t mode) override;
+  int OpenToRead(const char* path, int flags) override;
   ssize_t Write(int fd, const void* data, std::size_t size) override;
   int Fsync(int fd) override;
   int Linkat(int oldDir, const char* oldPath, int newDir, const char* newPath,

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/file_calls.h"
 #include "platform/files/output_file.h"
 
 namespace {
@@ -122,7 +123,8 @@ std::string TooLong() {
 // but is no regular file, cannot be read or is too long; cause says which.
 ReadResult ReadWholeFile(const std::string& path, std::string& out, std::string& cause) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  int fd =
+      CurrentFileCalls().OpenToRead(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
     struct stat link {};
