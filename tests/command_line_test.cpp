@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -13,7 +15,9 @@
 #include <set>
 #include <sstream>
 
+#include "platform/files/file_faults.h"
 #include "print/page_styles.h"
+#include "print/print_to_file.h"
 #include "shell/command_line.h"
 #include "support/test_support.h"
 
@@ -394,12 +398,28 @@ TEST(PrintToFile, FailuresLeaveNoPartialFileAndKeepAnOldOne) {
   EXPECT_TRUE(std::filesystem::is_directory(app.work.Path() / "taken.png"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 1);
 
+  // A folder that refuses new files keeps the old file whole and gets
+  // nothing beside it. The refusal is injected into the writer --print-to
+  // runs (every open fails with EACCES, as in a folder of mode 0555), so
+  // that it is met as root too; as another user the real folder refuses too.
+  test_support::WriteFile(app.work.File("old.pdf"), "old");
+  {
+    PrintToFileRequest request;
+    request.output.path = app.work.File("old.pdf");
+    std::string error, warning;
+    FileFaultPlan refused({{FileCall::Open, 0, EACCES}});
+    EXPECT_FALSE(PrintToFile(request, error, warning));
+    EXPECT_GT(refused.Hits(), 0);
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+  }
+  EXPECT_EQ(test_support::ReadFile(app.work.File("old.pdf")), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.work.Path()), {}), 2);
   if (geteuid() != 0) {
-    test_support::WriteFile(app.work.File("old.pdf"), "old");
     chmod(app.work.Path().c_str(), 0555);
     auto locked = app.Run({"--print-to", "old.pdf"});
     chmod(app.work.Path().c_str(), 0755);
     EXPECT_EQ(locked.exitStatus, 1);
+    EXPECT_NE(locked.err.find(std::strerror(EACCES)), std::string::npos) << locked.err;
     EXPECT_EQ(test_support::ReadFile(app.work.File("old.pdf")), "old");
   }
 
