@@ -16,6 +16,7 @@ struct Settings {
   int16_t Copies = 1;          // copies printed
   int16_t Color = 1;           // non-zero: printed pages use PrintColors, else black and white
   int16_t Extended = 0;        // non-zero: File > Print opens the print options dialog
+  int16_t ServerTimeout = 5;   // seconds the print server may stay silent in a wait, 1..300
   uint32_t PrintColors[5] = {DefaultPrintColors[0], DefaultPrintColors[1], DefaultPrintColors[2],
                              DefaultPrintColors[3], DefaultPrintColors[4]};  // red..green
 };

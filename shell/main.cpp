@@ -30,6 +30,38 @@
 
 namespace {
 
+// The printer service's options from the settings; dialog: whether it may
+// open the system print dialog.
+CupsPrinterOptions PrinterOptionsOf(const Settings& settings, bool dialog) {
+  CupsPrinterOptions options;
+  options.dialog = dialog;
+  options.answerMs = settings.ServerTimeout * 1000;
+  return options;
+}
+
+// The window's printer service: CUPS with the options of the settings as
+// they are when the first job asks for it (the window reads the settings
+// when it opens, after this service is installed).
+class WindowPrinterService final : public PrinterService {
+ public:
+  std::string DefaultPrinterEntry() override { return Cups().DefaultPrinterEntry(); }
+  std::unique_ptr<PrinterDc> CreatePrinterDC(const char* driver, const char* device,
+                                             const char* port) override {
+    return Cups().CreatePrinterDC(driver, device, port);
+  }
+  std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
+    return Cups().PrintDialog(state);
+  }
+  std::string LastError() const override { return cups_ ? cups_->LastError() : std::string(); }
+
+ private:
+  PrinterService& Cups() {
+    if (!cups_) cups_ = CreateCupsPrinterService(PrinterOptionsOf(AppSettings, true));
+    return *cups_;
+  }
+  std::unique_ptr<PrinterService> cups_;
+};
+
 int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   LoadSettingsOf(line);
   CurrentDate = LocalToday();
@@ -85,9 +117,7 @@ class CommandLinePrinting {
  private:
   void Start() {
     started_ = true;
-    CupsPrinterOptions options;
-    options.dialog = false;
-    cups_ = CreateCupsPrinterService(options);
+    cups_ = CreateCupsPrinterService(PrinterOptionsOf(AppSettings, false));
     PrinterService* service = cups_.get();
     if (line_.printer)
       service = (named_ = std::make_unique<NamedPrinterService>(*cups_, *line_.printer)).get();
@@ -182,8 +212,8 @@ int main(int argc, char** argv) {
     if (std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv)) {
       SetWindowBackend(windows.get());
       // File > Print: the default printer of CUPS, else the system print dialog.
-      std::unique_ptr<PrinterService> printers = CreateCupsPrinterService(CupsPrinterOptions{});
-      SetPrinterService(printers.get());
+      WindowPrinterService printers;
+      SetPrinterService(&printers);
       // Shift+Delete's editor.
       std::unique_ptr<ProgramLauncher> launcher = CreateSystemLauncher();
       SetProgramLauncher(launcher.get());

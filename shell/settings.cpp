@@ -42,6 +42,7 @@ constexpr NumberKey kNumberKeys[] = {
     {"Printing", "Copies", 1, kMinCopies, kMaxCopies, &Settings::Copies, true},
     {"Printing", "Color", 1, INT16_MIN, INT16_MAX, &Settings::Color, true},
     {"Options", "Extended", 0, INT16_MIN, INT16_MAX, &Settings::Extended, false},
+    {"Printing", "ServerTimeout", 5, 1, 300, &Settings::ServerTimeout, false},
 };
 constexpr size_t kNumberCount = std::size(kNumberKeys);
 

@@ -10,7 +10,8 @@
 
 // Reads every setting from file (default: SettingsFilePath()) in one read;
 // missing keys and unreadable values give the defaults. A number outside its
-// setting's range (Copies kMinCopies..kMaxCopies, the others the int16_t range)
+// setting's range (Copies kMinCopies..kMaxCopies, ServerTimeout 1..300, the
+// others the int16_t range)
 // is clamped to the range, and the returned warnings name the file, the key
 // and the value. A file that is there but cannot be read (not a regular
 // file, a dangling link, unreadable, longer than 16 MiB) gives the defaults

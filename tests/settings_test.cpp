@@ -36,6 +36,7 @@ const Settings kDefaults{};
 Settings Scrambled() {
   Settings s;
   s.ViewMode = s.Animate = s.PrintPageStyle = s.Copies = s.Color = s.Extended = -77;
+  s.ServerTimeout = -77;
   for (Color& c : s.PrintColors) c = 0xABCDEF;
   return s;
 }
@@ -47,6 +48,7 @@ void ExpectSettings(const Settings& actual, const Settings& expected) {
   EXPECT_EQ(actual.Copies, expected.Copies);
   EXPECT_EQ(actual.Color, expected.Color);
   EXPECT_EQ(actual.Extended, expected.Extended);
+  EXPECT_EQ(actual.ServerTimeout, expected.ServerTimeout);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(actual.PrintColors[i], expected.PrintColors[i]) << i;
 }
 
@@ -152,6 +154,7 @@ TEST(SettingsLoad, ReadsEveryKeyWhateverTheCase) {
                         "PrintFormat=101\r\n"
                         "Copies=3 copies\r\n"
                         "Color=0\r\n"
+                        "servertimeout=12\r\n"
                         "[OPTIONS]\r\n"
                         "Extended=-1\r\n"
                         "[print colors]\r\n"
@@ -167,6 +170,7 @@ TEST(SettingsLoad, ReadsEveryKeyWhateverTheCase) {
   expected.Copies = 3;
   expected.Color = 0;
   expected.Extended = -1;
+  expected.ServerTimeout = 12;
   expected.PrintColors[0] = Rgb(200, 10, 10);
   expected.PrintColors[1] = Rgb(250, 250, 250);
   expected.PrintColors[2] = Rgb(44, 0, 0);
@@ -297,6 +301,9 @@ TEST(SettingsLoad, OutOfRangeValuesAreClampedWithAWarning) {
       {"[Printing]\nCopies=-3\n", &Settings::Copies, kMinCopies, true},
       {"[Printing]\nCopies=none\n", &Settings::Copies, kMinCopies, true},
       {"[Printing]\nCopies=999\n", &Settings::Copies, 999, false},
+      {"[Printing]\nServerTimeout=0\n", &Settings::ServerTimeout, 1, true},
+      {"[Printing]\nServerTimeout=301\n", &Settings::ServerTimeout, 300, true},
+      {"[Printing]\nServerTimeout=300\n", &Settings::ServerTimeout, 300, false},
       {"[Printing]\nPrintFormat=70000\n", &Settings::PrintPageStyle, 32767, true},
       {"[Printing]\nPrintFormat=-40000\n", &Settings::PrintPageStyle, -32768, true},
       {"[Printing]\nPrintFormat=101\n", &Settings::PrintPageStyle, 101, false},

@@ -15,8 +15,8 @@
 // crash is cancelled by the job's keeper (a child process that waits for
 // this one to end); the job's state is checked at every page, so a job
 // cancelled from outside or a printer removed stops the job; every request
-// on a connection of its own whose waits end after kAnswerMs without an
-// answer ("the print server does not answer"), run off the calling thread
+// on a connection of its own whose waits end after the options' answerMs
+// without an answer ("the print server does not answer"), run off the calling thread
 // while the window system's events are handled (platform/print/
 // print_dialog.h), so the windows paint and take input meanwhile, and cut at
 // once when the session ends (SIGTERM, SIGHUP, SIGINT), so the program ends
@@ -64,10 +64,6 @@
 
 namespace {
 
-// How long the server may stay silent in any one wait before its request
-// fails: a stopped server (SIGSTOP) still accepts connections, and libcups
-// alone would wait on it for a minute.
-constexpr int kAnswerMs = 5000;
 constexpr const char* kNoAnswer = "the print server does not answer";
 constexpr const char* kUnreachable = "the print server cannot be reached";
 
@@ -99,17 +95,18 @@ OpenConnections& Connections() {
 }
 
 // One connection to the server for one piece of work, every wait on it
-// bounded by kAnswerMs. Its errors are read on the thread that used it
+// bounded by answerMs: a stopped server (SIGSTOP) still accepts connections,
+// and libcups alone would wait on it for a minute. Its errors are read on the thread that used it
 // (libcups keeps the last error per thread).
 class ServerConnection {
  public:
   // cuttable: the session's end cuts it (the one request that is not, the
   // cancel of a job no keeper stands by, runs to its bound).
-  explicit ServerConnection(bool cuttable = true) {
+  explicit ServerConnection(int answerMs, bool cuttable = true) {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         kAnswerMs, nullptr);
+                         answerMs, nullptr);
     if (http_ != nullptr) {
-      httpSetTimeout(http_, kAnswerMs / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
+      httpSetTimeout(http_, answerMs / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
       if (cuttable) Connections().Add(http_);
       cuttable_ = cuttable;
     }
@@ -330,8 +327,8 @@ void SplitDestination(const std::string& full, std::string& name, std::string& i
 }
 
 // The job's state at the server; value 0 when it cannot be asked.
-Answer<int> JobState(int jobId) {
-  ServerConnection server;
+Answer<int> JobState(int jobId, int answerMs) {
+  ServerConnection server(answerMs);
   Answer<int> answer;
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char uri[1024];
@@ -358,8 +355,8 @@ Answer<int> JobState(int jobId) {
 
 // Cancels the job at the server; true when the server took the cancel (or
 // the job had ended already). cuttable: as ServerConnection's.
-bool CancelJob(const std::string& printer, int jobId, bool cuttable) {
-  ServerConnection server(cuttable);
+bool CancelJob(const std::string& printer, int jobId, bool cuttable, int answerMs) {
+  ServerConnection server(answerMs, cuttable);
   if (server.get() == nullptr) return false;
   if (cupsCancelJob2(server.get(), printer.c_str(), jobId, 0) == IPP_STATUS_OK) return true;
   return server.Answered();
@@ -457,10 +454,11 @@ struct Destination {
 // length (hundredths of a millimetre; 0: the destination's default media)
 // with the margins the server gives it. A lookup of its own, not libcups's
 // by name, which retries a silent server far beyond any one wait's bound.
-Answer<Destination> LookUpDestination(const std::string& full, int width = 0, int length = 0) {
+Answer<Destination> LookUpDestination(const std::string& full, int answerMs, int width = 0,
+                                      int length = 0) {
   std::string name, instance;
   SplitDestination(full, name, instance);
-  ServerConnection server;
+  ServerConnection server(answerMs);
   Answer<Destination> answer;
   if (server.get() != nullptr) {
     char uri[1024];
@@ -585,9 +583,10 @@ class CupsPrinterDc : public PrinterDc {
  public:
   // fixed: the orientation was chosen in the print dialog or is the only
   // one the destination allows.
-  CupsPrinterDc(Sink sink, const Paper& paper, PageOrientation orientation, int dpi, bool fixed)
+  CupsPrinterDc(Sink sink, const Paper& paper, PageOrientation orientation, int dpi, bool fixed,
+                int answerMs)
       : sink_(std::move(sink)), paper_(paper), orientation_(orientation), dpi_(dpi),
-        orientationFixed_(fixed) {
+        orientationFixed_(fixed), answerMs_(answerMs) {
     Measure();
   }
 
@@ -618,7 +617,7 @@ class CupsPrinterDc : public PrinterDc {
       // The orientation the pages are drawn in (3 portrait, 4 landscape).
       const char* orientation = orientation_ == PageOrientation::Landscape ? "4" : "3";
       const Answer<int> created = Await<Answer<int>>([&] {
-        ServerConnection server;
+        ServerConnection server(answerMs_);
         Answer<int> answer;
         cups_option_t* options = nullptr;
         int count = 0;
@@ -679,7 +678,8 @@ class CupsPrinterDc : public PrinterDc {
     if (abort_ != nullptr && abort_(this, 0) == 0) return Fail(SpAppAbort, "the job was stopped");
     if (jobId_ != 0) {
       const int jobId = jobId_;
-      const Answer<int> state = Await<Answer<int>>([jobId] { return JobState(jobId); });
+      const Answer<int> state =
+          Await<Answer<int>>([this, jobId] { return JobState(jobId, answerMs_); });
       if (state.value == 0) return Fail(SpError, "the job's printer: " + state.trouble);
       if (state.value >= IPP_JSTATE_CANCELED)
         return Fail(SpUserAbort, "the job was cancelled at " + sink_.destination);
@@ -745,7 +745,7 @@ class CupsPrinterDc : public PrinterDc {
   std::string SendDocument() {
     std::string printer, instance;
     SplitDestination(sink_.destination, printer, instance);
-    ServerConnection server;
+    ServerConnection server(answerMs_);
     if (server.get() == nullptr) return server.Trouble();
     if (cupsStartDocument(server.get(), printer.c_str(), jobId_, title_.c_str(), CUPS_FORMAT_PDF,
                           1) != HTTP_STATUS_CONTINUE)
@@ -782,7 +782,8 @@ class CupsPrinterDc : public PrinterDc {
       // After the session's end a keeper standing by cancels the job, and
       // this process does not wait on the server for it.
       const bool cuttable = keeper_ && keeper_->StandsBy();
-      const bool cancelled = Await<bool>([&] { return CancelJob(printer, jobId, cuttable); });
+      const bool cancelled =
+          Await<bool>([&] { return CancelJob(printer, jobId, cuttable, answerMs_); });
       // Not taken (the server went away or the session ended): the keeper
       // cancels it, trying again while the server cannot be reached.
       if (keeper_) keeper_->Settle(cancelled);
@@ -797,6 +798,7 @@ class CupsPrinterDc : public PrinterDc {
   PageOrientation orientation_;
   int dpi_;
   bool orientationFixed_ = false;
+  int answerMs_;  // the bound of every wait on the server (CupsPrinterOptions)
   PrintableArea area_;
   AbortProc abort_ = nullptr;
   State state_ = State::Idle;
@@ -818,8 +820,8 @@ class CupsPrinterService : public PrinterService {
 
   std::string DefaultPrinterEntry() override {
     error_.clear();
-    const Answer<std::string> found = Await<Answer<std::string>>([] {
-      ServerConnection server;
+    const Answer<std::string> found = Await<Answer<std::string>>([this] {
+      ServerConnection server(options_.answerMs);
       Answer<std::string> answer;
       cups_dest_t* dest =
           server.get() != nullptr ? cupsGetNamedDest(server.get(), nullptr, nullptr) : nullptr;
@@ -858,7 +860,7 @@ class CupsPrinterService : public PrinterService {
     }
     const std::string full = device;
     const Answer<Destination> found =
-        Await<Answer<Destination>>([&] { return LookUpDestination(full); });
+        Await<Answer<Destination>>([&] { return LookUpDestination(full, options_.answerMs); });
     silent_ = found.silent;
     if (!found.value.found) {
       error_ = found.trouble;
@@ -902,8 +904,8 @@ class CupsPrinterService : public PrinterService {
       return nullptr;
     }
     const Answer<Destination> found = Await<Answer<Destination>>([&] {
-      return LookUpDestination(choice.destination, sized ? choice.paperWidth : 0,
-                               sized ? choice.paperLength : 0);
+      return LookUpDestination(choice.destination, options_.answerMs,
+                               sized ? choice.paperWidth : 0, sized ? choice.paperLength : 0);
     });
     silent_ = found.silent;
     if (!found.value.found) {
@@ -922,7 +924,8 @@ class CupsPrinterService : public PrinterService {
                                   bool orientationFixed) {
     const Paper printed = WithDefaultMargins(paper);
     return std::make_unique<CupsPrinterDc>(std::move(sink), printed, orientation,
-                                           FittingDpi(printed, options_.dpi), orientationFixed);
+                                           FittingDpi(printed, options_.dpi), orientationFixed,
+                                           options_.answerMs);
   }
 
   CupsPrinterOptions options_;

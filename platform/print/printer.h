@@ -128,6 +128,9 @@ struct CupsPrinterOptions {
   bool dialog = true;  // whether PrintDialog may open the installed dialog
   int dpi = 300;       // device units per inch; lowered when a page would
                        // leave signed 16-bit units
+  // How long the server may stay silent in any one wait before its request
+  // fails ("the print server does not answer"), milliseconds, at least 1.
+  int answerMs = 5000;
 };
 // The service over the CUPS server (CUPS_SERVER, the user's lpoptions),
 // drawing its documents with cairo (platform/cups/, loaded as the print

@@ -333,6 +333,10 @@ TEST_F(CupsPrint, ASilentServerIsNamedAsSuch) {
   ASSERT_TRUE(silent.Start(error)) << error;
   ASSERT_TRUE(silent.AddQueue("Office", true, error)) << error;
   ASSERT_TRUE(silent.Signal(SIGSTOP));
+  // Each wait on the silent server ends after the setting's one second, not
+  // the default five.
+  std::filesystem::create_directories(config.Path() / "zentrik");
+  test_support::WriteFile(config.File("zentrik/zentrik.ini"), "[Printing]\nServerTimeout=1\n");
   const std::string noDefault =
       "zentrik: Cannot Open Printer: no default printer: the print server does not answer; no "
       "print dialog can be shown here\n";
