@@ -17,9 +17,16 @@
 //   golden_capture --dump KEY           the bytes of one group, readable, to
 //                                       diff a changed group against an old build
 //   golden_capture --keys               the keys only
+//   golden_capture --samples DIR        writes the readable sample (a few pages,
+//                                       pictures and reports as text) into DIR
+//   golden_capture --check-samples DIR  compares the sample with DIR's files
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,12 +49,16 @@
 
 namespace {
 
-// Where a group's bytes go: into the digest, or to standard output (--dump).
+// Where a group's bytes go: into the digest, to standard output (--dump),
+// or as text into a string (the readable sample).
 class Sink {
  public:
   explicit Sink(bool dump) : dump_(dump) {}
+  explicit Sink(std::string& text) : dump_(true), text_(&text) {}
   void Add(std::string_view bytes) {
-    if (dump_)
+    if (text_ != nullptr)
+      text_->append(bytes);
+    else if (dump_)
       std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     else
       hash_.Add(bytes);
@@ -62,6 +73,7 @@ class Sink {
 
  private:
   bool dump_;
+  std::string* text_ = nullptr;
   golden::Sha256 hash_;
   uint64_t items_ = 0, bytes_ = 0;
 };
@@ -435,11 +447,133 @@ int Check(const char* baselinePath, const std::string& prefix) {
   return differ == 0 && compared > 0 ? 0 : 1;
 }
 
+// ---- The readable sample ----
+// A few of the outputs above as text, kept under version control beside the
+// digests (tests/golden/sample/), so that a change of output is a diff to
+// read: a page of the Normal and of the Advanced view, a weekly planner with
+// notes, the window's Normal view, and console reports of a few days.
+
+std::string SampleFileName(const std::string& key) {
+  std::string name = key;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name + ".txt";
+}
+
+void PrintDay(Sink& sink, int style, const Paper& paper, GregorianDate d) {
+  RecordingPageOutput output(sink, paper.width, paper.height);
+  SetDate(d);
+  sink.Add(DateLine(d));
+  std::string error;
+  if (!PrintPagesInto(output, {CurrentDay(), style, 1, ProgramPaintOptions()}, error))
+    sink.Add("failed: " + error + "\n");
+}
+
+std::vector<Group> Samples() {
+  std::vector<Group> samples;
+  samples.push_back({"page/style0/letter/portrait/colour/1995-07-26",
+                     [](Sink& sink) { PrintDay(sink, 0, kPapers[0], {7, 26, 1995}); }});
+  // A portal day, on A4 across, in black and white.
+  samples.push_back({"page/style1/a4/landscape/black-and-white/1995-01-01", [](Sink& sink) {
+                       AppSettings.Color = 0;
+                       PrintDay(sink, 1, kPapers[3], {1, 1, 1995});
+                     }});
+  // The week of the leap day, two days with notes, one of them long.
+  samples.push_back({"page/style5/letter/portrait/colour/1996-02-26", [](Sink& sink) {
+                       SetDate({2, 27, 1996});
+                       AddPlannerNote("Nota corta");
+                       SetDate({3, 1, 1996});
+                       AddPlannerNote("Una nota larga que llega hasta las lineas de la derecha");
+                       PrintDay(sink, 5, kPapers[0], {2, 26, 1996});
+                     }});
+  samples.push_back({"window/normal/320x361/1995-07-26", [](Sink& sink) {
+                       SetDate({7, 26, 1995});
+                       RecordingDc dc(320, 361, 96);
+                       PaintContext pc{dc, 0, ProgramPaintOptions()};
+                       PaintNormalView(CurrentDay(), pc, 0, 0, 320, 361);
+                       AddPrimitives(sink, dc.Primitives());
+                     }});
+  // A portal day, a core day, an ordinary day and the free day.
+  samples.push_back({"console/utf-8", [](Sink& sink) {
+                       for (GregorianDate d : {GregorianDate{1, 1, 1995}, GregorianDate{8, 22, 1995},
+                                               GregorianDate{7, 26, 1995}, GregorianDate{7, 25, 1996}}) {
+                         SetDate(d);
+                         sink.Add(DateLine(d) + ConsoleReport(true));
+                       }
+                     }});
+  return samples;
+}
+
+std::string SampleText(const Group& sample) {
+  ResetState();
+  std::string text;
+  Sink sink(text);
+  sample.run(sink);
+  return text;
+}
+
+int WriteSamples(const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  for (const Group& sample : Samples()) {
+    std::ofstream out(dir + "/" + SampleFileName(sample.key), std::ios::binary);
+    out << SampleText(sample);
+    if (!out) {
+      std::fprintf(stderr, "golden_capture: cannot write %s\n", SampleFileName(sample.key).c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Compares every sample with its file; a difference is shown at its first
+// line, and the files in dir that no sample makes are named.
+int CheckSamples(const std::string& dir) {
+  int differ = 0;
+  std::vector<std::string> made;
+  for (const Group& sample : Samples()) {
+    const std::string name = SampleFileName(sample.key);
+    made.push_back(name);
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    if (!in.is_open()) {
+      std::printf("NEW     %s (no file in %s)\n", name.c_str(), dir.c_str());
+      ++differ;
+      continue;
+    }
+    const std::string was((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string now = SampleText(sample);
+    if (was == now) continue;
+    ++differ;
+    std::size_t at = 0, line = 1;
+    while (at < was.size() && at < now.size() && was[at] == now[at]) line += was[at++] == '\n';
+    auto lineAround = [at](const std::string& text) {
+      const std::size_t begin = text.rfind('\n', at == 0 ? 0 : at - 1);
+      const std::size_t from = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+      return text.substr(from, text.find('\n', from) - from);
+    };
+    std::printf("DIFFERS %s at line %zu\n   was: %s\n   now: %s\n", name.c_str(), line,
+                lineAround(was).c_str(), lineAround(now).c_str());
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(made.begin(), made.end(), name) == made.end()) {
+      std::printf("GONE    %s (no sample makes it)\n", name.c_str());
+      ++differ;
+    }
+  }
+  std::printf("%zu samples compared; %d differ\n", made.size(), differ);
+  if (differ)
+    std::printf("Write the sample of this build with golden_capture --samples DIR and diff it "
+                "with %s; tests/golden/update.sh records a deliberate change.\n", dir.c_str());
+  return differ == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<Group> groups = Groups();
   if (argc == 4 && std::strcmp(argv[1], "--check") == 0) return Check(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--samples") == 0) return WriteSamples(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--check-samples") == 0) return CheckSamples(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "--keys") == 0) {
     for (const Group& group : groups) std::printf("%s\n", group.key.c_str());
     return 0;
@@ -464,6 +598,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: golden_capture [--print [PREFIX] | --check BASELINE PREFIX | --dump KEY | "
-               "--keys]\n");
+               "--keys | --samples DIR | --check-samples DIR]\n");
   return 2;
 }

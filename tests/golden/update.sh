@@ -10,8 +10,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
 cmake --build "$build" -j8 --target golden_capture zentrik zentrik-console >&2
 "$build/tests/golden/golden_capture" > "$here/baseline.txt.new"
+rm -rf "$here/sample.new"
+"$build/tests/golden/golden_capture" --samples "$here/sample.new"
 python3 "$here/capture_files.py" "$build/zentrik" "$build/zentrik-console" --print \
   > "$here/baseline_files.txt.new"
 mv "$here/baseline.txt.new" "$here/baseline.txt"
 mv "$here/baseline_files.txt.new" "$here/baseline_files.txt"
-git -C "$here" diff --stat -- baseline.txt baseline_files.txt >&2 || true
+rm -rf "$here/sample"
+mv "$here/sample.new" "$here/sample"
+git -C "$here" diff --stat -- baseline.txt baseline_files.txt sample >&2 || true
