@@ -258,8 +258,7 @@ int StartPrintJob(const PrintRequest& request) {
   job.SetBusy(false);
 
   // A job with no page drawn (no copies, or a style without a page routine)
-  // is never ended, so no blank sheet reaches the printer; it is cancelled
-  // there.
+  // is never ended, so no blank sheet reaches the printer; it is abandoned.
   const PageRoutine routine = FindPageRoutine(pages.style);
   bool drawn = false;
   int frameFailure = 0;

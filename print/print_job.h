@@ -40,7 +40,7 @@ struct PrintJobHooks {
   std::function<void()> closeAbortDialog;
   // true once the program around the job is ending (the session's end):
   // the job then opens no dialog, tells nothing and stops at its next page,
-  // abandoned (cancelled at its printer).
+  // abandoned (nothing of it is printed).
   std::function<bool()> ending;
   // A message of the job for its user; detail is the printer service's
   // reason when it gave one (the message may already hold it).
@@ -140,8 +140,9 @@ constexpr const char* kPrintJobName = "Zentrik Calendar";
 constexpr const char* kCannotOpenPrinter = "Cannot Open Printer";
 constexpr const char* kNullAbortWindow = "NULL Abort window handle";
 constexpr const char* kCannotStartJob = "Unable to start print job";
-// A job that failed after it started (the printer or the server went away,
-// the job was cancelled at the printer): nothing of it is printed. The
+// A job that failed after it started (its document could not be spooled,
+// the printer or the server went away or refused it): nothing of it is
+// printed. The
 // message is "The print job failed (REASON); nothing was printed".
 constexpr const char* kJobFailed = "The print job failed";
 // A request with nothing to draw (no copies, or a style without a page).

@@ -102,8 +102,8 @@ class CommandLinePrinting {
   // is written as "zentrik: PREFIXMESSAGE", with the printer's reason after
   // it when the message does not hold it. True when the printer has the
   // whole job.
-  // SIGTERM, SIGHUP or SIGINT during a job stops it (cancelled at the
-  // printer) and then ends the program by that signal.
+  // SIGTERM, SIGHUP or SIGINT during a job stops it (nothing of it is
+  // printed) and then ends the program by that signal.
   bool Job(const Day& day, int16_t style, const std::string& prefix) {
     if (!started_) Start();
     prefix_ = prefix;

@@ -7,36 +7,37 @@
 // as the server gives them (the media and its margins, cupsCopyDestInfo and
 // cupsGetDestMediaDefault; US Letter when it tells nothing), at a resolution
 // that keeps a page within signed 16-bit units; the job escapes: STARTDOC
-// creates the job at the server with its media, orientation and (from the
-// dialog) colour, pages are drawn through CairoDc into one PDF
-// (platform/cairo/pdf_document.h) spooled to an unnamed temporary file,
-// ENDDOC sends it as the job's one document, and a job abandoned before that
-// is cancelled at the server, and one this process leaves by a kill or a
-// crash is cancelled by the job's keeper (a child process that waits for
-// this one to end); the job's state is checked at every page, so a job
-// cancelled from outside or a printer removed stops the job; every request
-// on a connection of its own whose waits end after the options' answerMs
-// without an answer ("the print server does not answer"), run off the calling thread
-// while the window system's events are handled (platform/print/
-// print_dialog.h), so the windows paint and take input meanwhile, and cut at
-// once when the session ends (SIGTERM, SIGHUP, SIGINT), so the program ends
-// promptly and leaves its job to the keeper; the system print dialog of the
-// window backend, when one is installed, its destination, paper, orientation
-// and colour the job's, its file choice written through an OutputFile (the
-// old file or a whole new one; a target that is no regular file refused),
-// never opened when the server did not answer the last request (the
-// dialog's own requests would wait on it far longer).
+// opens the job's document, an unnamed temporary file (in TMPDIR, else
+// /tmp) that pages are drawn into through CairoDc as one PDF
+// (platform/cairo/pdf_document.h), every write checked; ENDDOC sends it
+// whole in one IPP Print-Job request of known length with the job's name,
+// media, orientation and (from the dialog) colour. Nothing exists at the
+// server before that request, and CUPS makes the job only once the request
+// has arrived whole: a job abandoned, a process killed by any signal or a
+// crash before the end of the request leaves nothing at the server, and
+// nobody has to cancel anything. A document that cannot be spooled whole (a
+// full or small temporary folder, a write error, no memory for a page) is
+// one message naming the file and the cause, and nothing is sent. Every
+// request on a connection of its own whose waits end after the options'
+// answerMs without an answer ("the print server does not answer"), run off the
+// calling thread while the window system's events are handled (platform/
+// print/print_dialog.h), so the windows paint and take input meanwhile, and
+// cut at once when the session ends (SIGTERM, SIGHUP, SIGINT), so the
+// program ends promptly (a cut Print-Job leaves no job); the system print
+// dialog of the window backend, when one is installed, its destination,
+// paper, orientation and colour the job's, its file choice written through
+// an OutputFile (the old file or a whole new one; a target that is no
+// regular file refused), never opened when the server did not answer the
+// last request (the dialog's own requests would wait on it far longer).
 // Does not implement: copies, collation or duplex options of the printer
-// (the program prints its own copies), the abort procedure while the
-// document is sent (it is sent whole or not at all), printing to a file
-// without the dialog.
+// (the program prints its own copies), the options of an lpoptions
+// instance, the abort procedure while the document is sent (it is sent
+// whole or not at all), a job cancelled at the server while its pages are
+// drawn (it does not exist there yet), printing to a file without the
+// dialog.
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,25 +96,21 @@ OpenConnections& Connections() {
 }
 
 // One connection to the server for one piece of work, every wait on it
-// bounded by answerMs: a stopped server (SIGSTOP) still accepts connections,
-// and libcups alone would wait on it for a minute. Its errors are read on the thread that used it
-// (libcups keeps the last error per thread).
+// bounded by answerMs and cut when the session ends. Its errors are read
+// on the thread that used it (libcups keeps the last error per thread).
 class ServerConnection {
  public:
-  // cuttable: the session's end cuts it (the one request that is not, the
-  // cancel of a job no keeper stands by, runs to its bound).
-  explicit ServerConnection(int answerMs, bool cuttable = true) {
+  explicit ServerConnection(int answerMs) {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          answerMs, nullptr);
     if (http_ != nullptr) {
       httpSetTimeout(http_, answerMs / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
-      if (cuttable) Connections().Add(http_);
-      cuttable_ = cuttable;
+      Connections().Add(http_);
     }
   }
   ~ServerConnection() {
     if (http_ == nullptr) return;
-    if (cuttable_) Connections().Remove(http_);
+    Connections().Remove(http_);
     httpClose(http_);
   }
   ServerConnection(const ServerConnection&) = delete;
@@ -127,7 +124,13 @@ class ServerConnection {
     const ipp_status_t status = cupsLastError();
     return status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && status != IPP_STATUS_ERROR_INTERNAL;
   }
-  bool Silent() const { return http_ != nullptr && httpError(http_) == ETIMEDOUT; }
+  // A wait ran past its bound: for an answer (ETIMEDOUT) or for room to
+  // send more (EWOULDBLOCK).
+  bool Silent() const {
+    if (http_ == nullptr) return false;
+    const int error = httpError(http_);
+    return error == ETIMEDOUT || error == EWOULDBLOCK;
+  }
   // Why the last request failed: kNoAnswer, kUnreachable, or the server's
   // own words.
   std::string Trouble() const {
@@ -141,7 +144,6 @@ class ServerConnection {
 
  private:
   http_t* http_ = nullptr;
-  bool cuttable_ = false;
 };
 
 // What a piece of work on the server found: its result and, when it failed,
@@ -168,198 +170,11 @@ T Await(const std::function<T()>& work) {
   return done.get();
 }
 
-// How long a keeper tries again to cancel its job while the server cannot
-// be reached: a restart takes seconds, a server gone for longer is gone.
-constexpr int kKeeperRetrySeconds = 600;
-
-// The keeper of a job this process started: a child process that cancels
-// the job at the server (with the CUPS client `cancel`) when this process
-// ends before it said the job is settled, by a kill or a crash; the server
-// alone would keep a job without its document queued for good. While the
-// server cannot be reached (it restarts) the keeper tries again, after
-// pauses of 1, 2, 4, then 8 s, for up to kKeeperRetrySeconds; a server that
-// takes the connection and is silent (stopped) holds the one cancel until
-// it answers.
-class JobKeeper {
- public:
-  JobKeeper(int jobId) {
-    const char* program = CancelProgram();
-    if (program == nullptr) return;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    // Everything the child needs is made before the fork: after it, only
-    // calls that are safe in a child of a threaded process. `cancel` speaks
-    // in the C locale, so that the keeper can read why it failed.
-    const std::string server = cupsServer(), id = std::to_string(jobId);
-    const char* argv[] = {"cancel", "-h", server.c_str(), id.c_str(), nullptr};
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-      if (std::strncmp(*e, "LC_ALL=", 7) != 0) environment.emplace_back(*e);
-    environment.emplace_back("LC_ALL=C");
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      // The terminal's Ctrl+C goes to the whole group; the keeper outlives it.
-      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(sig, &ignore, nullptr);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(fds[0], 0);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
-        for (int fd = 3; fd < 4096; ++fd) close(fd);
-      char byte = 0;
-      ssize_t got;
-      while ((got = read(0, &byte, 1)) < 0 && errno == EINTR) {
-      }
-      if (got == 1) _exit(0);  // settled
-      _exit(CancelUntilReached(program, const_cast<char* const*>(argv), envp.data()));
-    }
-    close(fds[0]);
-    if (pid < 0) {
-      close(fds[1]);
-      return;
-    }
-    pid_ = pid;
-    fd_ = fds[1];
-  }
-  ~JobKeeper() { Settle(true); }
-  JobKeeper(const JobKeeper&) = delete;
-  JobKeeper& operator=(const JobKeeper&) = delete;
-
-  // A keeper process stands by to cancel the job.
-  bool StandsBy() const { return pid_ > 0; }
-
-  // settled: the job printed or was cancelled, the keeper goes; otherwise
-  // it cancels the job now.
-  void Settle(bool settled) {
-    if (pid_ <= 0) return;
-    if (settled) {
-      const char byte = 1;
-      ssize_t ignored = write(fd_, &byte, 1);
-      (void)ignored;
-    }
-    close(fd_);
-    // A keeper left to cancel is not waited for: the server may be slow.
-    int status = 0;
-    while (settled && waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-  }
-
- private:
-  // In the keeper: runs `cancel` until the server was reached or the time
-  // is up; 0 when it cancelled the job. Only async-signal-safe calls.
-  static int CancelUntilReached(const char* program, char* const* argv, char* const* envp) {
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (int pause = 1;; pause = std::min(pause * 2, 8)) {
-      int out[2];
-      if (pipe(out) != 0) return 1;
-      const pid_t cancel = fork();
-      if (cancel == 0) {
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        execve(program, argv, envp);
-        _exit(127);
-      }
-      close(out[1]);
-      // What `cancel` said, its start at least.
-      char said[512];
-      std::size_t length = 0;
-      for (;;) {
-        char chunk[256];
-        const ssize_t got = read(out[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (ssize_t i = 0; i < got && length + 1 < sizeof said; ++i) said[length++] = chunk[i];
-      }
-      said[length] = '\0';
-      close(out[0]);
-      if (cancel < 0) return 1;
-      int status = 0;
-      while (waitpid(cancel, &status, 0) < 0 && errno == EINTR) {
-      }
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
-      // The server answered (the job is gone or ended): nothing to retry.
-      if (std::strstr(said, "Unable to connect") == nullptr) return 1;
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      if (now.tv_sec - start.tv_sec + pause > kKeeperRetrySeconds) return 1;
-      timespec wait{pause, 0};
-      while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-      }
-    }
-  }
-
-  // The CUPS client that cancels a job, found on PATH before any fork;
-  // nullptr when there is none (then a killed job stays queued).
-  static const char* CancelProgram() {
-    static const std::string found = [] {
-      std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-      path += ":/usr/bin:/bin";
-      for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find(':', start), path.size());
-        const std::string candidate = path.substr(start, end - start) + "/cancel";
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-      }
-      return std::string();
-    }();
-    return found.empty() ? nullptr : found.c_str();
-  }
-
-  pid_t pid_ = -1;
-  int fd_ = -1;
-};
-
 // Splits "name/instance" as libcups wants it.
 void SplitDestination(const std::string& full, std::string& name, std::string& instance) {
   const auto slash = full.find('/');
   name = full.substr(0, slash);
   instance = slash == std::string::npos ? std::string() : full.substr(slash + 1);
-}
-
-// The job's state at the server; value 0 when it cannot be asked.
-Answer<int> JobState(int jobId, int answerMs) {
-  ServerConnection server(answerMs);
-  Answer<int> answer;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
-                   jobId);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "job-state");
-  if (server.get() == nullptr) {
-    ippDelete(request);
-  } else if (ipp_t* response = cupsDoRequest(server.get(), request, "/")) {
-    if (ipp_attribute_t* attr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-      answer.value = ippGetInteger(attr, 0);
-    ippDelete(response);
-  }
-  if (answer.value == 0) {
-    answer.trouble = server.Trouble();
-    answer.silent = server.Silent();
-  }
-  return answer;
-}
-
-// Cancels the job at the server; true when the server took the cancel (or
-// the job had ended already). cuttable: as ServerConnection's.
-bool CancelJob(const std::string& printer, int jobId, bool cuttable, int answerMs) {
-  ServerConnection server(answerMs, cuttable);
-  if (server.get() == nullptr) return false;
-  if (cupsCancelJob2(server.get(), printer.c_str(), jobId, 0) == IPP_STATUS_OK) return true;
-  return server.Answered();
 }
 
 // ---- Paper ----
@@ -506,7 +321,7 @@ Answer<Destination> LookUpDestination(const std::string& full, int answerMs, int
 
 // The job's document while it is drawn: an unnamed temporary file (in
 // TMPDIR, else /tmp) that nothing outlives, written through the file calls
-// (platform/files/file_calls.h) in large pieces.
+// (platform/files/file_calls.h) in large pieces, every write checked.
 class Spool {
  public:
   Spool() = default;
@@ -516,18 +331,18 @@ class Spool {
   Spool(const Spool&) = delete;
   Spool& operator=(const Spool&) = delete;
 
-  // False with why when no file can be made.
-  bool Open(std::string& why) {
+  // False when no file can be made (Trouble says why).
+  bool Open() {
     const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    fd_ = CurrentFileCalls().Open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    dir_ = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    fd_ = CurrentFileCalls().Open(dir_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd_ < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL)) {
       // A file system without unnamed files: a named one, removed at once.
-      std::string path = dir + "/zentrik-job-XXXXXX";
+      std::string path = dir_ + "/zentrik-job-XXXXXX";
       fd_ = mkostemp(path.data(), O_CLOEXEC);
       if (fd_ >= 0) unlink(path.c_str());
     }
-    if (fd_ < 0) why = std::strerror(errno);
+    if (fd_ < 0) error_ = errno;
     return fd_ >= 0;
   }
   // Buffered; false once a write failed (the first cause kept).
@@ -542,13 +357,20 @@ class Spool {
     buffer_.clear();
     return error_ == 0;
   }
-  int Error() const { return error_; }
+  // The bytes written so far.
+  off_t Size() const { return size_; }
   // Up to size bytes from offset; 0 at the end, -1 on failure.
   ssize_t Read(off_t offset, char* data, std::size_t size) const {
     ssize_t got;
     while ((got = pread(fd_, data, size, offset)) < 0 && errno == EINTR) {
     }
     return got;
+  }
+  // Why the document cannot be spooled, naming its file: the system's cause,
+  // else otherwise (the document's own).
+  std::string Trouble(const std::string& otherwise = {}) const {
+    const std::string cause = error_ != 0 ? std::strerror(error_) : otherwise;
+    return "cannot write the job's temporary file in \"" + dir_ + "\": " + cause;
   }
 
  private:
@@ -563,12 +385,15 @@ class Spool {
       }
       data += written;
       size -= std::size_t(written);
+      size_ += written;
     }
     return error_ == 0;
   }
 
+  std::string dir_;
   int fd_ = -1;
   int error_ = 0;
+  off_t size_ = 0;
   std::vector<unsigned char> buffer_;
 };
 
@@ -578,6 +403,79 @@ struct Sink {
   std::string file;           // non-empty: a PDF file chosen in the dialog
   std::optional<bool> color;  // the dialog's colour choice: print-color-mode
 };
+
+// What a job asks of its destination besides its document.
+struct JobTicket {
+  std::string title;
+  std::string media;  // PWG name; empty: the destination's default
+  PageOrientation orientation = PageOrientation::Portrait;
+  std::optional<bool> color;
+};
+
+// Sends the spooled document to printer as the one request that makes the
+// job, IPP Print-Job with its Content-Length, on a connection of its own;
+// empty when the server took the job, else why not. Cut short (a failed
+// read, a wait past its bound, the session's end) the request is left
+// unfinished, and the server makes no job of it. answerMs bounds each wait.
+std::string PrintJob(const std::string& printer, const JobTicket& ticket, const Spool& spool,
+                     int answerMs) {
+  ServerConnection server(answerMs);
+  if (server.get() == nullptr) return server.Trouble();
+  cups_option_t* options = nullptr;
+  int count = cupsAddOption("document-format", CUPS_FORMAT_PDF, 0, &options);
+  if (!ticket.media.empty()) count = cupsAddOption("media", ticket.media.c_str(), count, &options);
+  // The orientation the pages are drawn in (3 portrait, 4 landscape).
+  count = cupsAddOption("orientation-requested",
+                        ticket.orientation == PageOrientation::Landscape ? "4" : "3", count,
+                        &options);
+  if (ticket.color)
+    count = cupsAddOption("print-color-mode", *ticket.color ? "color" : "monochrome", count,
+                          &options);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", printer.c_str());
+  const std::string resource = "/printers/" + printer;
+  std::string trouble;
+  std::vector<char> buffer(65536);
+  // As cupsDoIORequest: again from the document's start while the server
+  // asks for authentication it could not see before the document.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                 ticket.title.c_str());
+    cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+    const std::size_t length = ippLength(request) + std::size_t(spool.Size());
+    http_status_t status = cupsSendRequest(server.get(), request, resource.c_str(), length);
+    for (off_t offset = 0; status == HTTP_STATUS_CONTINUE && offset < spool.Size();) {
+      const ssize_t got = spool.Read(offset, buffer.data(), buffer.size());
+      if (got <= 0) {
+        ippDelete(request);
+        cupsFreeOptions(count, options);
+        return spool.Trouble(got < 0 ? std::strerror(errno) : "the file was cut short");
+      }
+      offset += got;
+      status = cupsWriteRequestData(server.get(), buffer.data(), std::size_t(got));
+    }
+    ipp_t* response = nullptr;
+    if (status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK)
+      response = cupsGetResponse(server.get(), resource.c_str());
+    ippDelete(request);
+    const http_status_t http = httpGetStatus(server.get());
+    if (response != nullptr) {
+      ippDelete(response);
+      trouble = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ? std::string() : server.Trouble();
+      break;
+    }
+    trouble = server.Trouble();
+    if (http != HTTP_STATUS_UNAUTHORIZED && http != HTTP_STATUS_UPGRADE_REQUIRED) break;
+  }
+  cupsFreeOptions(count, options);
+  return trouble;
+}
 
 class CupsPrinterDc : public PrinterDc {
  public:
@@ -598,9 +496,8 @@ class CupsPrinterDc : public PrinterDc {
     return orientation_;
   }
 
-  ~CupsPrinterDc() override {
-    if (state_ == State::Started || state_ == State::Failed) Abandon();
-  }
+  // A document not ended is dropped: nothing of it left the process.
+  ~CupsPrinterDc() override = default;
 
   int SetAbortProc(AbortProc procedure) override {
     abort_ = procedure;
@@ -612,33 +509,8 @@ class CupsPrinterDc : public PrinterDc {
     title_ = name;
     CairoPdfDocument::Writer writer;
     if (sink_.file.empty()) {
-      std::string printer, instance;
-      SplitDestination(sink_.destination, printer, instance);
-      // The orientation the pages are drawn in (3 portrait, 4 landscape).
-      const char* orientation = orientation_ == PageOrientation::Landscape ? "4" : "3";
-      const Answer<int> created = Await<Answer<int>>([&] {
-        ServerConnection server(answerMs_);
-        Answer<int> answer;
-        cups_option_t* options = nullptr;
-        int count = 0;
-        if (!paper_.media.empty()) count = cupsAddOption("media", paper_.media.c_str(), count, &options);
-        count = cupsAddOption("orientation-requested", orientation, count, &options);
-        if (sink_.color)
-          count = cupsAddOption("print-color-mode", *sink_.color ? "color" : "monochrome", count,
-                                &options);
-        if (server.get() != nullptr)
-          answer.value = cupsCreateJob(server.get(), printer.c_str(), name.c_str(), count, options);
-        cupsFreeOptions(count, options);
-        if (answer.value == 0) answer.trouble = server.Trouble();
-        return answer;
-      });
-      jobId_ = created.value;
-      if (jobId_ == 0)
-        return Fail(SpError, "cannot start a job on " + sink_.destination + ": " + created.trouble);
-      keeper_ = std::make_unique<JobKeeper>(jobId_);
       spool_ = std::make_unique<Spool>();
-      std::string why;
-      if (!spool_->Open(why)) return Fail(SpOutOfDisk, "cannot spool the job: " + why);
+      if (!spool_->Open()) return Fail(SpOutOfDisk, spool_->Trouble());
       writer = [spool = spool_.get()](const unsigned char* data, unsigned size) {
         return spool->Write(data, size);
       };
@@ -676,14 +548,6 @@ class CupsPrinterDc : public PrinterDc {
     if (!document_->EndPage() || (spool_ && !spool_->Flush()))
       return Fail(SpOutOfDisk, DocumentTrouble());
     if (abort_ != nullptr && abort_(this, 0) == 0) return Fail(SpAppAbort, "the job was stopped");
-    if (jobId_ != 0) {
-      const int jobId = jobId_;
-      const Answer<int> state =
-          Await<Answer<int>>([this, jobId] { return JobState(jobId, answerMs_); });
-      if (state.value == 0) return Fail(SpError, "the job's printer: " + state.trouble);
-      if (state.value >= IPP_JSTATE_CANCELED)
-        return Fail(SpUserAbort, "the job was cancelled at " + sink_.destination);
-    }
     return 1;
   }
 
@@ -699,11 +563,15 @@ class CupsPrinterDc : public PrinterDc {
       state_ = State::Ended;
       return 1;
     }
-    const std::string trouble = Await<std::string>([this] { return SendDocument(); });
+    std::string printer, instance;
+    SplitDestination(sink_.destination, printer, instance);
+    const JobTicket ticket{title_, paper_.media, orientation_, sink_.color};
+    const Spool& spool = *spool_;
+    const std::string trouble =
+        Await<std::string>([&] { return PrintJob(printer, ticket, spool, answerMs_); });
+    spool_.reset();
     if (!trouble.empty())
       return Fail(SpError, "cannot send the job to " + sink_.destination + ": " + trouble);
-    keeper_.reset();  // the server has the whole job
-    jobId_ = 0;
     state_ = State::Ended;
     return 1;
   }
@@ -731,66 +599,10 @@ class CupsPrinterDc : public PrinterDc {
 
   // Why the document could not be written, in words.
   std::string DocumentTrouble() {
-    if (spool_) {
-      const int error = spool_->Error();
-      return "cannot spool the job: " + (error != 0 ? std::string(std::strerror(error)) : document_->Error());
-    }
+    if (spool_) return spool_->Trouble(document_->Error());
     std::string why;
     if (file_->Failed() && !file_->Prepare(why)) return why;
     return "cannot write \"" + sink_.file + "\": " + document_->Error();
-  }
-
-  // Sends the spooled PDF as the job's one document, on a connection of its
-  // own; empty when the server has it all, else why not.
-  std::string SendDocument() {
-    std::string printer, instance;
-    SplitDestination(sink_.destination, printer, instance);
-    ServerConnection server(answerMs_);
-    if (server.get() == nullptr) return server.Trouble();
-    if (cupsStartDocument(server.get(), printer.c_str(), jobId_, title_.c_str(), CUPS_FORMAT_PDF,
-                          1) != HTTP_STATUS_CONTINUE)
-      return server.Trouble();
-    std::vector<char> buffer(65536);
-    for (off_t offset = 0;;) {
-      const ssize_t got = spool_->Read(offset, buffer.data(), buffer.size());
-      if (got < 0) {
-        cupsFinishDocument(server.get(), printer.c_str());
-        return "cannot read the spooled job";
-      }
-      if (got == 0) break;
-      offset += got;
-      if (cupsWriteRequestData(server.get(), buffer.data(), size_t(got)) != HTTP_STATUS_CONTINUE) {
-        const std::string trouble = server.Trouble();
-        cupsFinishDocument(server.get(), printer.c_str());
-        return trouble;
-      }
-    }
-    if (cupsFinishDocument(server.get(), printer.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-      return server.Trouble();
-    return {};
-  }
-
-  // Drops what was drawn; a job created at the server is cancelled there.
-  void Abandon() {
-    document_.reset();
-    file_.reset();  // an uncommitted file is discarded
-    spool_.reset();
-    if (jobId_ != 0) {
-      std::string printer, instance;
-      SplitDestination(sink_.destination, printer, instance);
-      const int jobId = jobId_;
-      // After the session's end a keeper standing by cancels the job, and
-      // this process does not wait on the server for it.
-      const bool cuttable = keeper_ && keeper_->StandsBy();
-      const bool cancelled =
-          Await<bool>([&] { return CancelJob(printer, jobId, cuttable, answerMs_); });
-      // Not taken (the server went away or the session ended): the keeper
-      // cancels it, trying again while the server cannot be reached.
-      if (keeper_) keeper_->Settle(cancelled);
-      keeper_.reset();
-      jobId_ = 0;
-    }
-    state_ = State::Ended;
   }
 
   Sink sink_;
@@ -805,8 +617,6 @@ class CupsPrinterDc : public PrinterDc {
   int lastResult_ = SpError;
   std::string title_;
   std::string error_;
-  int jobId_ = 0;                         // the job at the server until it has it whole
-  std::unique_ptr<JobKeeper> keeper_;     // while jobId_ is not 0
   std::unique_ptr<Spool> spool_;          // a job's document
   std::unique_ptr<OutputFile> file_;      // or the file chosen in the dialog
   std::unique_ptr<CairoPdfDocument> document_;  // writes into one of them

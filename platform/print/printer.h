@@ -30,8 +30,8 @@ enum : int {
 
 // An open printer device context. Pages are drawn into Page() between
 // StartDoc and EndDoc, each one ended by NewFrame. Destroying a context
-// whose document was started but not ended abandons the job: it is
-// cancelled at its destination and nothing of it is printed.
+// whose document was started but not ended abandons the job: nothing of it
+// is printed.
 class PrinterDc {
  public:
   virtual ~PrinterDc() = default;

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The CUPS tests draw with the Qt backend, without a display. No test may
-// leave a process of its own behind (a print job's keeper trying its cancel
-// for minutes, say): every process a test starts stays this program's,
-// even once its parent ended, and one still running a while after the
-// test is a failure of that test, and is ended.
+// leave a process of its own behind: every process a test starts stays
+// this program's, even once its parent ended, and one still running a
+// while after the test is a failure of that test, and is ended.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,8 +18,7 @@ namespace {
 
 class NoProcessLeftBehind : public testing::EmptyTestEventListener {
   // How long a process a test started may take to end by itself after the
-  // test: a keeper whose job was settled goes at once, one cancelling on a
-  // server that answers within a second or so.
+  // test (a server told to stop writes its state first).
   static constexpr auto kGrace = std::chrono::seconds(10);
 
   void OnTestStart(const testing::TestInfo&) override { before_ = ChildProcesses(); }

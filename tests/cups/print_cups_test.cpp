@@ -2,10 +2,13 @@
 // Printing on a real CUPS server started by the tests (tests/cups/
 // cups_server.h): the jobs `zentrik --print` hands over, every page style
 // against its --print-to PDF, colour, named and missing queues, no default
-// printer, a stopped server and printer; and, in this process, the paper
-// and printable area of queues of different default media, the print
-// dialog's choice, a spool that fills its disk, a job cancelled from the
-// abort dialog, from outside, and by its queue's removal.
+// printer, a stopped, silent, killed or restarted server and a stopped
+// printer, jobs killed at any moment and while they are sent (never a job
+// left at the server), a document that cannot be spooled whole; and, in
+// this process, the paper and printable area of queues of different
+// default media, the print dialog's choice, a temporary folder that fills
+// up (by fault injection), a job cancelled from the abort dialog, its
+// queue removed or its server gone or silent while it runs.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -108,6 +111,63 @@ double ColouredShare(const std::string& pdf, const std::string& dir) {
   return double(coloured) / (width * height);
 }
 
+// The targets of a process's open files (/proc/PID/fd); empty once it ended.
+std::vector<std::string> OpenFilesOf(pid_t pid) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code gone;
+    files.push_back(std::filesystem::read_symlink(entry.path(), gone).string());
+  }
+  return files;
+}
+
+// The program holds a connection to the server: a socket among its open
+// files. It holds none while it draws (every request opens its own).
+bool HoldsASocket(pid_t pid) {
+  for (const std::string& file : OpenFilesOf(pid))
+    if (file.rfind("socket:", 0) == 0) return true;
+  return false;
+}
+
+// The program holds its job's document: an unnamed file in dir, as
+// /proc shows one ("DIR/#123 (deleted)"). It opens it once its printer is
+// open, after the lookups at the server.
+bool HoldsItsDocument(pid_t pid, const std::string& dir) {
+  const std::string end = " (deleted)";
+  for (const std::string& file : OpenFilesOf(pid))
+    if (file.rfind(dir + "/", 0) == 0 && file.size() > end.size() &&
+        file.compare(file.size() - end.size(), end.size(), end) == 0)
+      return true;
+  return false;
+}
+
+// Waits up to seconds until holds(pid) is true; false when it ended first
+// (not reaped: its status stays for waitpid) or the time ran out.
+bool WaitUntil(pid_t pid, const std::function<bool(pid_t)>& holds, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    siginfo_t info{};
+    if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+      return false;
+    if (holds(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Waits up to seconds for child to end; its status, or -1 when it did not.
+int EndedWithin(pid_t child, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    if (std::chrono::steady_clock::now() > end) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 class CupsPrint : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -133,29 +193,41 @@ class CupsPrint : public ::testing::Test {
                {"XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=", "WAYLAND_DISPLAY="});
     return RunCommand(ZENTRIK_EXE, args, work.Path().string(), env);
   }
-  // The pages of StartLongJob's job: enough that a kill within its first
-  // 2.5 s finds it still drawing or spooling.
-  static constexpr int kLongJobCopies = 500;
-  // `zentrik --print --style 10 --copies kLongJobCopies 7/26/1995`, a job of
-  // some seconds, started in the background with no output; its process id.
-  pid_t StartLongJob() {
-    const std::string copies = std::to_string(kLongJobCopies);  // made before the fork
+  // `zentrik ARGS`, started in the background with no output, with its
+  // temporary files in tmp (the work folder when empty); its process id.
+  pid_t StartZentrik(const std::vector<std::string>& args, const std::string& tmp = {}) {
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> words = {"zentrik"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string tmpdir = tmp.empty() ? work.Path().string() : tmp;
     const pid_t child = fork();
     if (child == 0) {
       ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+      ::setenv("TMPDIR", tmpdir.c_str(), 1);
       ::setenv("DISPLAY", "", 1);
       ::setenv("WAYLAND_DISPLAY", "", 1);
+      ::chdir(work.Path().c_str());
       // Not ignored, even when the tests run under nohup or in the background.
       ::signal(SIGHUP, SIG_DFL);
       ::signal(SIGINT, SIG_DFL);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execl(ZENTRIK_EXE, "zentrik", "--print", "--style", "10", "--copies", copies.c_str(),
-              "7/26/1995", static_cast<char*>(nullptr));
+      ::execv(ZENTRIK_EXE, argv.data());
       _exit(127);
     }
     return child;
+  }
+  // The pages of StartLongJob's job: enough that a kill within its first
+  // 2.5 s finds it still drawing.
+  static constexpr int kLongJobCopies = 200;
+  // `zentrik --print --style 10 --copies COPIES 7/26/1995`, a job of some
+  // seconds at kLongJobCopies.
+  pid_t StartLongJob(int copies = kLongJobCopies) {
+    return StartZentrik({"--print", "--style", "10", "--copies", std::to_string(copies), "7/26/1995"});
   }
   // The jobs the server got since the test began (ids grow).
   std::vector<CupsServer::Job> NewJobs() {
@@ -290,7 +362,9 @@ TEST_F(CupsPrint, AStoppedPrinterQueuesTheJobAndARejectingOneRefusesIt) {
   MarkJobs();
   r = Zentrik({"--print", "--printer", "Paused", "7/26/1995"});
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.err.find("Unable to start print job"), std::string::npos) << r.err;
+  // The server's refusal of the one request, in its own words.
+  EXPECT_EQ(r.err, "zentrik: The print job failed (cannot send the job to Paused: Destination "
+                   "\"Paused\" is not accepting jobs.); nothing was printed\n");
   EXPECT_TRUE(NewJobs().empty());
   server->RemoveQueue("Paused");
 }
@@ -366,20 +440,18 @@ TEST_F(CupsPrint, ASilentServerIsNamedAsSuch) {
 }
 
 // The server killed while a list prints: the failed jobs name the server,
-// never an empty system error ("Success"). The keepers of the jobs keep
-// trying to cancel on the server that is gone; the test ends them.
+// never an empty system error ("Success").
 TEST_F(CupsPrint, AServerKilledDuringAListIsTheReasonGiven) {
-  EndsProcessesStartedMeanwhile keepers;
   CupsServer doomed;
   std::string error;
   ASSERT_TRUE(doomed.Start(error)) << error;
   ASSERT_TRUE(doomed.AddQueue("Office", true, error)) << error;
   test_support::WriteFile(work.File("dates.lst"), "7/26/1995\n7/27/1995\n7/28/1995\n");
   std::thread killer([&doomed] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     doomed.Signal(SIGKILL);
   });
-  const auto r = Zentrik({"--list", "dates.lst", "--print", "--style", "10", "--copies", "150"});
+  const auto r = Zentrik({"--list", "dates.lst", "--print", "--style", "10", "--copies", "40"});
   killer.join();
   doomed.Stop();
   UseCupsServer(server->Socket());
@@ -388,127 +460,149 @@ TEST_F(CupsPrint, AServerKilledDuringAListIsTheReasonGiven) {
   EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
 }
 
+// Every job of jobs is finished and whole: printed with pages pages (a
+// kill that came once the server had the whole request), never queued,
+// held, cancelled or cut.
+void ExpectOnlyWholeJobs(const CupsServer& at, const std::vector<CupsServer::Job>& jobs,
+                         int pages) {
+  for (const CupsServer::Job& job : jobs) {
+    EXPECT_EQ(job.state, kCompleted) << "job " << job.id;
+    EXPECT_EQ(PdfPageCount(at.DocumentOf(job.id)), pages) << "job " << job.id;
+  }
+}
+
 // A long job killed at a random moment by each signal: the program ends by
-// that signal, and the server keeps no job of it, queued or printed (every
-// job it made is cancelled or aborted). A kill the job outran finds it
-// printed whole, which is no job left behind either.
+// that signal, and the server keeps no job of it: the job exists there only
+// once its one request arrived whole, and then it is printed whole. A kill
+// the job outran finds it printed whole too. So does a list of jobs: each
+// job before the kill printed whole, none after it, none cut.
 TEST_F(CupsPrint, AJobKilledAtAnyMomentIsLeftNowhere) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> moment(50, 2500);  // ms after the start
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
-    for (int round = 0; round < 3; ++round) {
-      const int ms = moment(random);
-      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + std::to_string(ms) + " ms");
-      MarkJobs();
-      const pid_t child = StartLongJob();
-      ASSERT_GT(child, 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      ::kill(child, sig);
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      const bool outran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      if (!outran) {
-        EXPECT_TRUE(WIFSIGNALED(status)) << status;
-        if (WIFSIGNALED(status)) {
-          EXPECT_EQ(WTERMSIG(status), sig);
+  std::uniform_int_distribution<int> moment(20, 2500);  // ms after the start
+  std::string list;
+  for (int day = 1; day <= 20; ++day) list += "3/" + std::to_string(day) + "/1996\n";
+  test_support::WriteFile(work.File("dates.lst"), list);
+  for (const bool isList : {false, true}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+      for (int round = 0; round < 2; ++round) {
+        const int ms = moment(random);
+        SCOPED_TRACE(std::string(isList ? "--list " : "") + strsignal(sig) + " after " +
+                     std::to_string(ms) + " ms");
+        MarkJobs();
+        const pid_t child =
+            isList ? StartZentrik({"--list", "dates.lst", "--print", "--style", "10", "--copies", "10"})
+                   : StartLongJob();
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool outran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!outran) {
+          EXPECT_TRUE(WIFSIGNALED(status)) << status;
+          if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig);
+          }
         }
-      }
-      // The keeper of a killed job cancels it a moment after the kill.
-      EXPECT_TRUE(server->WaitUntilIdle(10));
-      for (const CupsServer::Job& job : NewJobs()) {
+        EXPECT_TRUE(server->WaitUntilIdle(20));
+        const std::vector<CupsServer::Job> jobs = NewJobs();
+        if (!isList) {
+          EXPECT_LE(jobs.size(), 1u);
+        }
         if (outran) {
-          EXPECT_EQ(job.state, kCompleted);
-        } else {
-          EXPECT_TRUE(job.state == kCanceled || job.state == IPP_JSTATE_ABORTED) << job.state;
+          EXPECT_EQ(jobs.size(), isList ? 20u : 1u);
         }
+        ExpectOnlyWholeJobs(*server, jobs, isList ? 10 : kLongJobCopies);
       }
     }
   }
 }
 
-// The server stopped (SIGSTOP) during a job and continued later. A short
-// stop only delays the job, which then prints whole; SIGTERM during the stop
-// ends the program while the server is still stopped (it does not wait out
-// the server's silence: less than one request's bound), and once the
-// server answers again it keeps no job of it.
-TEST_F(CupsPrint, AServerStoppedAndContinuedDuringAJob) {
-  for (const bool term : {false, true}) {
-    SCOPED_TRACE(term ? "SIGTERM while stopped" : "no signal");
+// A job caught while it is sent: the server is stopped (SIGSTOP) once the
+// program draws, so that the program's one request stays unfinished, its
+// document larger than the socket takes. Killed there by any signal, the
+// program ends by it at once (it does not wait out the server's silence,
+// which is shorter than one request's bound), and the server, continued,
+// makes no job of the request cut short. Without a signal the stop only
+// delays the job, which then prints whole.
+TEST_F(CupsPrint, AJobCutWhileItIsSentIsLeftNowhere) {
+  constexpr int kCopies = 30;  // about 2 MB of PDF
+  for (int sig : {0, SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(sig == 0 ? "no signal" : strsignal(sig));
     CupsServer paused;
     std::string error;
     ASSERT_TRUE(paused.Start(error)) << error;
     ASSERT_TRUE(paused.AddQueue("Office", true, error)) << error;
-    const pid_t child = StartLongJob();
+    const std::string tmp = work.Path().string();
+    const pid_t child = StartLongJob(kCopies);
     ASSERT_GT(child, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const bool drawing =
+        WaitUntil(child, [&tmp](pid_t pid) { return HoldsItsDocument(pid, tmp); }, 60);
     ASSERT_TRUE(paused.Signal(SIGSTOP));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const bool sending = drawing && WaitUntil(child, HoldsASocket, 120);
+    if (sending) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
-    if (term) {
-      ::kill(child, SIGTERM);
-      pid_t ended = 0;
-      for (int i = 0; i < 400 && ended == 0; ++i) {
-        ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      EXPECT_EQ(ended, child) << "the program waited on the stopped server";
-      paused.Signal(SIGCONT);
-      if (ended != child) ::waitpid(child, &status, 0);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    } else {
-      paused.Signal(SIGCONT);
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (sig != 0) {
+      ::kill(child, sig);
+      status = EndedWithin(child, 2.0);
+      EXPECT_NE(status, -1) << "the program waited on the stopped server";
     }
+    paused.Signal(SIGCONT);
+    if (status == -1 || sig == 0) {
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    ASSERT_TRUE(drawing) << "the program never opened its document";
+    ASSERT_TRUE(sending) << "the program never sent its document";
     EXPECT_TRUE(paused.WaitUntilIdle(20));
     const std::vector<CupsServer::Job> jobs = paused.Jobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    if (term) {
-      EXPECT_TRUE(jobs[0].state == kCanceled || jobs[0].state == IPP_JSTATE_ABORTED);
+    if (sig != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      EXPECT_TRUE(jobs.empty()) << jobs.size() << " jobs, the first in state " << jobs[0].state;
     } else {
-      EXPECT_EQ(jobs[0].state, kCompleted);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      ASSERT_EQ(jobs.size(), 1u);
+      ExpectOnlyWholeJobs(paused, jobs, kCopies);
     }
-    EXPECT_EQ(PdfPageCount(paused.DocumentOf(jobs[0].id)), term ? -1 : kLongJobCopies);
   }
   UseCupsServer(server->Socket());
 }
 
-// The server restarted during a job (stopped as a system stops it, so it
-// keeps its queued jobs, and started again a while later): the job fails,
-// or the program is killed as the server goes; either way its keeper
-// cancels the job once the server is back, and no job is left.
+// The server restarted while the program draws its job (stopped as a
+// system stops it, and started again): the program, which holds nothing at
+// the server meanwhile, sends the job whole once the server is back. Killed
+// while the server is down it leaves nothing, then or after.
 TEST_F(CupsPrint, AServerRestartedDuringAJobKeepsNoJobOfIt) {
+  constexpr int kCopies = 100;
   for (const bool kill : {false, true}) {
-    SCOPED_TRACE(kill ? "killed while the server is down" : "the job fails");
+    SCOPED_TRACE(kill ? "killed while the server is down" : "the server back before the end");
     CupsServer restarting;
     std::string error;
     ASSERT_TRUE(restarting.Start(error)) << error;
     ASSERT_TRUE(restarting.AddQueue("Office", true, error)) << error;
-    const pid_t child = StartLongJob();
+    const std::string tmp = work.Path().string();
+    const pid_t child = StartLongJob(kCopies);
     ASSERT_GT(child, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    // The kill comes as the server goes; the job may have failed a moment
-    // before it.
-    restarting.Signal(SIGTERM);
-    if (kill) ::kill(child, SIGKILL);
+    const bool drawing =
+        WaitUntil(child, [&tmp](pid_t pid) { return HoldsItsDocument(pid, tmp); }, 60);
     restarting.Stop();
     int status = 0;
     if (kill) {
+      ::kill(child, SIGKILL);
       ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status)) << status;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(restarting.Start(error)) << error;
     if (!kill) {
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+    ASSERT_TRUE(drawing) << "the program never opened its document";
     EXPECT_TRUE(restarting.WaitUntilIdle(30));
     const std::vector<CupsServer::Job> jobs = restarting.Jobs();
-    EXPECT_EQ(jobs.size(), 1u);  // the job was made before the restart
-    for (const CupsServer::Job& job : jobs)
-      EXPECT_TRUE(job.state == kCanceled || job.state == IPP_JSTATE_ABORTED) << job.state;
+    EXPECT_EQ(jobs.size(), kill ? 0u : 1u);
+    ExpectOnlyWholeJobs(restarting, jobs, kCopies);
   }
   UseCupsServer(server->Socket());
 }
@@ -554,6 +648,44 @@ TEST_F(CupsPrint, TheCommandLineWritesWhatTheJobTold) {
   }
 }
 
+// A document that cannot be spooled whole, on the command line: its
+// temporary folder missing, or its file past the size the system lets it
+// grow to (ulimit -f, as a small folder fills): one message naming the file
+// and the cause, exit 1, and nothing is sent. A list says so for each job.
+TEST_F(CupsPrint, ACommandLineJobThatCannotBeSpooledWholeSendsNothing) {
+  const std::string dir = work.Path().string(), missing = work.File("missing");
+  const std::string small = "ulimit -f 100; exec \"$0\" \"$@\"";
+  const std::string failed = "The print job failed (cannot write the job's temporary file in \"" +
+                             dir + "\": File too large); nothing was printed\n";
+  test_support::WriteFile(work.File("dates.lst"), "7/26/1995\n7/27/1995\n");
+  MarkJobs();
+  auto r = Zentrik({"--print", "--style", "10", "--copies", "50", "7/26/1995"},
+                   {"TMPDIR=" + missing});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "zentrik: Unable to start print job: cannot write the job's temporary file in \"" +
+                       missing + "\": No such file or directory\n");
+  for (int style : {10, 2, 9}) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    r = RunCommand("/bin/sh",
+                   {"-c", small, ZENTRIK_EXE, "--print", "--style", std::to_string(style),
+                    "--copies", "50", "7/26/1995"},
+                   dir, {"TMPDIR=" + dir, "XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
+                         "WAYLAND_DISPLAY="});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "zentrik: " + failed);
+  }
+  r = RunCommand("/bin/sh",
+                 {"-c", small, ZENTRIK_EXE, "--list", "dates.lst", "--print", "--style", "10",
+                  "--copies", "50"},
+                 dir, {"TMPDIR=" + dir, "XDG_CONFIG_HOME=" + config.Path().string(), "DISPLAY=",
+                       "WAYLAND_DISPLAY="});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.out, "2 lines: 0 notes, 2 print jobs, 2 failed\n");
+  EXPECT_EQ(r.err, "zentrik: 7/26/1995: " + failed + "zentrik: 7/27/1995: " + failed);
+  EXPECT_TRUE(server->WaitUntilIdle());
+  EXPECT_TRUE(NewJobs().empty());
+}
+
 // The headless window backend with a hook in the abort procedure's pump:
 // what a user (or the world) does while the job runs.
 class HookedWindows : public HeadlessWindowBackend {
@@ -593,11 +725,6 @@ class CupsJobInProcess : public CupsPrint {
     SetWindowBackend(previousWindows);
     MainWindowData = MainWindowState{};
     AppSettings = Settings{};
-  }
-  int RunningJobId() {
-    for (const CupsServer::Job& job : NewJobs())
-      if (job.state < IPP_JSTATE_STOPPED) return job.id;
-    return 0;
   }
 
   HookedWindows windows;
@@ -729,27 +856,82 @@ TEST_F(CupsJobInProcess, ThePrintDialogsChoiceIsTheJob) {
   EXPECT_EQ(service->LastError(), "the print dialog was cancelled");
 }
 
-// A spool that fills its disk stops the job at the page it happens on, with
-// the one message of a failed job, and the job is cancelled at the server:
-// nothing of it is printed.
-TEST_F(CupsJobInProcess, ASpoolThatFillsItsDiskStopsTheJobAndPrintsNothing) {
-  AppSettings.Copies = 5;
-  FileFaultPlan full({{FileCall::Write, 0, ENOSPC}});
-  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 10)), 1);
-  EXPECT_FALSE(LastPrintJob().printed);
-  EXPECT_EQ(LastPrintJob().detail, "cannot spool the job: No space left on device");
-  EXPECT_EQ(windows.pumps, 0);  // stopped at the first page's end
-  ASSERT_EQ(windows.messageBoxes.size(), 1u);
-  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
-  EXPECT_TRUE(IsWindowEnabled(main));
+// The job's document cannot be spooled whole: the first write or the last
+// one fails (a full temporary folder), a write is cut short and the next
+// one fails (a folder filling up), a write meets an I/O error, or no file
+// can be made there at all. The job stops at the page it happens on with
+// the one message of a failed job, naming the file and the cause, and
+// nothing reaches the server.
+TEST_F(CupsJobInProcess, ADocumentThatCannotBeSpooledWholeSendsNothing) {
+  const std::string tmp = work.Path().string();
+  const char* previousTmp = std::getenv("TMPDIR");
+  const std::string keptTmp = previousTmp != nullptr ? previousTmp : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  constexpr int kCopies = 5;
+  AppSettings.Copies = kCopies;
+  int writes = 0;  // in a job that spools whole
+  {
+    FileFaultPlan none({});
+    EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 10)), 1);
+    ASSERT_TRUE(LastPrintJob().printed) << LastPrintJob().detail;
+    writes = none.Calls(FileCall::Write);
+  }
+  ASSERT_GT(writes, 3);
+  MarkJobs();
+  const std::string file = "cannot write the job's temporary file in \"" + tmp + "\": ";
+  const struct {
+    const char* what;
+    std::vector<FileFault> faults;
+    int pumps;  // pages ended before the job stopped
+    std::string detail;
+    const char* message;
+  } cases[] = {
+      {"the first write", {{FileCall::Write, 1, ENOSPC}}, 0, file + "No space left on device",
+       kJobFailed},
+      {"the last write", {{FileCall::Write, writes, ENOSPC}}, kCopies,
+       file + "No space left on device", kJobFailed},
+      {"a short write, then none",
+       {{FileCall::Write, 2, FileFault::kShort}, {FileCall::Write, 3, ENOSPC}}, -1,
+       file + "No space left on device", kJobFailed},
+      {"an I/O error", {{FileCall::Write, 2, EIO}}, -1, file + "Input/output error", kJobFailed},
+      {"no file can be made", {{FileCall::Open, 1, ENOENT}}, 0,
+       file + "No such file or directory", kCannotStartJob},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    windows.pumps = 0;
+    windows.messageBoxes.clear();
+    {
+      FileFaultPlan plan(c.faults);
+      // A job that cannot start returns 0, as every failed start does.
+      EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 10)), c.message == kCannotStartJob ? 0 : 1);
+      EXPECT_EQ(plan.Hits(), int(c.faults.size()));
+    }
+    EXPECT_FALSE(LastPrintJob().printed);
+    EXPECT_EQ(LastPrintJob().detail, c.detail);
+    if (c.pumps >= 0) {
+      EXPECT_EQ(windows.pumps, c.pumps);
+    } else {
+      EXPECT_LT(windows.pumps, kCopies);
+    }
+    ASSERT_EQ(windows.messageBoxes.size(), 1u);
+    EXPECT_EQ(windows.messageBoxes[0].rfind(c.message, 0), 0u) << windows.messageBoxes[0];
+    EXPECT_NE(windows.messageBoxes[0].find(c.detail.substr(1)), std::string::npos)
+        << windows.messageBoxes[0];
+    EXPECT_TRUE(IsWindowEnabled(main));
+  }
+  if (previousTmp != nullptr) {
+    ::setenv("TMPDIR", keptTmp.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
   ASSERT_TRUE(server->WaitUntilIdle());
-  const std::vector<CupsServer::Job> jobs = NewJobs();
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].state, kCanceled);
-  EXPECT_FALSE(std::filesystem::exists(server->DocumentOf(jobs[0].id)));
+  EXPECT_TRUE(NewJobs().empty());
 }
 
-TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
+// Cancel from the abort dialog stops the job at the page it came in, before
+// anything was sent: the server has no job of it.
+TEST_F(CupsJobInProcess, CancelDuringALongJobSendsNothing) {
   AppSettings.Copies = 300;
   windows.onPump = [](int pump) {
     if (pump == 3) PostMessage(AbortDialogWindow(), Msg::Command, IdCancel, 0);
@@ -761,32 +943,14 @@ TEST_F(CupsJobInProcess, CancelDuringALongJobLeavesNoCompletedJob) {
   EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_TRUE(windows.messageBoxes.empty());
   ASSERT_TRUE(server->WaitUntilIdle());
-  std::vector<CupsServer::Job> jobs = NewJobs();
-  ASSERT_EQ(jobs.size(), 1u);  // made at the start of the document ...
-  EXPECT_EQ(jobs[0].title, "Zentrik Calendar");
-  EXPECT_EQ(jobs[0].state, kCanceled);  // ... and cancelled there, never printed
+  EXPECT_TRUE(NewJobs().empty());
 }
 
-TEST_F(CupsJobInProcess, AJobCancelledFromOutsideStopsWithAMessage) {
-  AppSettings.Copies = 50;
-  windows.onPump = [this](int pump) {
-    if (pump == 2) cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, RunningJobId(), 0);
-  };
-  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
-  EXPECT_EQ(windows.pumps, 2);
-  ASSERT_EQ(windows.messageBoxes.size(), 1u);
-  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
-  EXPECT_NE(windows.messageBoxes[0].find("cancelled"), std::string::npos)
-      << windows.messageBoxes[0];
-  EXPECT_TRUE(IsWindowEnabled(main));
-  ASSERT_TRUE(server->WaitUntilIdle());
-  for (const CupsServer::Job& job : NewJobs()) EXPECT_NE(job.state, kCompleted);
-}
-
+// The queue removed while the pages are drawn: the job's one request is
+// refused, with the server's reason, and nothing is printed.
 TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   std::string error;
   ASSERT_TRUE(server->AddQueue("Doomed", false, error)) << error;
-  std::unique_ptr<PrinterService> doomed;
   // The job goes to the queue that will disappear.
   NamedPrinterService named(*cups, "Doomed");
   SetPrinterService(&named);
@@ -798,14 +962,17 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   SetPrinterService(cups.get());
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
   EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_NE(windows.messageBoxes[0].find("cannot send the job to Doomed"), std::string::npos)
+      << windows.messageBoxes[0];
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_FALSE(LastPrintJob().printed);
+  ASSERT_TRUE(server->WaitUntilIdle());
+  EXPECT_TRUE(NewJobs().empty());
 }
 
-// The job's keeper, told to cancel, keeps trying on the server that is
-// gone; the test ends it.
+// The server gone while the pages are drawn: the job's one request finds
+// no server, and the job fails with the reason once its pages are drawn.
 TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
-  EndsProcessesStartedMeanwhile keeper;
   CupsServer doomed;
   std::string error;
   ASSERT_TRUE(doomed.Start(error)) << error;
@@ -820,10 +987,39 @@ TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
   EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
   EXPECT_NE(windows.messageBoxes[0].find("cannot be reached"), std::string::npos)
       << windows.messageBoxes[0];
-  EXPECT_EQ(windows.pumps, 2);  // no page after the server went
+  EXPECT_EQ(windows.pumps, 50);  // every page drawn: nothing asks the server meanwhile
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_EQ(AbortDialogWindow(), 0u);
   EXPECT_FALSE(LastPrintJob().printed);
+}
+
+// The server stopped (SIGSTOP) as the last page ends: the job's one request,
+// larger than the socket takes, finds it silent and fails within its bound
+// with the reason; the server, continued, makes no job of the request cut
+// short.
+TEST_F(CupsJobInProcess, ASilentServerMakesNoJobOfTheRequestCutShort) {
+  CupsServer silent;
+  std::string error;
+  ASSERT_TRUE(silent.Start(error)) << error;
+  ASSERT_TRUE(silent.AddQueue("Office", true, error)) << error;
+  constexpr int kCopies = 30;  // about 2 MB of PDF
+  AppSettings.Copies = kCopies;
+  windows.onPump = [&silent](int pump) {
+    if (pump == kCopies) silent.Signal(SIGSTOP);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 10)), 1);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  silent.Signal(SIGCONT);
+  EXPECT_LT(seconds, 30);
+  EXPECT_FALSE(LastPrintJob().printed);
+  ASSERT_EQ(windows.messageBoxes.size(), 1u);
+  EXPECT_NE(windows.messageBoxes[0].find("the print server does not answer"), std::string::npos)
+      << windows.messageBoxes[0];
+  EXPECT_TRUE(silent.WaitUntilIdle());
+  EXPECT_TRUE(silent.Jobs().empty());
+  UseCupsServer(server->Socket());
 }
 
 }  // namespace

@@ -177,22 +177,22 @@ class PrintFromTheWindow(WindowTestCase):
 
     def test_cancel_in_the_abort_dialog_stops_a_long_job(self):
         server = self.serve("Office")
-        self.write_settings("[Printing]\nCopies=5000\n")
+        # The most copies of the wavespell chart, a job of many seconds.
+        self.write_settings("[Printing]\nPrintFormat=10\nCopies=999\n[Options]\nExtended=1\n")
         p, w = self.print_from_the_window(server)
+        options = self.find_window("Zentrik Print Options")
+        time.sleep(0.3)
+        self.key(options, "Return")
         dialog = self.find_window("Printing Zentrik Calendar")
         self.shot(dialog, "abort-dialog")
         time.sleep(0.3)
         self.key(dialog, "Escape")
-        # The job is cancelled at the server, never printed; the window is back.
+        # The job stops before its document was sent: the window is back, and
+        # the server never had a job of it, finished or not.
         self.wait_for(lambda: not subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", "^Printing Zentrik Calendar$"], env=self.env(),
             capture_output=True).stdout.strip(), what="the abort dialog to go")
-        # "completed" lists the finished jobs, cancelled ones too: the job is
-        # there, and no document of it ever reached the server.
-        jobs = self.wait_for(lambda: server.jobs("completed"), what="the job to finish")
-        self.assertEqual(len(jobs), 1)
-        self.assertFalse(os.path.exists(server.document(jobs[0])))
-        self.assertEqual(server.jobs("not-completed"), [])
+        self.assertEqual(server.jobs("all"), [])
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
