@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Page sets put in place as one unit: old pages beyond the new count go,
-// other names stay, an interrupted commit is cleared by the next, and runs
-// into one name at once leave one run's pages.
+// other names stay, an interrupted commit is cleared by the next, the lock
+// is held for the names only, and runs into one name at once leave one
+// run's pages.
 #include "platform/files/page_set.h"
 
 #include <gtest/gtest.h>
@@ -99,20 +100,22 @@ TEST(PageSet, ANewSetReplacesTheOldOneWhole) {
   }
 }
 
-// A commit that fails while staging leaves the old set; one that fails
-// inside the renames leaves its mark; either way the next commit leaves a
-// whole set and nothing hidden.
+// A commit that fails while its pages go to the disk or are staged leaves
+// the old set; one that fails inside the renames leaves the pages before
+// the failed one new and the rest old; either way nothing hidden stays, and
+// the next commit leaves a whole set.
 TEST(PageSet, AnInterruptedCommitIsClearedByTheNext) {
   const struct {
     const char* what;
     FileFault fault;
-    bool oldSetStays;
+    int newPages;  // left in place: 0, the old set stays
   } cases[] = {
-      {"the first link", {FileCall::Link, 1, EIO}, true},
-      {"the third link", {FileCall::Link, 3, ENOSPC}, true},
-      {"the first rename", {FileCall::Rename, 1, EIO}, true},
-      {"the second rename", {FileCall::Rename, 2, EIO}, false},
-      {"the last rename", {FileCall::Rename, 3, EIO}, false},
+      {"the second page's sync", {FileCall::Fsync, 2, EIO}, 0},
+      {"the first link", {FileCall::Link, 1, EIO}, 0},
+      {"the third link", {FileCall::Link, 3, ENOSPC}, 0},
+      {"the first rename", {FileCall::Rename, 1, EIO}, 0},
+      {"the second rename", {FileCall::Rename, 2, EIO}, 1},
+      {"the last rename", {FileCall::Rename, 3, EIO}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,36 +130,86 @@ TEST(PageSet, AnInterruptedCommitIsClearedByTheNext) {
       EXPECT_EQ(plan.Hits(), 1);
     }
     EXPECT_NE(error.find("cannot write \""), std::string::npos) << error;
-    const auto after = Listing(dir);
-    if (c.oldSetStays) {
-      EXPECT_EQ(after, SetOf(5, "old"));
-    } else {
-      EXPECT_TRUE(after.count(PageSetTempPrefix(path) + "commit")) << "no mark";
-    }
-    EXPECT_FALSE(after.count(".o.png.lock"));
+    std::map<std::string, std::string> expected = SetOf(5, "old");
+    for (int i = 1; i <= c.newPages; ++i)
+      expected["o-" + std::to_string(i) + ".png"] = "new page " + std::to_string(i);
+    EXPECT_EQ(Listing(dir), expected);  // no hidden name, no lock file
     ASSERT_TRUE(Commit(path, 2, "next"));
     EXPECT_EQ(Listing(dir), SetOf(2, "next"));
   }
 
-  // What a kill -9 leaves: hidden pages, the mark, a lock file.
+  // What a kill -9 leaves: hidden pages, a lock file.
   TempDir dir;
   const std::string path = dir.File("o.png");
   ASSERT_TRUE(Commit(path, 3, "old"));
-  for (const char* leaf : {".o.png.zentrik-1", ".o.png.zentrik-7", ".o.png.zentrik-commit", ".o.png.lock"})
+  for (const char* leaf : {".o.png.zentrik-1", ".o.png.zentrik-7", ".o.png.lock"})
     ASSERT_TRUE(WriteFile(dir.File(leaf), "left"));
   ASSERT_TRUE(WriteFile(dir.File(".other.png.zentrik-1"), "not ours"));
   ASSERT_TRUE(Commit(path, 2, "next"));
   EXPECT_EQ(Listing(dir), SetOf(2, "next", {{".other.png.zentrik-1", "not ours"}}));
 }
 
+// Calls of the system's own, with a look at the commit's lock at each: the
+// file beside the target exists only while a commit holds it.
+class WatchedCalls final : public FileCalls {
+ public:
+  explicit WatchedCalls(std::string lock) : lock_(std::move(lock)), scope_(*this) {}
+  int Open(const char* path, int flags, mode_t mode) override {
+    return SystemFileCalls().Open(path, flags, mode);
+  }
+  int OpenToRead(const char* path, int flags) override {
+    return SystemFileCalls().OpenToRead(path, flags);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    return SystemFileCalls().Write(fd, data, size);
+  }
+  int Fsync(int fd) override {
+    (Locked() ? syncsLocked : syncsFree)++;
+    return SystemFileCalls().Fsync(fd);
+  }
+  int Linkat(int oldDir, const char* oldPath, int newDir, const char* newPath,
+             int flags) override {
+    (Locked() ? linksLocked : linksFree)++;
+    return SystemFileCalls().Linkat(oldDir, oldPath, newDir, newPath, flags);
+  }
+  int Rename(const char* oldPath, const char* newPath) override {
+    (Locked() ? renamesLocked : renamesFree)++;
+    return SystemFileCalls().Rename(oldPath, newPath);
+  }
+  int syncsLocked = 0, syncsFree = 0, linksLocked = 0, linksFree = 0, renamesLocked = 0,
+      renamesFree = 0;
+
+ private:
+  bool Locked() const { return ::access(lock_.c_str(), F_OK) == 0; }
+  std::string lock_;
+  ScopedFileCalls scope_;
+};
+
+// The lock is held for the work on the names only: the pages go to the disk
+// before it is taken, and it is gone when the commit returns.
+TEST(PageSet, TheLockIsHeldOnlyForTheNames) {
+  TempDir dir;
+  const std::string path = dir.File("o.png");
+  std::vector<OutputFile> pages = Pages(path, 3, "new");
+  std::string error;
+  WatchedCalls calls(PageSetLockPath(path));
+  EXPECT_TRUE(CommitPageSet(path, pages, error)) << error;
+  EXPECT_EQ(calls.syncsFree, 3);
+  EXPECT_EQ(calls.syncsLocked, 0);
+  EXPECT_EQ(calls.linksLocked, 3);
+  EXPECT_EQ(calls.renamesLocked, 3);
+  EXPECT_EQ(calls.linksFree + calls.renamesFree, 0);
+  EXPECT_EQ(Listing(dir), SetOf(3, "new"));
+}
+
 // Calls of the system's own, except that the first link (a page staged
 // under its hidden name, after the leftovers are cleared) also puts a
-// symbolic link at the commit's mark, as another user of a shared folder
-// could at that moment.
-class LinkAtTheMark final : public FileCalls {
+// symbolic link at the next page's hidden name, as another user of a
+// shared folder could at that moment.
+class LinkAtAHiddenName final : public FileCalls {
  public:
-  LinkAtTheMark(std::string mark, std::string victim)
-      : mark_(std::move(mark)), victim_(std::move(victim)), scope_(*this) {}
+  LinkAtAHiddenName(std::string name, std::string victim)
+      : name_(std::move(name)), victim_(std::move(victim)), scope_(*this) {}
   int Open(const char* path, int flags, mode_t mode) override {
     return SystemFileCalls().Open(path, flags, mode);
   }
@@ -169,7 +222,7 @@ class LinkAtTheMark final : public FileCalls {
   int Fsync(int fd) override { return SystemFileCalls().Fsync(fd); }
   int Linkat(int oldDir, const char* oldPath, int newDir, const char* newPath,
              int flags) override {
-    if (!planted_) planted_ = ::symlink(victim_.c_str(), mark_.c_str()) == 0;
+    if (!planted_) planted_ = ::symlink(victim_.c_str(), name_.c_str()) == 0;
     return SystemFileCalls().Linkat(oldDir, oldPath, newDir, newPath, flags);
   }
   int Rename(const char* oldPath, const char* newPath) override {
@@ -178,20 +231,20 @@ class LinkAtTheMark final : public FileCalls {
   bool planted_ = false;
 
  private:
-  std::string mark_, victim_;
+  std::string name_, victim_;
   ScopedFileCalls scope_;
 };
 
-// The commit's own hidden names are never followed: a link found at the
-// mark's name leaves the file it points at as it was.
-TEST(PageSet, ALinkAtTheMarkIsNeverFollowed) {
+// The commit's own hidden names are never followed: a link found at one
+// leaves the file it points at as it was.
+TEST(PageSet, ALinkAtAHiddenNameIsNeverFollowed) {
   TempDir dir, elsewhere;
   const std::string path = dir.File("o.png"), victim = elsewhere.File("precious.txt");
   ASSERT_TRUE(WriteFile(victim, "precious"));
   std::vector<OutputFile> pages = Pages(path, 2, "new");
   std::string error;
   {
-    LinkAtTheMark calls(dir.File(PageSetTempPrefix(path) + "commit"), victim);
+    LinkAtAHiddenName calls(dir.File(PageSetTempPrefix(path) + "2"), victim);
     EXPECT_TRUE(CommitPageSet(path, pages, error)) << error;
     EXPECT_TRUE(calls.planted_);
   }

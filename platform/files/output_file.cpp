@@ -316,6 +316,7 @@ bool OutputFile::WriteAll(const char* p, std::size_t size) {
 }
 
 bool OutputFile::Prepare(std::string& error) {
+  if (prepared_) return true;  // nothing written since
   if (fd_ >= 0 && errno_ == 0 && Flush()) {
     if (CurrentFileCalls().Fsync(fd_) == 0) {
       prepared_ = true;

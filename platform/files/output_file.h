@@ -56,8 +56,9 @@ class OutputFile {
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
 
   // Flushes the written bytes to the disk, so that the commit can only fail
-  // at the link. False with error filled when any write or the flush failed
-  // (the file stays open and uncommitted; Commit then fails too).
+  // at the link; nothing to do when nothing was written since the last
+  // time. False with error filled when any write or the flush failed (the
+  // file stays open and uncommitted; Commit then fails too).
   bool Prepare(std::string& error);
 
   // Flushes the written bytes to the disk (unless Prepare did) and puts them

@@ -155,7 +155,6 @@ std::string PageSetTempPrefix(const std::string& path) {
 bool CommitPageSet(const std::string& path, std::vector<OutputFile>& pages, std::string& error) {
   const std::string dir = DirectoryOf(path), setLeaf = LeafOf(path);
   const std::string prefix = PageSetTempPrefix(path);
-  const std::string mark = Join(dir, prefix + "commit");
   const int count = static_cast<int>(pages.size());
   auto give_up = [&](std::string message) {
     for (OutputFile& page : pages) page.Discard();
@@ -164,59 +163,60 @@ bool CommitPageSet(const std::string& path, std::vector<OutputFile>& pages, std:
     return false;
   };
   if (count == 0) return give_up("nothing was drawn for \"" + path + "\"");
-
-  CommitLock lock;
+  // The pages' bytes onto the disk, which no other commit needs to wait for.
   std::string cause;
-  if (!lock.Take(PageSetLockPath(path), cause)) return give_up(CannotWrite(path, cause));
+  for (OutputFile& page : pages)
+    if (!page.Prepare(cause)) return give_up(cause);
 
-  // What a commit killed before its end left: its hidden names and its mark.
-  std::vector<std::string> leaves;
-  if (!ListDirectory(dir, leaves)) return give_up(CannotWrite(path, std::strerror(errno)));
-  for (const std::string& leaf : leaves)
-    if (leaf.compare(0, prefix.size(), prefix) == 0) ::unlink(Join(dir, leaf).c_str());
+  {
+    // The lock, for what another commit into the name must not see half
+    // done: the hidden names, the renames and the old pages' removal.
+    CommitLock lock;
+    if (!lock.Take(PageSetLockPath(path), cause)) return give_up(CannotWrite(path, cause));
 
-  // Every page under a hidden name first: a kill here leaves the old set.
-  std::vector<std::string> staged, targets;
-  for (int i = 0; i < count; ++i) {
-    targets.push_back(pages[i].Target());
-    const std::string name = pages[i].Stage(prefix + std::to_string(i + 1), cause);
-    if (name.empty()) {
-      for (const std::string& s : staged) ::unlink(s.c_str());
-      return give_up(cause);
+    // What a commit killed before its end left: its hidden names.
+    std::vector<std::string> leaves;
+    if (!ListDirectory(dir, leaves)) return give_up(CannotWrite(path, std::strerror(errno)));
+    for (const std::string& leaf : leaves)
+      if (leaf.compare(0, prefix.size(), prefix) == 0) ::unlink(Join(dir, leaf).c_str());
+
+    // Every page under a hidden name first: a kill here leaves the old set.
+    // A name someone put there since the leftovers were cleared is
+    // replaced, never followed.
+    std::vector<std::string> staged, targets;
+    for (int i = 0; i < count; ++i) {
+      targets.push_back(pages[i].Target());
+      const std::string name = pages[i].Stage(prefix + std::to_string(i + 1), cause);
+      if (name.empty()) {
+        for (const std::string& s : staged) ::unlink(s.c_str());
+        return give_up(cause);
+      }
+      staged.push_back(name);
     }
-    staged.push_back(name);
-  }
-  pages.clear();
+    pages.clear();
 
-  // The pass: renames, then the old pages beyond the new set. The mark is
-  // made new, never through a name someone else put there since the
-  // leftovers were cleared (a link to another file is not followed).
-  const int markFd =
-      ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (markFd >= 0) ::close(markFd);
-  for (int i = 0; i < count; ++i) {
-    if (CurrentFileCalls().Rename(staged[i].c_str(), targets[i].c_str()) != 0) {
-      const std::string why = CannotWrite(PageFileName(path, i + 1, count), std::strerror(errno));
-      for (int j = i; j < count; ++j) ::unlink(staged[j].c_str());
-      // Pages before i are new and after it old: the mark stays for the
-      // next commit, unless nothing was renamed yet.
-      if (i == 0) ::unlink(mark.c_str());
-      error = why;
-      return false;
+    // The pass: renames, then the old pages beyond the new set.
+    for (int i = 0; i < count; ++i) {
+      if (CurrentFileCalls().Rename(staged[i].c_str(), targets[i].c_str()) != 0) {
+        error = CannotWrite(PageFileName(path, i + 1, count), std::strerror(errno));
+        // Pages before i are new and from i on old, until the next commit.
+        for (int j = i; j < count; ++j) ::unlink(staged[j].c_str());
+        return false;
+      }
+    }
+    for (const std::string& leaf : leaves) {
+      const int number = PageNumberOf(leaf, setLeaf);
+      const bool inSet = count == 1 ? number == 0 : number >= 1 && number <= count;
+      if (number < 0 || inSet) continue;
+      const std::string old = Join(dir, leaf);
+      if (IsRegularFile(old)) ::unlink(old.c_str());
     }
   }
-  for (const std::string& leaf : leaves) {
-    const int number = PageNumberOf(leaf, setLeaf);
-    const bool inSet = count == 1 ? number == 0 : number >= 1 && number <= count;
-    if (number < 0 || inSet) continue;
-    const std::string old = Join(dir, leaf);
-    if (IsRegularFile(old)) ::unlink(old.c_str());
-  }
+  // The names onto the disk: no other commit needs to wait for that.
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
   }
-  ::unlink(mark.c_str());
   return true;
 }

@@ -4,14 +4,15 @@
 // the extension). When a commit ends, the set's pages are the only pages
 // under the name: pages of an earlier run beyond the new count are removed.
 //
-// A commit holds a lock beside the target (.NAME.lock, an flock), so runs
-// into one name take turns; under it, it clears what an interrupted commit
-// left (hidden files .NAME.zentrik-*), gives every page a hidden name, and
-// then renames them into place and removes the old pages in one quick pass,
-// marked by .NAME.zentrik-commit while it runs. Only a kill inside that pass
-// can leave old and new pages side by side, and then the mark stays with
-// them until the next commit under the name clears it. The lock file is
-// removed when the commit ends.
+// A commit holds a lock beside the target (.NAME.lock, an flock) for its
+// work on the names only, so runs into one name take turns; under it, it
+// clears what an interrupted commit left (hidden files .NAME.zentrik-*),
+// gives every page a hidden name, and then renames them into place and
+// removes the old pages in one quick pass. The pages' bytes are on the disk
+// before (OutputFile), the folder's names are synced after it, outside the
+// lock. Only a kill inside the pass, or a rename that fails there, can leave
+// old and new pages side by side, until the next commit under the name
+// replaces them. The lock file is removed when the commit ends.
 //
 // Only names of the set's own pattern for the same NAME are ever removed
 // (NAME.png, NAME-K.png with K a number written as the program writes it),
@@ -31,12 +32,12 @@ std::string PageFileName(const std::string& path, int page, int pages);
 int PageNumberOf(const std::string& leaf, const std::string& setLeaf);
 
 // The hidden names of a commit under path, in path's directory: the lock and
-// the prefix of its temporary names and of its mark.
+// the prefix of its temporary names.
 std::string PageSetLockPath(const std::string& path);
 std::string PageSetTempPrefix(const std::string& path);
 
 // Puts pages (written and opened at PageFileName(path, i + 1, pages.size()))
 // in place as one set, as above. False with error filled on failure; the
 // pages are discarded either way. A failure before the renames leaves the
-// old set; one during them leaves the mark for the next commit.
+// old set; one during them leaves the pages before it new and the rest old.
 bool CommitPageSet(const std::string& path, std::vector<OutputFile>& pages, std::string& error);
