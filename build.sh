@@ -49,8 +49,9 @@ TEST_PACKAGES=(
 #   the fuzz targets: clang's libFuzzer and sanitizers
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 #   the benchmarks: Google Benchmark, hyperfine, GNU time, the window's X
-#   server and the print job's CUPS server
-BENCH_PACKAGES=(libbenchmark-dev hyperfine time xvfb python3 cups-daemon)
+#   server, the print job's CUPS server, and its client and a PDF reader to
+#   tell what a killed job left there
+BENCH_PACKAGES=(libbenchmark-dev hyperfine time xvfb python3 cups-daemon cups-client poppler-utils)
 #   the Debian package: dpkg-buildflags, dpkg-shlibdeps and file for CPack
 PACKAGE_PACKAGES=(dpkg-dev file)
 #   the gallery of page styles and the screenshots: a private X server for the

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# `zentrik --print` of style 10 with 10 copies to a CUPS server of the
-# benchmark's own, against `zentrik --print-to` of the same pages: time
-# (hyperfine) and peak memory (GNU time). Then the in-process cases of
-# zentrik_print_bench (the job, the file, Cancel while a job runs).
+# `zentrik --print` of style 10 with 200 copies to a CUPS server of the
+# benchmark's own, from its start to the job complete at the server,
+# against `zentrik --print-to` of the same pages: time (hyperfine) and
+# peak memory (GNU time). Then the in-process cases of zentrik_print_bench
+# (the job, the file, Cancel while a job runs).
 # Usage: bench/print_job.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -16,9 +17,11 @@ trap 'exec 3>&-; sleep 0.5; rm -rf "$out"' EXIT
 for _ in $(seq 100); do [ -s "$out/socket" ] && break; sleep 0.05; done
 export CUPS_SERVER=$(cat "$out/socket") HOME="$out" XDG_CONFIG_HOME="$out/config" DISPLAY= WAYLAND_DISPLAY=
 unset LPDEST PRINTER
-job="$zentrik --print --style 10 --copies 10 7/26/1995"
-file="$zentrik --print-to $out/page.pdf --style 10 --copies 10 7/26/1995"
-hyperfine -N --warmup 2 --runs 20 --export-markdown "$out/times.md" "$job" "$file" >/dev/null
+job="$zentrik --print --style 10 --copies 200 7/26/1995"
+file="$zentrik --print-to $out/page.pdf --style 10 --copies 200 7/26/1995"
+hyperfine --warmup 1 --runs 5 --export-markdown "$out/times.md" \
+  -n "--print, until the job is complete at the server" "$job && $serve --wait" \
+  -n "--print-to" "$file" >/dev/null
 cat "$out/times.md"
 echo
 for name in job file; do

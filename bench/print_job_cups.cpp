@@ -7,13 +7,18 @@
 //   zentrik_print_bench --serve    starts a server with a default queue,
 //                                  prints its socket, and stops it when
 //                                  standard input closes (bench/print_job.sh)
+//   zentrik_print_bench --wait     waits until the server of CUPS_SERVER
+//                                  has no job left to print
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/oracle.h"
 #include "engine/program_day.h"
@@ -125,7 +130,7 @@ void BM_PrintToFile(benchmark::State& state) {
 BENCHMARK(BM_PrintToFile)->Unit(benchmark::kMillisecond);
 
 // A long job (style 10, 200 copies) cancelled at its third page: the time
-// from the Cancel to the job's end (cancelled at the server, windows back),
+// from the Cancel to the job's end (nothing sent, windows back),
 // and the longest wait a Cancel can have (the longest time between pumps).
 void BM_CancelDuringJob(benchmark::State& state) {
   InProcessJob job;
@@ -151,6 +156,16 @@ BENCHMARK(BM_CancelDuringJob)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--wait") {
+    for (;;) {
+      cups_job_t* jobs = nullptr;
+      const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+      cupsFreeJobs(std::max(active, 0), jobs);
+      if (active == 0) return 0;
+      if (active < 0) return 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   if (argc > 1 && std::string(argv[1]) == "--serve") {
     std::printf("%s\n", Server().Socket().c_str());
     std::fflush(stdout);

@@ -5,8 +5,9 @@
 # the bare Qt page writer (and PDF pages at each zlib level), list-file
 # batches into one PDF, the desktop window on a private X server (start-up,
 # idle, key to frame), the iCalendar export of 100 years, the console's JSON
-# Lines and templates against date and the report, and a print job
-# handed to a CUPS server of the benchmark's own.
+# Lines and templates against date and the report, and print jobs handed
+# to a CUPS server of the benchmark's own: one job, a list of them, and
+# jobs killed at random moments.
 # Usage: bench/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(dirname "$0")
@@ -24,3 +25,5 @@ quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/ics_export.sh" "$build"
 "$here/day_output.sh" "$build"
 "$here/print_job.sh" "$build"
+"$here/print_list.sh" "$build"
+python3 -B "$here/print_kills.py" "$build"

@@ -6,7 +6,10 @@
 // client); opening a destination with its default paper and printable area
 // as the server gives them (the media and its margins, cupsCopyDestInfo and
 // cupsGetDestMediaDefault; US Letter when it tells nothing), at a resolution
-// that keeps a page within signed 16-bit units; the job escapes: STARTDOC
+// that keeps a page within signed 16-bit units; both answers of the server
+// reused by a job that starts within a second of them (the next of a list,
+// as one run of lp looks its destination up once), forgotten when a job is
+// not taken; the job escapes: STARTDOC
 // opens the job's document, an unnamed temporary file (in TMPDIR, else
 // /tmp) that pages are drawn into through CairoDc as one PDF
 // (platform/cairo/pdf_document.h), every write checked; ENDDOC sends it
@@ -48,6 +51,8 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -477,14 +482,52 @@ std::string PrintJob(const std::string& printer, const JobTicket& ticket, const 
   return trouble;
 }
 
+// What the server last said of the default destination and of the
+// destinations opened by name, reused by a job that starts within kReuse
+// of the answer (the next job of a list), as one run of lp looks its
+// destination up once. A job that the server then does not take forgets
+// them, so the next one asks again. Used on the calling thread only.
+struct KeptAnswers {
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kReuse = std::chrono::seconds(1);
+  template <class T>
+  struct Kept {
+    Clock::time_point at;
+    T value;
+  };
+  std::string server;  // the server they came from
+  std::optional<Kept<std::string>> defaultEntry;
+  std::map<std::string, Kept<Destination>> destinations;
+
+  void Forget() {
+    defaultEntry.reset();
+    destinations.clear();
+  }
+  // Drops the answers older than kReuse, and all of them once the server
+  // is another.
+  void Age() {
+    const char* now = cupsServer();
+    if (server != now) {
+      Forget();
+      server = now;
+    }
+    const Clock::time_point oldest = Clock::now() - kReuse;
+    if (defaultEntry && defaultEntry->at < oldest) defaultEntry.reset();
+    for (auto it = destinations.begin(); it != destinations.end();)
+      it = it->second.at < oldest ? destinations.erase(it) : std::next(it);
+  }
+};
+
 class CupsPrinterDc : public PrinterDc {
  public:
   // fixed: the orientation was chosen in the print dialog or is the only
   // one the destination allows.
+  // kept: the service's answers, forgotten when the job is not taken;
+  // answerMs: the bound of every wait on the server.
   CupsPrinterDc(Sink sink, const Paper& paper, PageOrientation orientation, int dpi, bool fixed,
-                int answerMs)
+                std::shared_ptr<KeptAnswers> kept, int answerMs)
       : sink_(std::move(sink)), paper_(paper), orientation_(orientation), dpi_(dpi),
-        orientationFixed_(fixed), answerMs_(answerMs) {
+        orientationFixed_(fixed), kept_(std::move(kept)), answerMs_(answerMs) {
     Measure();
   }
 
@@ -570,8 +613,10 @@ class CupsPrinterDc : public PrinterDc {
     const std::string trouble =
         Await<std::string>([&] { return PrintJob(printer, ticket, spool, answerMs_); });
     spool_.reset();
-    if (!trouble.empty())
+    if (!trouble.empty()) {
+      kept_->Forget();
       return Fail(SpError, "cannot send the job to " + sink_.destination + ": " + trouble);
+    }
     state_ = State::Ended;
     return 1;
   }
@@ -610,6 +655,7 @@ class CupsPrinterDc : public PrinterDc {
   PageOrientation orientation_;
   int dpi_;
   bool orientationFixed_ = false;
+  std::shared_ptr<KeptAnswers> kept_;
   int answerMs_;  // the bound of every wait on the server (CupsPrinterOptions)
   PrintableArea area_;
   AbortProc abort_ = nullptr;
@@ -630,6 +676,8 @@ class CupsPrinterService : public PrinterService {
 
   std::string DefaultPrinterEntry() override {
     error_.clear();
+    kept_->Age();
+    if (kept_->defaultEntry) return kept_->defaultEntry->value;
     const Answer<std::string> found = Await<Answer<std::string>>([this] {
       ServerConnection server(options_.answerMs);
       Answer<std::string> answer;
@@ -653,6 +701,8 @@ class CupsPrinterService : public PrinterService {
     });
     silent_ = found.silent;
     error_ = found.trouble;
+    if (!found.value.empty())
+      kept_->defaultEntry = KeptAnswers::Kept<std::string>{KeptAnswers::Clock::now(), found.value};
     return found.value;
   }
 
@@ -669,14 +719,22 @@ class CupsPrinterService : public PrinterService {
       return nullptr;
     }
     const std::string full = device;
-    const Answer<Destination> found =
-        Await<Answer<Destination>>([&] { return LookUpDestination(full, options_.answerMs); });
-    silent_ = found.silent;
-    if (!found.value.found) {
-      error_ = found.trouble;
-      return nullptr;
+    kept_->Age();
+    auto kept = kept_->destinations.find(full);
+    if (kept == kept_->destinations.end()) {
+      const Answer<Destination> found =
+          Await<Answer<Destination>>([&] { return LookUpDestination(full, options_.answerMs); });
+      silent_ = found.silent;
+      if (!found.value.found) {
+        error_ = found.trouble;
+        return nullptr;
+      }
+      kept = kept_->destinations
+                 .insert_or_assign(full, KeptAnswers::Kept<Destination>{KeptAnswers::Clock::now(),
+                                                                         found.value})
+                 .first;
     }
-    const Destination& destination = found.value;
+    const Destination& destination = kept->second.value;
     return Open(Sink{full, {}, {}}, destination.paper,
                 destination.forced.value_or(PageOrientation::Portrait), destination.forced.has_value());
   }
@@ -735,10 +793,11 @@ class CupsPrinterService : public PrinterService {
     const Paper printed = WithDefaultMargins(paper);
     return std::make_unique<CupsPrinterDc>(std::move(sink), printed, orientation,
                                            FittingDpi(printed, options_.dpi), orientationFixed,
-                                           options_.answerMs);
+                                           kept_, options_.answerMs);
   }
 
   CupsPrinterOptions options_;
+  std::shared_ptr<KeptAnswers> kept_ = std::make_shared<KeptAnswers>();
   std::string error_;
   bool silent_ = false;  // the server did not answer the last lookup
 };

@@ -970,6 +970,34 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   EXPECT_TRUE(NewJobs().empty());
 }
 
+// The jobs of a list follow each other closely: what the server said of
+// the destination is asked once for them. A job the server then does not
+// take (its queue gone meanwhile) fails with the server's reason, and the
+// next job asks again, and finds no printer.
+TEST_F(CupsJobInProcess, JobsInARowAskTheServerOnceUntilOneIsNotTaken) {
+  std::string error;
+  ASSERT_TRUE(server->AddQueue("Brief", false, error)) << error;
+  NamedPrinterService named(*cups, "Brief");
+  SetPrinterService(&named);
+  AppSettings.Copies = 1;
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
+  EXPECT_TRUE(LastPrintJob().printed) << LastPrintJob().detail;
+  ASSERT_TRUE(server->WaitUntilIdle());
+  EXPECT_EQ(NewJobs().size(), 1u);
+  ASSERT_TRUE(server->RemoveQueue("Brief"));
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);  // opened on what the server said before
+  EXPECT_FALSE(LastPrintJob().printed);
+  EXPECT_EQ(LastPrintJob().detail.rfind("cannot send the job to Brief: ", 0), 0u)
+      << LastPrintJob().detail;
+  EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 0);
+  EXPECT_EQ(LastPrintJob().detail,
+            "there is no printer named Brief; no print dialog can be shown here");
+  SetPrinterService(cups.get());
+  ASSERT_EQ(windows.messageBoxes.size(), 2u);
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_EQ(windows.messageBoxes[1].rfind(kCannotOpenPrinter, 0), 0u) << windows.messageBoxes[1];
+}
+
 // The server gone while the pages are drawn: the job's one request finds
 // no server, and the job fails with the reason once its pages are drawn.
 TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
