@@ -9,20 +9,20 @@
 // that keeps a page within signed 16-bit units; both answers of the server
 // reused by a job that starts within a second of them (the next of a list,
 // as one run of lp looks its destination up once), forgotten when a job is
-// not taken; the job escapes: STARTDOC
-// opens the job's document, an unnamed temporary file (in TMPDIR, else
-// /tmp) that pages are drawn into through CairoDc as one PDF
-// (platform/cairo/pdf_document.h), every write checked; ENDDOC sends it
-// whole in one IPP Print-Job request of known length with the job's name,
-// media, orientation and (from the dialog) colour. Nothing exists at the
-// server before that request, and CUPS makes the job only once the request
-// has arrived whole: a job abandoned, a process killed by any signal or a
-// crash before the end of the request leaves nothing at the server, and
-// nobody has to cancel anything. A document that cannot be spooled whole (a
-// full or small temporary folder, a write error, no memory for a page) is
-// one message naming the file and the cause, and nothing is sent. Every
-// request on a connection of its own whose waits end after the options'
-// answerMs without an answer ("the print server does not answer"), run off the
+// not taken; the job escapes: STARTDOC opens the job's document, an
+// unnamed temporary file (in TMPDIR, else /tmp) that pages are drawn into
+// through CairoDc as one PDF (platform/cairo/pdf_document.h), every write
+// checked; ENDDOC sends it whole in one IPP Print-Job request of known
+// length with the job's name, media, orientation and (from the dialog)
+// colour. Nothing exists at the server before that request, and CUPS
+// makes the job only once the request has arrived whole: a job abandoned,
+// a process killed by any signal or a crash before the end of the request
+// leaves nothing at the server, and nobody has to cancel anything. A
+// document that cannot be spooled whole (a full or small temporary folder,
+// a write error, no memory for a page) is one message naming the file and
+// the cause, and nothing is sent. Every request on a connection of its own
+// whose waits end after the options' answerMs without an answer ("the print
+// server does not answer"), run off the
 // calling thread while the window system's events are handled (platform/
 // print/print_dialog.h), so the windows paint and take input meanwhile, and
 // cut at once when the session ends (SIGTERM, SIGHUP, SIGINT), so the
@@ -37,7 +37,8 @@
 // instance, the abort procedure while the document is sent (it is sent
 // whole or not at all), a job cancelled at the server while its pages are
 // drawn (it does not exist there yet), printing to a file without the
-// dialog.
+// dialog. A request whose document went out whole but whose answer did not
+// come within its bound is told as failed, though the server may print it.
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/socket.h>
