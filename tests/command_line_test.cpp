@@ -528,8 +528,10 @@ TEST(PrintToFile, AShortWriteFailsAndKeepsTheOldFile) {
 }
 
 // A run killed at any moment leaves the old pages or the new ones (told
-// apart by their dates), or, killed inside the quick pass of renames, the
-// commit's mark; the next run leaves its own set and nothing hidden.
+// apart by their dates), or, killed inside the quick pass of renames, what
+// that pass leaves on the way: it renames the pages in their order, then
+// removes the old ones beyond the new count. The next run leaves its own
+// set and nothing hidden.
 TEST(PrintToFile, AKilledRunLeavesOneRunsPagesAndTheNextClearsItsLeftovers) {
   namespace fs = std::filesystem;
   Desktop app, reference;
@@ -546,8 +548,25 @@ TEST(PrintToFile, AKilledRunLeavesOneRunsPagesAndTheNextClearsItsLeftovers) {
   ASSERT_EQ(reference.Run(newRun).exitStatus, 0);
   const auto newSet = pagesOf(reference.work);
   ASSERT_EQ(newSet.size(), 8u);
+  // Pages 1 to k new and the rest old, or all new and some of the old ones
+  // beyond them still there.
+  auto inThePass = [&newSet](const std::map<std::string, std::string>& visible,
+                             const std::map<std::string, std::string>& oldSet) {
+    auto page = [](int i) { return "o-" + std::to_string(i) + ".png"; };
+    std::size_t k = 0;
+    while (k < newSet.size() && visible.count(page(int(k) + 1)) &&
+           visible.at(page(int(k) + 1)) == newSet.at(page(int(k) + 1)))
+      ++k;
+    std::set<std::string> renamed;
+    for (std::size_t i = 1; i <= k; ++i) renamed.insert(page(int(i)));
+    for (const auto& [name, bytes] : visible)
+      if (!renamed.count(name) && (!oldSet.count(name) || bytes != oldSet.at(name))) return false;
+    for (std::size_t i = k + 1; i <= newSet.size(); ++i)
+      if (!visible.count(page(int(i)))) return false;
+    return k > 0;
+  };
   std::mt19937 random(23);
-  int oldLeft = 0, newLeft = 0, marked = 0;
+  int oldLeft = 0, newLeft = 0, inPass = 0;
   for (int kill = 0; kill < 8; ++kill) {
     for (const auto& entry : fs::directory_iterator(app.work.Path())) fs::remove_all(entry.path());
     ASSERT_EQ(app.Run(oldRun).exitStatus, 0);
@@ -558,20 +577,17 @@ TEST(PrintToFile, AKilledRunLeavesOneRunsPagesAndTheNextClearsItsLeftovers) {
         "(sleep " + std::to_string(afterMs / 1000.0) + "; kill -9 $$) >/dev/null 2>&1 & :", newRun);
     const auto after = pagesOf(app.work);
     std::map<std::string, std::string> visible;
-    bool mark = false;
-    for (const auto& [name, bytes] : after) {
+    for (const auto& [name, bytes] : after)
       if (name[0] != '.') visible[name] = bytes;
-      mark = mark || name == ".o.png.zentrik-commit";
-    }
-    if (mark) ++marked;
-    else if (visible == oldSet) ++oldLeft;
+    if (visible == oldSet) ++oldLeft;
     else if (visible == newSet) ++newLeft;
+    else if (inThePass(visible, oldSet)) ++inPass;
     else ADD_FAILURE() << "killed after " << afterMs << " ms (status " << r.exitStatus
                        << "): a mixed set of " << visible.size() << " pages";
     ASSERT_EQ(app.Run(newRun).exitStatus, 0);
     EXPECT_EQ(pagesOf(app.work), newSet) << "after a kill at " << afterMs << " ms";
   }
-  std::printf("[ kills    ] old set %d, new set %d, marked %d\n", oldLeft, newLeft, marked);
+  std::printf("[ kills    ] old set %d, new set %d, in the pass %d\n", oldLeft, newLeft, inPass);
 }
 
 // A page with no memory for its pixels (ulimit -v: 400 MB hold the program
