@@ -8,20 +8,12 @@
 # Usage: bench/print_job.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
-zentrik="$build/zentrik"
-serve="$build/bench/zentrik_print_bench"
-[ -x "$zentrik" ] && [ -x "$serve" ] || { echo "build first" >&2; exit 1; }
-out=$(mktemp -d)
-exec 3> >("$serve" --serve > "$out/socket")
-trap 'exec 3>&-; sleep 0.5; rm -rf "$out"' EXIT
-for _ in $(seq 100); do [ -s "$out/socket" ] && break; sleep 0.05; done
-export CUPS_SERVER=$(cat "$out/socket") HOME="$out" XDG_CONFIG_HOME="$out/config" DISPLAY= WAYLAND_DISPLAY=
-unset LPDEST PRINTER
+. "$(dirname "$0")/print_server.sh"
 job="$zentrik --print --style 10 --copies 200 7/26/1995"
 file="$zentrik --print-to $out/page.pdf --style 10 --copies 200 7/26/1995"
 hyperfine --warmup 1 --runs 5 --export-markdown "$out/times.md" \
-  -n "--print, until the job is complete at the server" "$job && $serve --wait" \
-  -n "--print-to" "$file" >/dev/null
+  -n "zentrik --print, until the job is complete at the server" "$job && $serve --wait" \
+  -n "zentrik --print-to" "$file" >/dev/null
 cat "$out/times.md"
 echo
 for name in job file; do

@@ -10,16 +10,8 @@
 set -euo pipefail
 build=${1:-build}
 other=${2:-}
-zentrik="$build/zentrik"
-serve="$build/bench/zentrik_print_bench"
-[ -x "$zentrik" ] && [ -x "$serve" ] || { echo "build first" >&2; exit 1; }
 [ -z "$other" ] || [ -x "$other" ] || { echo "no program $other" >&2; exit 1; }
-out=$(mktemp -d)
-exec 3> >("$serve" --serve > "$out/socket")
-trap 'exec 3>&-; sleep 0.5; rm -rf "$out"' EXIT
-for _ in $(seq 100); do [ -s "$out/socket" ] && break; sleep 0.05; done
-export CUPS_SERVER=$(cat "$out/socket") HOME="$out" XDG_CONFIG_HOME="$out/config" DISPLAY= WAYLAND_DISPLAY=
-unset LPDEST PRINTER
+. "$(dirname "$0")/print_server.sh"
 
 # n successive days from 1 January 1996 (28 to a month).
 make_list() {
