@@ -70,11 +70,15 @@ void DrawChartLegend(PaintContext& pc, const ChartStyleObjects& objects, int16_t
 // The row labels of a chart's label column in the name font (cell height
 // ScaleH(25), selected): one size for all, the largest at which each keeps
 // the clearance (at least 5 units) from both sides of its 160-unit box.
+// Where a label would not fit its box on one line even at the floor (a box
+// one line high cannot take a wrapped label), the boxes grow to the left by
+// what it lacks, into the spare device units the chart leaves there.
 struct RowLabels {
   std::vector<FittedLine> lines;
   int16_t clearance;  // from the box's sides
+  int16_t widen;      // device units the boxes grow to the left, 0..spare
 };
-RowLabels FitRowLabels(PaintContext& pc, const char* const* names, int count);
+RowLabels FitRowLabels(PaintContext& pc, const char* const* names, int count, int16_t spare);
 // Row label i right-aligned to end the clearance before nameRight, 7 units
 // below the row's top (lowered to keep the line's middle when it was shrunk).
 void DrawRowLabel(PaintContext& pc, int16_t nameRight, int16_t rowTop, const RowLabels& labels, int i);

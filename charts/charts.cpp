@@ -2,6 +2,7 @@
 // The square styles shared by the kin charts.
 #include "charts/chart_cells.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,19 @@ void DrawChartLegend(PaintContext& pc, const ChartStyleObjects& objects, int16_t
   }
 }
 
-RowLabels FitRowLabels(PaintContext& pc, const char* const* names, int count) {
+RowLabels FitRowLabels(PaintContext& pc, const char* const* names, int count, int16_t spare) {
   constexpr int16_t BoxWidth = 160;
   const ChartText text = MakeChartText(pc, pc.ScaleH(25), pc.ScaleW(5));
   const std::vector<std::string> texts(names, names + count);
-  const std::vector<int16_t> rooms(texts.size(), int16_t(pc.ScaleW(BoxWidth) - 2 * text.clearance));
-  return {FitSet(pc.dc, texts, rooms, text.height, text.floor), text.clearance};
+  int16_t widest = 0;  // at the floor
+  {
+    const ScopedTextFont atFloor(pc.dc, std::min(text.height, text.floor), text.height);
+    for (const std::string& t : texts) widest = std::max(widest, TextWidth(pc.dc, t));
+  }
+  const int16_t room = int16_t(pc.ScaleW(BoxWidth) - 2 * text.clearance);
+  const int16_t widen = int16_t(std::clamp<int>(widest - room, 0, std::max<int16_t>(spare, 0)));
+  const std::vector<int16_t> rooms(texts.size(), int16_t(room + widen));
+  return {FitSet(pc.dc, texts, rooms, text.height, text.floor), text.clearance, widen};
 }
 
 void DrawRowLabel(PaintContext& pc, int16_t nameRight, int16_t rowTop, const RowLabels& labels,

@@ -67,6 +67,12 @@ int PaintCycleChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16
   const std::vector<std::string> names(chart.names, chart.names + chart.items);
   const std::vector<FittedLine> labels =
       FitSet(dc, names, std::vector<int16_t>(names.size(), pc.ScaleW(NameRoom)), fontHeight, floor);
+  // Names that had to be wrapped hang from their place below the glyph, so
+  // that their last line keeps off the row below; names on one line keep
+  // their line's middle.
+  bool wrapped = false;
+  for (const FittedLine& label : labels) wrapped = wrapped || label.lines.size() > 1;
+  const int16_t hang = wrapped ? int16_t((fontHeight - labels.front().height) / 2) : int16_t(0);
 
   for (int row = 0; row < chart.rows; ++row) {
     for (int col = 0; col < Columns; ++col) {
@@ -81,7 +87,8 @@ int PaintCycleChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16
         DrawToneGlyph(dc, left, top, pc.ScaleW(GlyphWidth), pc.ScaleH(chart.glyphHeight), item);
       DrawFittedLine(pc, labels[item], TextAlign::CentredOn,
                      int16_t(left + pc.ScaleW(GlyphWidth / 2)),
-                     int16_t(top + pc.ScaleH(chart.glyphHeight) + nameGap), labels[item].height,
+                     int16_t(top + pc.ScaleH(chart.glyphHeight) + nameGap - hang),
+                     labels[item].height,
                      fontHeight);
     }
   }

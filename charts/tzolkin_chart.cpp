@@ -100,10 +100,20 @@ int PaintKinChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t
   std::vector<std::string> numbers;
   for (int kin = 0; kin < 260; ++kin) numbers.push_back(std::to_string(chart.number(kin)));
   const int16_t numberRoom = int16_t(cellWidth - 2 * numberText.clearance);
-  int16_t fittedHeight = numberHeight;
-  for (const FittedLine& line : FitSet(dc, numbers, std::vector<int16_t>(260, numberRoom),
-                                       numberHeight, numberText.floor))
-    fittedHeight = std::min(fittedHeight, line.height);
+  int16_t fittedHeight =
+      FitSet(dc, numbers, std::vector<int16_t>(260, numberRoom), numberHeight, numberText.floor)
+          .front()
+          .height;
+  // Where the widest number does not keep its clearance even at the floor
+  // (small squares), the numbers stay at the floor as long as they fit inside
+  // their squares' outlines: a number near its square's sides still reads,
+  // one below the floor does not.
+  if (fittedHeight < numberText.floor) {
+    const ScopedTextFont atFloor(dc, numberText.floor, numberHeight);
+    int16_t widest = 0;
+    for (const std::string& number : numbers) widest = std::max(widest, TextWidth(dc, number));
+    if (widest <= cellWidth - 4) fittedHeight = numberText.floor;
+  }
   // A shrunk number keeps its line's middle.
   const int16_t numberTop = int16_t(pc.ScaleH(chart.numberTop) + (numberHeight - fittedHeight) / 2);
   {
@@ -126,10 +136,14 @@ int PaintKinChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, int16_t
 
   // The seal column: a white name box, then the seal's glyph in the last
   // cell-width before the grid. The names share one size.
-  const RowLabels names = FitRowLabels(pc, SealNames, 20);
+  // The boxes may grow into the 40 units left of them, short of the
+  // clearance from the target's edge.
+  const RowLabels names =
+      FitRowLabels(pc, SealNames, 20,
+                   int16_t(columnLeft - x - TextClearance(dc, forPrinter, 0, pc.ScaleW(2))));
   for (int seal = 0; seal < 20; ++seal) {
     const int16_t rowTop = gridTop + seal * cellHeight;
-    dc.Rectangle(columnLeft, rowTop, columnRight - cellWidth, rowTop + cellHeight);
+    dc.Rectangle(columnLeft - names.widen, rowTop, columnRight - cellWidth, rowTop + cellHeight);
     DrawRowLabel(pc, columnRight - cellWidth, rowTop, names, seal);
     DrawSealGlyph(dc, columnRight - cellWidth + pc.ScaleW(2), rowTop + pc.ScaleH(2),
                   cellWidth - pc.ScaleW(4), cellHeight - pc.ScaleH(4), seal, glyphColors[seal % 4]);

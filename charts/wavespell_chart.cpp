@@ -74,10 +74,14 @@ int PaintWavespellChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, i
 
   // The tone column: one white box per row spanning the name and, in its
   // last cell-width, the tone glyph.
-  const RowLabels names = FitRowLabels(pc, ToneNames, 13);
+  // The boxes may grow into the 25 units left of them, short of the
+  // clearance from the target's edge.
+  const RowLabels names =
+      FitRowLabels(pc, ToneNames, 13,
+                   int16_t(toneColumnLeft - x - TextClearance(dc, pc.forPrinter, 0, pc.ScaleW(2))));
   for (int tone = 0; tone < 13; ++tone) {
     const int16_t rowTop = gridTop + tone * cellHeight;
-    dc.Rectangle(toneColumnLeft, rowTop, toneColumnRight, rowTop + cellHeight);
+    dc.Rectangle(toneColumnLeft - names.widen, rowTop, toneColumnRight, rowTop + cellHeight);
     DrawRowLabel(pc, toneColumnRight - cellWidth, rowTop, names, tone);
     DrawToneGlyph(dc, toneColumnRight - cellWidth + pc.ScaleW(2), rowTop + pc.ScaleH(11),
                   cellWidth - pc.ScaleW(4), cellHeight - pc.ScaleH(27), tone);

@@ -88,8 +88,14 @@ void TextOutCentred(PaintContext& pc, int16_t x, int16_t top, std::string_view t
 
 int16_t TextFloor(Dc& dc, int forPrinter) {
   if (forPrinter == 0) return 1;
-  constexpr int FloorPoints = 5;
-  return int16_t(std::max(1, (FloorPoints * dc.DotsPerInch() + 71) / 72));
+  // The floor is a size of type: 5 points of em. Fonts are asked for by
+  // their cell height, which for Arial's metrics is 2288 / 2048 of the em
+  // (ascent 1854 and descent 434 of 2048 units), so the cell is rounded up
+  // to the first device unit whose em reaches 5 points.
+  constexpr int FloorPoints = 5, CellUnits = 2288, EmUnits = 2048;
+  const int64_t numerator = int64_t(FloorPoints) * dc.DotsPerInch() * CellUnits;
+  const int64_t denominator = int64_t(72) * EmUnits;
+  return int16_t(std::max<int64_t>(1, (numerator + denominator - 1) / denominator));
 }
 
 int16_t TextClearance(Dc& dc, int forPrinter, int16_t height, int16_t minimum) {
@@ -110,8 +116,11 @@ int16_t WidthAt(Dc& dc, std::string_view text, int16_t h) {
 }  // namespace
 
 int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor) {
+  // A text drawn smaller than the floor is set at the floor: the floor is
+  // what a reader can read, whatever the drawing's own scale asks for.
+  if (height < floor) return floor;
   const int16_t width = TextWidth(dc, text);
-  if (width <= room || height <= floor) return height;
+  if (width <= room || height == floor) return height;
   if (room <= 0 || width <= 0) return floor;
   // Width grows with the cell height: start from the proportional size,
   // then settle on the largest height that fits.
@@ -181,7 +190,7 @@ FittedLine FitLine(Dc& dc, std::string_view text, int16_t height, int16_t room, 
 
 std::vector<FittedLine> FitSet(Dc& dc, const std::vector<std::string>& texts,
                                const std::vector<int16_t>& rooms, int16_t height, int16_t floor) {
-  int16_t shared = height;
+  int16_t shared = std::max(height, floor);
   for (std::size_t i = 0; i < texts.size(); ++i)
     shared = std::min(shared, FitTextHeight(dc, texts[i], height, rooms[i], floor));
   std::vector<FittedLine> set;

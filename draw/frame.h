@@ -116,8 +116,9 @@ void TextOutCentred(PaintContext& pc, int16_t x, int16_t top, std::string_view t
 // does not fit even at the floor is wrapped at blanks into lines that do.
 // Heights and widths are device units.
 
-// The smallest text a picture may carry: on a printed page (forPrinter
-// non-zero) a cell height of 5 points, in the window one device unit.
+// The smallest text a picture may carry, as a cell height: on a printed page
+// (forPrinter non-zero) the cell of 5-point type (an em of 5 points; 24 at
+// 300 dpi), in the window one device unit.
 int16_t TextFloor(Dc& dc, int forPrinter);
 
 // The least room a fitted line keeps from the rules around it (a cell's
@@ -127,7 +128,8 @@ int16_t TextFloor(Dc& dc, int forPrinter);
 int16_t TextClearance(Dc& dc, int forPrinter, int16_t height, int16_t minimum);
 
 // The largest cell height from floor to height at which text is at most room
-// wide; height when it fits as it is, floor when nothing above it fits.
+// wide; height when it fits as it is, floor when nothing above it fits or
+// when height is below the floor.
 int16_t FitTextHeight(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor);
 
 // Arial bold of cellHeight selected while this object lives; nothing is
@@ -150,8 +152,9 @@ struct FittedLine {
 // height, the font the caller has selected.
 FittedLine FitLine(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor);
 // Lines that stand as a set share one size: the smallest any of them needs
-// (rooms[i] is the room of texts[i]), not below floor; a line that does not
-// fit at the floor is wrapped there.
+// (rooms[i] is the room of texts[i]), not below floor (a set drawn smaller
+// than the floor is set at it); a line that does not fit at the floor is
+// wrapped there.
 std::vector<FittedLine> FitSet(Dc& dc, const std::vector<std::string>& texts,
                                const std::vector<int16_t>& rooms, int16_t height, int16_t floor);
 

@@ -118,7 +118,8 @@ void DrawKinLabel(const TextRoom& room, int16_t y) {
 // so they share one size: the one the tightest of them needs. A label that
 // cannot fit even at the floor is wrapped, and the labels below it move down
 // a line: the column has two spare lines above the sentences. A line of the
-// first three that would reach the guide glyph's top moves right of the glyph.
+// first three that would come nearer the guide glyph's top than the margin
+// moves right of the glyph.
 void DrawCycleLabels(const TextRoom& room, int16_t y) {
   PaintContext& pc = room.pc;
   Dc& dc = pc.dc;
@@ -151,7 +152,7 @@ void DrawCycleLabels(const TextRoom& room, int16_t y) {
     ScopedTextFont font(dc, column[k].height, lineHeight);
     const int16_t drop = int16_t((lineHeight - column[k].height) / 2);
     for (const std::string& line : column[k].lines) {
-      belowGuide = belowGuide || top + lineHeight > y + pc.ScaleY(GuideTop);
+      belowGuide = belowGuide || top + lineHeight + room.margin > y + pc.ScaleY(GuideTop);
       int16_t left = int16_t(x + pc.ScaleX(k < 3 && !belowGuide ? BesideSeal : BesideGuide));
       // A line of the first three moved right of the guide glyph was fitted
       // for the wider room beside the seal: it moves left as far as it must
@@ -202,7 +203,9 @@ int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_
     return 1;
   }
 
-  const int16_t lineHeight = pc.ScaleH(view.lineHeight);
+  // A view drawn too small for the floor takes its lines at the floor.
+  const int16_t lineHeight =
+      std::max(pc.ScaleH(view.lineHeight), TextFloor(pc.dc, pc.forPrinter));
   const SelectedObject font(dc, CreateArialBold(lineHeight));
 
   const TextRoom room = MakeTextRoom(pc, day, x, width, lineHeight);
@@ -251,7 +254,7 @@ int PaintGalacticSignaturePage(const Day& day, PaintContext& pc, int16_t x, int1
                                int16_t width, int16_t height) {
   const Color* table = SelectColorTable(pc);
   const FrameSaver frame = FitFrame(pc, width, height, ViewWidth, ViewHeight);
-  const int16_t titleHeight = pc.ScaleH(22);
+  const int16_t titleHeight = std::max(pc.ScaleH(22), TextFloor(pc.dc, pc.forPrinter));
   const SelectedObject font(pc.dc, CreateArialBold(titleHeight));
 
   const TextRoom room = MakeTextRoom(pc, day, x, width, titleHeight);

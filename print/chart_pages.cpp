@@ -18,10 +18,20 @@ void PageKinDays(const Day&, PaintContext& pc) { PaintWholePage(pc, PaintKinDays
 void PageWavespell(const Day&, PaintContext& pc) { PaintWholePage(pc, PaintWavespellChart); }
 
 // The Sacred Tzolk'in chart on the left half, the Kin Days chart on the
-// right half; an odd last column of pixels stays empty.
+// right half; an odd last column of pixels stays empty. On a sheet so tall
+// that the charts come out larger one above the other (A4 portrait), the
+// Tzolk'in takes the top half and the Kin Days the bottom half, so that
+// their numbers keep the floor's size and their clearance in the squares.
 void PageTzolkinAndKinDays(const Day&, PaintContext& pc) {
+  const int16_t width = DeviceExtent(pc.dc, 1);
   const int16_t height = DeviceExtent(pc.dc, 2);
-  const int16_t half = DeviceExtent(pc.dc, 1) / 2;
+  const int16_t half = width / 2;
+  const int16_t halfHeight = height / 2;
+  if (FitAspect(width, halfHeight, 800, 1050).width > FitAspect(half, height, 800, 1050).width) {
+    PaintTzolkinChart(pc, 0, 0, width, halfHeight);
+    PaintKinDaysChart(pc, 0, halfHeight, width, halfHeight);
+    return;
+  }
   PaintTzolkinChart(pc, 0, 0, half, height);
   PaintKinDaysChart(pc, half, 0, half, height);
 }

@@ -72,7 +72,9 @@ BodyLayout LayOutBody(const std::vector<FittedLine>& sentences, const FittedLine
   if (count() * step > room) dropEmpty = true;
   BodyLayout layout{};
   const int lines = count();
-  if (lines * step > room) layout.step = int16_t(room / std::max(1, lines));
+  // Closed up, the last line still ends (a whole step below its top) at the
+  // bottom.
+  if (lines * step > room) layout.step = int16_t((room - step) / std::max(1, lines - 1));
   else layout.step = step;
   int slot = 0;
   for (std::size_t k = 0; k < sentences.size(); ++k) {
@@ -137,7 +139,7 @@ std::vector<FittedLine> FitWeekTitles(PaintContext& pc, const std::vector<const 
                                       int16_t dw, int16_t dh) {
   Dc& dc = pc.dc;
   const FrameSaver frame = DayRowFrame(pc, dw, dh);
-  const int16_t titleHeight = pc.ScaleH(7);
+  const int16_t titleHeight = std::max(pc.ScaleH(7), TextFloor(dc, 1));
   const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
   const int16_t room = int16_t(DayTextEnd(pc, 0, dw, titleHeight) - pc.ScaleX(50));
   std::vector<std::string> texts;
@@ -245,13 +247,14 @@ int PlannerDay(const Day& day, int16_t weekdayIndex, PaintContext& pc, int16_t x
 
   const FrameSaver frame = DayRowFrame(pc, dw, dh);
   const int textColumn = x + pc.ScaleW(82);
-  const int16_t titleHeight = pc.ScaleH(7);
-  const int16_t bodyHeight = pc.ScaleH(6);  // L: the line spacing of the body text
+  // No planner text is smaller than a printed page allows: a row too low for
+  // it takes its text at the floor, and a line too long for its room at the
+  // floor is wrapped instead, within its row.
+  const int16_t floor = TextFloor(dc, 1);
+  const int16_t titleHeight = std::max(pc.ScaleH(7), floor);
+  const int16_t bodyHeight = std::max(pc.ScaleH(6), floor);  // L: the body text's line spacing
 
   const Color previousColor = dc.SetTextColor(Black);
-  // No planner text is smaller than a printed page allows; a line that
-  // would need to be is wrapped instead, within its row.
-  const int16_t floor = TextFloor(dc, 1);
   {
     const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
     // A wrapped title's second line fits above the body text at Y 19.

@@ -3,7 +3,7 @@
 // and landscape, each inside a printer's printable area (a quarter inch of
 // margin at 300 dpi), over every day the date-dependent styles can show, no
 // line of text leaves the printable area or crosses a frame, and no text is
-// smaller than 5 points. The views do the same in a window of any size.
+// smaller than 5-point type. The views do the same in a window of any size.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -19,7 +19,10 @@
 namespace {
 
 constexpr int Dpi = 300;
-constexpr int FloorUnits = (5 * Dpi + 71) / 72;  // 5 points, rounded up: 21
+// Type of 5 points: an em of 5 / 72 inch, whose cell (ascent + descent, what
+// a font is asked for) is 2288 / 2048 of the em in Arial's metrics: 23.3
+// device units, rounded up.
+constexpr int FloorUnits = 24;
 
 struct Paper {
   const char* name;
@@ -90,12 +93,13 @@ std::vector<std::string> FitFaults(const std::vector<Primitive>& all, int width,
   return faults;
 }
 
-// The smallest text height on a page; 0 when it has none.
-int SmallestText(const std::vector<Primitive>& all) {
-  int smallest = 0;
+// The smallest text on a page; nullptr when it has none.
+const Primitive* SmallestText(const std::vector<Primitive>& all) {
+  const Primitive* smallest = nullptr;
   for (const Primitive& t : all)
-    if (t.kind == Primitive::Text && !t.text.empty())
-      smallest = smallest == 0 ? t.font.height : std::min(smallest, t.font.height);
+    if (t.kind == Primitive::Text && !t.text.empty() &&
+        (smallest == nullptr || t.font.height < smallest->font.height))
+      smallest = &t;
   return smallest;
 }
 
@@ -134,11 +138,12 @@ TEST_P(PageFit, EveryLineInsideThePrintableAreaAndItsFrame) {
                         << ": " << f;
           ++failures;
         }
-        const int least = SmallestText(dc.Primitives());
-        if (least != 0) {
-          EXPECT_GE(least, FloorUnits) << "a text below 5 points on " << day_.date.month << "/"
-                                       << day_.date.day << "/" << day_.date.year;
-          smallest = smallest == 0 ? least : std::min(smallest, least);
+        if (const Primitive* least = SmallestText(dc.Primitives())) {
+          EXPECT_GE(least->font.height, FloorUnits)
+              << "a text below 5-point type on " << day_.date.month << "/" << day_.date.day
+              << "/" << day_.date.year << ": " << Show(*least);
+          if (least->font.height < FloorUnits) ++failures;
+          smallest = smallest == 0 ? least->font.height : std::min(smallest, least->font.height);
         }
         day_ = MakeDay(DayAfter(day_.date));
       }

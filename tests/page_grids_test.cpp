@@ -155,23 +155,25 @@ TEST_P(PageGrid, PrintsTheSamePageEveryTime) {
 
 // The date line at the foot of a framed cell (the cell's last text) ends
 // short of the frame's bottom rule by a tenth of its height, and 1 mm at
-// least: it rises from its place when it must. Drawn at 600 dpi, where 1 mm
-// is more than the room the view leaves below it.
+// least: it rises from its place when it must. Drawn at 600 dpi on the same
+// sheet (twice the case's units), where 1 mm is more than the room the view
+// leaves below it.
 TEST_P(PageGrid, DateLineKeepsItsClearanceFromTheCellsBottomRule) {
   const GridCase& c = GetParam();
   constexpr int Dpi = 600;
   const int millimetre = (10 * Dpi + 253) / 254;
-  RecordingDc dc(c.width, c.height, Dpi);
+  const int cellWidth = 2 * c.cellWidth, cellHeight = 2 * c.cellHeight;
+  RecordingDc dc(2 * c.width, 2 * c.height, Dpi);
   PageOn(c.page, MakeDayOf(c.days[0]), dc);
   std::map<std::pair<int, int>, const Primitive*> lastText;  // per (column, row)
   for (const Primitive& t : dc.Primitives())
     if (t.kind == Primitive::Text)
-      lastText[{t.rect.left / c.cellWidth, t.rect.top / c.cellHeight}] = &t;
+      lastText[{t.rect.left / cellWidth, t.rect.top / cellHeight}] = &t;
   int checked = 0;
   for (const auto& [cell, t] : lastText) {
     const auto [col, row] = cell;
     if (c.moonPanel && row == 0 && col == 0) continue;  // unframed
-    const int rule = (row + 1) * c.cellHeight - 1;  // the frame's bottom line
+    const int rule = (row + 1) * cellHeight - 1;  // the frame's bottom line
     const int due = std::max(millimetre, (t->font.height + 9) / 10);
     EXPECT_GE(rule - (t->rect.top + t->font.height), due)
         << "\"" << t->text << "\" in column " << col << " row " << row;
