@@ -184,6 +184,10 @@ FittedLine LineAt(Dc& dc, std::string_view text, int16_t h, int16_t current, int
 
 }  // namespace
 
+FittedLine FitLineAt(Dc& dc, std::string_view text, int16_t h, int16_t current, int16_t room) {
+  return LineAt(dc, text, h, current, room);
+}
+
 FittedLine FitLine(Dc& dc, std::string_view text, int16_t height, int16_t room, int16_t floor) {
   return LineAt(dc, text, FitTextHeight(dc, text, height, room, floor), height, room);
 }

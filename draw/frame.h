@@ -158,6 +158,10 @@ FittedLine FitLine(Dc& dc, std::string_view text, int16_t height, int16_t room, 
 std::vector<FittedLine> FitSet(Dc& dc, const std::vector<std::string>& texts,
                                const std::vector<int16_t>& rooms, int16_t height, int16_t floor);
 
+// text at cell height h, a size its set chose (current: the selected font's):
+// whole when it fits room, else wrapped at blanks into lines that do.
+FittedLine FitLineAt(Dc& dc, std::string_view text, int16_t h, int16_t current, int16_t room);
+
 enum class TextAlign { Left, Centred, CentredOn, Right };
 // Draws a fitted line, its lines step apart. The first line's top is top,
 // lowered by half of what the line lost in height so that it keeps its

@@ -133,20 +133,82 @@ std::string TitleText(const Day& day) {
   return DayLineText(day, LineNames) + ", " + DayLineText(day, LineMoonDay);
 }
 
-// The titles of a week's rows (days[r] null: a row without a day) as one set
-// of one size, fitted in the day-row frame of a dw x dh row.
-std::vector<FittedLine> FitWeekTitles(PaintContext& pc, const std::vector<const Day*>& days,
-                                      int16_t dw, int16_t dh) {
+// The day row's two font sizes as drawn, and the rooms of its title and
+// body lines; the day-row frame is set. A row too low for the floor takes
+// its text at the floor.
+struct RowText {
+  int16_t floor, titleHeight, bodyHeight;  // bodyHeight: L, the body's line step
+  int16_t TitleRoom(const PaintContext& pc, int16_t dw) const {
+    return int16_t(DayTextEnd(pc, 0, dw, titleHeight) - pc.ScaleX(50));
+  }
+  int16_t BodyRoom(const PaintContext& pc, int16_t dw) const {
+    return int16_t(DayTextEnd(pc, 0, dw, bodyHeight) - pc.ScaleW(82));
+  }
+};
+RowText MeasureRowText(const PaintContext& pc) {
+  const int16_t floor = TextFloor(pc.dc, 1);
+  return {floor, std::max(pc.ScaleH(7), floor), std::max(pc.ScaleH(6), floor)};
+}
+
+// The size texts of one role share: the smallest any of them needs in room,
+// from height (the selected font's) down to floor; height when there are none.
+int16_t SharedSize(Dc& dc, const std::vector<std::string>& texts, int16_t room, int16_t height,
+                   int16_t floor) {
+  if (texts.empty()) return height;
+  return FitSet(dc, texts, std::vector<int16_t>(texts.size(), room), height, floor)
+      .front()
+      .height;
+}
+
+std::string NoteOf(const PaintContext& pc, const Day& day) {
+  char note[PlannerNoteTextSize];
+  FindPlannerNote(pc.options.notes, day.date.year, day.date.month, day.date.day, note,
+                  sizeof note);
+  return note;
+}
+
+// The sizes of the rows' days (null: a row without a day) in rows of
+// dw x dh.
+PlannerSizes FitRows(PaintContext& pc, const std::vector<const Day*>& days, int16_t dw,
+                     int16_t dh) {
   Dc& dc = pc.dc;
   const FrameSaver frame = DayRowFrame(pc, dw, dh);
-  const int16_t titleHeight = std::max(pc.ScaleH(7), TextFloor(dc, 1));
-  const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
-  const int16_t room = int16_t(DayTextEnd(pc, 0, dw, titleHeight) - pc.ScaleX(50));
-  std::vector<std::string> texts;
-  for (const Day* day : days) texts.push_back(day ? TitleText(*day) : std::string());
-  std::vector<FittedLine> titles =
-      FitSet(dc, texts, std::vector<int16_t>(texts.size(), room), titleHeight, TextFloor(dc, 1));
-  return titles;
+  const RowText row = MeasureRowText(pc);
+  std::vector<std::string> titles, sentences, notes;
+  for (const Day* day : days) {
+    if (day == nullptr) continue;
+    titles.push_back(TitleText(*day));
+    for (int k = 0; k < 6; ++k) sentences.push_back(DayLineText(*day, LineSentence1 + k));
+    if (std::string note = NoteOf(pc, *day); !note.empty()) notes.push_back(std::move(note));
+  }
+  PlannerSizes sizes{};
+  {
+    const SelectedObject titleFont(dc, CreateArialBold(row.titleHeight));
+    sizes.title = SharedSize(dc, titles, row.TitleRoom(pc, dw), row.titleHeight, row.floor);
+  }
+  const SelectedObject bodyFont(dc, CreateArialBold(row.bodyHeight));
+  const int16_t bodyRoom = row.BodyRoom(pc, dw);
+  sizes.body = SharedSize(dc, sentences, bodyRoom, row.bodyHeight, row.floor);
+  // The notes take the sentences' size unless one of them does not fit at it.
+  const ScopedTextFont noteFont(dc, sizes.body, row.bodyHeight);
+  sizes.note = SharedSize(dc, notes, bodyRoom, sizes.body, row.floor);
+  return sizes;
+}
+
+// The days of rows rows from date into days (rowDays[r] null: the inserted
+// 29 February, a row without a day); returns the date of the row after them.
+GregorianDate RowDays(GregorianDate date, int rows, std::vector<Day>& days,
+                      std::vector<const Day*>& rowDays) {
+  days.assign(std::size_t(rows), Day{});
+  rowDays.assign(std::size_t(rows), nullptr);
+  for (int r = 0; r < rows; ++r) {
+    if (!IsInsertedLeapDay(date)) {
+      MakeDay(date, days[std::size_t(r)]);
+      rowDays[std::size_t(r)] = &days[std::size_t(r)];
+    }
+    date = NextRowDate(date);
+  }
+  return date;
 }
 
 // The heading "Semana del ..." of the week that starts on date, right-aligned
@@ -180,14 +242,26 @@ void PagePlanner8x11(const Day& first, PaintContext& pc) {
 void PagePlanner5x8(const Day& first, PaintContext& pc) {
   PrintPlannerPage(pc.dc, 1050, 800, [&](const PageArea& area) {
     const int16_t half = int16_t(area.width / 2);
+    // The two weeks' texts are fitted as one sheet's.
+    const PlannerSizes sizes = FitPlannerSheet(first.date, 2, pc, half, area.height);
     // The second week starts on the row after the first one's last.
-    const GregorianDate second = PlannerWeek(first.date, pc, area.x, area.y, half, area.height);
-    PlannerWeek(second, pc, int16_t(area.x + half), area.y, half, area.height);
+    const GregorianDate second =
+        PlannerWeek(first.date, pc, area.x, area.y, half, area.height, &sizes);
+    PlannerWeek(second, pc, int16_t(area.x + half), area.y, half, area.height, &sizes);
   });
 }
 
+PlannerSizes FitPlannerSheet(GregorianDate first, int weeks, PaintContext& pc, int16_t w,
+                             int16_t h) {
+  const PlannerGeometry g = MeasurePlanner(0, w, h);
+  std::vector<Day> days;
+  std::vector<const Day*> rowDays;
+  RowDays(first, 7 * weeks, days, rowDays);
+  return FitRows(pc, rowDays, int16_t(w - g.leftMargin), g.rowHeight);
+}
+
 GregorianDate PlannerWeek(GregorianDate date, PaintContext& pc, int16_t x, int16_t y, int16_t w,
-                          int16_t h) {
+                          int16_t h, const PlannerSizes* sheet) {
   Dc& dc = pc.dc;
   const PlannerGeometry g = MeasurePlanner(x, w, h);
   const int16_t gridTop = int16_t(y + g.topMargin);
@@ -196,18 +270,12 @@ GregorianDate PlannerWeek(GregorianDate date, PaintContext& pc, int16_t x, int16
 
   DrawPlannerHeader(date, pc, x, y, w, g.rowHeight);
 
-  // The week's days first: their titles stand as one set.
-  std::vector<Day> days(7);
-  std::vector<const Day*> rowDays(7, nullptr);
-  for (int r = 0; r < 7; ++r) {
-    if (!IsInsertedLeapDay(date)) {
-      MakeDay(date, days[r]);
-      rowDays[r] = &days[r];
-    }
-    date = NextRowDate(date);
-  }
+  // The week's days first: their texts are fitted together.
+  std::vector<Day> days;
+  std::vector<const Day*> rowDays;
+  date = RowDays(date, 7, days, rowDays);
   const int16_t dayWidth = int16_t(w - g.leftMargin);
-  const std::vector<FittedLine> titles = FitWeekTitles(pc, rowDays, dayWidth, g.rowHeight);
+  const PlannerSizes sizes = sheet ? *sheet : FitRows(pc, rowDays, dayWidth, g.rowHeight);
 
   for (int r = 0; r < 7; ++r) {
     const int top = gridTop + r * g.rowHeight;
@@ -221,7 +289,7 @@ GregorianDate PlannerWeek(GregorianDate date, PaintContext& pc, int16_t x, int16
 
     if (rowDays[r])
       PlannerDay(*rowDays[r], int16_t((r + 1) % 7), pc, dayLeft, int16_t(top), dayWidth,
-                 g.rowHeight, &titles[r]);
+                 g.rowHeight, &sizes);
   }
 
   const SelectedObject heavyPen(dc, CreatePen(g.heavyPen, Black));
@@ -239,29 +307,28 @@ GregorianDate PlannerWeek(GregorianDate date, PaintContext& pc, int16_t x, int16
 }
 
 int PlannerDay(const Day& day, int16_t weekdayIndex, PaintContext& pc, int16_t x, int16_t y,
-               int16_t dw, int16_t dh, const FittedLine* title) {
+               int16_t dw, int16_t dh, const PlannerSizes* sheet) {
   Dc& dc = pc.dc;
   const MayanDate& m = day.record;
   // Printer colours whoever calls: the planners exist only on paper.
   const Color* table = PrintColorTable(pc.options);
 
+  const std::vector<const Day*> alone = {&day};
+  const PlannerSizes sizes = sheet ? *sheet : FitRows(pc, alone, dw, dh);
   const FrameSaver frame = DayRowFrame(pc, dw, dh);
   const int textColumn = x + pc.ScaleW(82);
-  // No planner text is smaller than a printed page allows: a row too low for
-  // it takes its text at the floor, and a line too long for its room at the
-  // floor is wrapped instead, within its row.
-  const int16_t floor = TextFloor(dc, 1);
-  const int16_t titleHeight = std::max(pc.ScaleH(7), floor);
-  const int16_t bodyHeight = std::max(pc.ScaleH(6), floor);  // L: the body text's line spacing
+  // No planner text is smaller than a printed page allows: a line too long
+  // for its room at the floor is wrapped instead, within its row.
+  const RowText row = MeasureRowText(pc);
+  const int16_t titleHeight = row.titleHeight;
+  const int16_t bodyHeight = row.bodyHeight;  // L: the line spacing of the body text
 
   const Color previousColor = dc.SetTextColor(Black);
   {
     const SelectedObject titleFont(dc, CreateArialBold(titleHeight));
     // A wrapped title's second line fits above the body text at Y 19.
     const FittedLine fittedTitle =
-        title ? *title
-              : FitLine(dc, TitleText(day), titleHeight,
-                        int16_t(DayTextEnd(pc, x, dw, titleHeight) - (x + pc.ScaleX(50))), floor);
+        FitLineAt(dc, TitleText(day), sizes.title, titleHeight, row.TitleRoom(pc, dw));
     DrawFittedLine(pc, fittedTitle, TextAlign::Left, int16_t(x + pc.ScaleX(50)),
                    int16_t(y + pc.ScaleY(5)), fittedTitle.height, titleHeight);
 
@@ -288,19 +355,18 @@ int PlannerDay(const Day& day, int16_t weekdayIndex, PaintContext& pc, int16_t x
 
   const SelectedObject bodyFont(dc, CreateArialBold(bodyHeight));
 
-  const int16_t bodyRoom = int16_t(DayTextEnd(pc, x, dw, bodyHeight) - textColumn);
-  char note[PlannerNoteTextSize];
-  FindPlannerNote(pc.options.notes, day.date.year, day.date.month, day.date.day, note,
-                  sizeof note);
-  // The day's six sentences are one block: one size for all of them.
-  std::vector<std::string> sentences;
-  for (int k = 0; k < 6; ++k) sentences.push_back(DayLineText(day, LineSentence1 + k));
-  const std::vector<FittedLine> body =
-      FitSet(dc, sentences, std::vector<int16_t>(6, bodyRoom), bodyHeight, floor);
-  const FittedLine fittedNote = FitLine(dc, note, bodyHeight, bodyRoom, floor);
+  const int16_t bodyRoom = row.BodyRoom(pc, dw);
+  const std::string note = NoteOf(pc, day);
+  // The day's six sentences at the sheet's size for sentences, the note at
+  // the sheet's size for notes.
+  std::vector<FittedLine> body;
+  for (int k = 0; k < 6; ++k)
+    body.push_back(FitLineAt(dc, DayLineText(day, LineSentence1 + k), sizes.body, bodyHeight,
+                             bodyRoom));
+  const FittedLine fittedNote = FitLineAt(dc, note, sizes.note, bodyHeight, bodyRoom);
   // The last line keeps its clearance from the row's bottom rule.
   const BodyLayout layout =
-      LayOutBody(body, fittedNote, note[0] != '\0', bodyHeight, int16_t(y + pc.ScaleY(19)),
+      LayOutBody(body, fittedNote, !note.empty(), bodyHeight, int16_t(y + pc.ScaleY(19)),
                  int16_t(y + dh - TextClearance(dc, 1, bodyHeight, pc.ScaleH(1))));
   for (int k = 0; k < 6; ++k) {
     if (layout.sentenceTops[k] >= 0)
@@ -312,7 +378,7 @@ int PlannerDay(const Day& day, int16_t weekdayIndex, PaintContext& pc, int16_t x
   dc.TextOut(x + pc.ScaleX(50), y + pc.ScaleY(19), kin);
 
   if (pc.options.color) dc.SetTextColor(table[4]);
-  if (note[0] != '\0')
+  if (!note.empty())
     DrawFittedLine(pc, fittedNote, TextAlign::Left, int16_t(textColumn), layout.noteTop,
                    layout.step, bodyHeight);
   dc.SetTextColor(previousColor);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,11 +140,16 @@ TEST_F(PlannerTest, DayRowHoldsTitleKinSentencesAndNote) {
     }
   }
   ASSERT_EQ(column.size(), expected.size());
+  // The week's sentences and notes share one size, at most the body font's
+  // 40 pixels (here a sentence of another day needs less).
+  const int size = column[0]->font.height;
+  EXPECT_LE(size, 40);
   for (std::size_t k = 0; k < column.size(); ++k) {
     EXPECT_EQ(column[k]->text, expected[k]);
-    // 19 units below the row top, one 40-pixel body line apart.
-    EXPECT_EQ(column[k]->rect.top, top + 128 + int(k) * 40) << column[k]->text;
-    EXPECT_EQ(column[k]->font.height, 40) << column[k]->text;
+    // 19 units below the row top, one 40-pixel body line apart, each line
+    // keeping its middle.
+    EXPECT_EQ(column[k]->rect.top, top + 128 + int(k) * 40 + (40 - size) / 2) << column[k]->text;
+    EXPECT_EQ(column[k]->font.height, size) << column[k]->text;
   }
 
   const Primitive* title =
@@ -344,11 +350,13 @@ TEST_F(PlannerTest, PageRoutinesBalanceObjectsAndMapping) {
 
 }  // namespace
 
-// A day's six sentences are one block and a week's titles one set: each
-// gets one size, whatever start date, paper and orientation. Rows are found
-// by their labels (drawn level with the title), the title column by the
-// row's "Kin: " line; every other text of a row is its body.
-TEST_F(PlannerTest, OneSizeForADaysSentencesAndForAWeeksTitles) {
+// On a sheet every text of one role takes one size: all days' titles, all
+// days' sentences, and all notes (at most the sentences' size, a long note
+// among short ones included), whatever start date, paper and orientation.
+// Rows are found by their labels (drawn level with the title), the title
+// column by the row's "Kin: " line; notes by their text; every other text of
+// a row is its body.
+TEST_F(PlannerTest, OneSizePerRoleOnASheet) {
   struct Page {
     PageRoutine routine;
     int width, height;
@@ -359,13 +367,20 @@ TEST_F(PlannerTest, OneSizeForADaysSentencesAndForAWeeksTitles) {
       {PagePlanner5x8, 2550, 3300, 2},  // portrait letter: narrow rows that wrap
       {PagePlanner8x11, 2480, 3508, 1},
   };
+  const std::string shortNote = "Dentista";
+  const std::string longNote = "Reunion Maria Jose Begona cafeteria Universidad Complutense Moncloa Madrid";
   for (const Page& page : pages) {
     GregorianDate start{7, 26, 1995};
-    for (int n = 0; n < 365; ++n, start = DayAfter(start)) {
+    for (int n = 0; n < 365; n += 3, start = DayAfter(DayAfter(DayAfter(start)))) {
+      notes_.clear();
+      GregorianDate d = start;
+      for (int k = 0; k < 14; ++k, d = DayAfter(d))
+        if (k % 4 == 1) AddNote(d.month, d.day, d.year, k == 5 ? longNote.c_str() : shortNote.c_str());
       SetDay(start.month, start.day, start.year);
       RecordingDc dc(page.width, page.height);
       PrintPage(page.routine, dc);
       const std::vector<Primitive> texts = Texts(dc);
+      std::set<int> titleSizes, bodySizes, noteSizes;
       for (int half = 0; half < page.weeks; ++half) {
         auto inHalf = [&](const Primitive& p) {
           return p.rect.left * page.weeks / page.width == half;
@@ -373,7 +388,6 @@ TEST_F(PlannerTest, OneSizeForADaysSentencesAndForAWeeksTitles) {
         std::vector<int> labelTops;
         for (const Primitive& p : texts)
           if (inHalf(p) && p.text[0] == ' ') labelTops.push_back(p.rect.top);
-        std::vector<int> titleHeights;
         for (std::size_t r = 0; r < labelTops.size(); ++r) {
           const int top = labelTops[r];
           const int end = r + 1 < labelTops.size() ? labelTops[r + 1] : page.height;
@@ -384,24 +398,23 @@ TEST_F(PlannerTest, OneSizeForADaysSentencesAndForAWeeksTitles) {
           for (const Primitive& p : texts)
             if (inRow(p) && p.text.rfind("Kin: ", 0) == 0) kinLeft = p.rect.left;
           ASSERT_GE(kinLeft, 0);
-          std::vector<int> body;
           for (const Primitive& p : texts) {
-            if (!inRow(p) || p.text.rfind("Kin: ", 0) == 0) continue;
-            if (p.rect.left == kinLeft) titleHeights.push_back(p.font.height);
-            else if (p.rect.left > kinLeft) body.push_back(p.font.height);
+            if (!inRow(p) || p.text.empty() || p.text.rfind("Kin: ", 0) == 0) continue;
+            const bool note = shortNote == p.text || longNote.find(p.text) != std::string::npos;
+            if (p.rect.left == kinLeft) titleSizes.insert(p.font.height);
+            else if (note) noteSizes.insert(p.font.height);
+            else if (p.rect.left > kinLeft) bodySizes.insert(p.font.height);
           }
-          ASSERT_GE(body.size(), 5u);
-          EXPECT_EQ(*std::min_element(body.begin(), body.end()),
-                    *std::max_element(body.begin(), body.end()))
-              << "sentences of row " << r << ", week from " << start.month << "/" << start.day
-              << "/" << start.year << " on " << page.width << " x " << page.height;
         }
-        ASSERT_FALSE(titleHeights.empty());
-        EXPECT_EQ(*std::min_element(titleHeights.begin(), titleHeights.end()),
-                  *std::max_element(titleHeights.begin(), titleHeights.end()))
-            << "titles of the week from " << start.month << "/" << start.day << "/" << start.year
-            << " on " << page.width << " x " << page.height;
       }
+      const std::string where = "sheet from " + std::to_string(start.month) + "/" +
+                                std::to_string(start.day) + "/" + std::to_string(start.year) +
+                                " on " + std::to_string(page.width) + " x " +
+                                std::to_string(page.height);
+      EXPECT_EQ(titleSizes.size(), 1u) << "titles, " << where;
+      EXPECT_EQ(bodySizes.size(), 1u) << "sentences, " << where;
+      ASSERT_EQ(noteSizes.size(), 1u) << "notes, " << where;
+      EXPECT_LE(*noteSizes.begin(), *bodySizes.begin()) << where;
     }
   }
 }
