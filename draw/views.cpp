@@ -62,20 +62,46 @@ struct TextRoom {
   int16_t height;     // the view font's cell height
   int16_t floor;      // TextFloor
   int16_t margin;     // what text keeps from the target's sides
+  ViewSheet* sheet;   // the sheet the view is on; null: a view alone
   int16_t Centred() const { return int16_t(width - 2 * margin - 1); }
   int16_t RightOf(int16_t referenceX) const {
     return int16_t(width - margin - pc.ScaleX(referenceX));
   }
+  bool Measuring() const { return sheet != nullptr && !sheet->drawing; }
 };
 
-TextRoom MakeTextRoom(PaintContext& pc, const Day& day, int16_t x, int16_t width, int16_t height) {
+TextRoom MakeTextRoom(PaintContext& pc, const Day& day, int16_t x, int16_t width, int16_t height,
+                      ViewSheet* sheet = nullptr) {
   return {pc,     day, x, width, height, TextFloor(pc.dc, pc.forPrinter),
-          TextClearance(pc.dc, pc.forPrinter, height, pc.ScaleW(2))};
+          TextClearance(pc.dc, pc.forPrinter, height, pc.ScaleW(2)), sheet};
 }
 
-// A centred line fitted into the room; returns the lines it took.
-int CentredLine(const TextRoom& room, int16_t top, int16_t step, const std::string& text) {
-  const FittedLine fitted = FitLine(room.pc.dc, text, room.height, room.Centred(), room.floor);
+// The lines of one role (a set: FitSet) in the room's font: as the view fits
+// them alone, or at the size of the role on the room's sheet, which a
+// measuring pass lowers to what this view needs.
+std::vector<FittedLine> FitRole(const TextRoom& room, int16_t ViewSheet::*role,
+                                const std::vector<std::string>& texts,
+                                const std::vector<int16_t>& rooms) {
+  Dc& dc = room.pc.dc;
+  std::vector<FittedLine> lines = FitSet(dc, texts, rooms, room.height, room.floor);
+  if (room.sheet == nullptr || lines.empty()) return lines;
+  int16_t& size = room.sheet->*role;
+  if (!room.sheet->drawing) {
+    size = size == 0 ? lines.front().height : std::min(size, lines.front().height);
+    return lines;
+  }
+  if (size != lines.front().height)
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      lines[i] = FitLineAt(dc, texts[i], size, room.height, rooms[i]);
+  return lines;
+}
+
+// A centred line of one role fitted into the room; returns the lines it took
+// (none drawn while measuring).
+int CentredLine(const TextRoom& room, int16_t top, int16_t step, const std::string& text,
+                int16_t ViewSheet::*role) {
+  const FittedLine fitted = FitRole(room, role, {text}, {room.Centred()}).front();
+  if (room.Measuring()) return int(fitted.lines.size());
   return DrawFittedLine(room.pc, fitted, TextAlign::Centred, room.x, top, step, room.height);
 }
 
@@ -83,9 +109,9 @@ int CentredLine(const TextRoom& room, int16_t top, int16_t step, const std::stri
 // one size (FitSet), and a wrapped line moves the ones after it down.
 void CentredBlock(const TextRoom& room, int16_t top, int16_t step,
                   const std::vector<std::string>& texts) {
-  const std::vector<FittedLine> block =
-      FitSet(room.pc.dc, texts, std::vector<int16_t>(texts.size(), room.Centred()), room.height,
-             room.floor);
+  const std::vector<FittedLine> block = FitRole(
+      room, &ViewSheet::sentences, texts, std::vector<int16_t>(texts.size(), room.Centred()));
+  if (room.Measuring()) return;
   for (const FittedLine& line : block)
     top = int16_t(top + step * DrawFittedLine(room.pc, line, TextAlign::Centred, room.x, top,
                                               step, room.height));
@@ -108,9 +134,11 @@ void DrawKinLabel(const TextRoom& room, int16_t y) {
   PaintContext& pc = room.pc;
   char kinLabel[OracleLineBuffer];
   FormatKinLabel(kinLabel, sizeof kinLabel, room.day.record);
-  DrawFittedLine(pc, FitLine(pc.dc, kinLabel, room.height, room.RightOf(215), room.floor),
-                 TextAlign::Left, int16_t(room.x + pc.ScaleX(215)), int16_t(y + pc.ScaleY(105)),
-                 room.height, room.height);
+  const FittedLine label =
+      FitRole(room, &ViewSheet::middle, {kinLabel}, {room.RightOf(215)}).front();
+  if (room.Measuring()) return;
+  DrawFittedLine(pc, label, TextAlign::Left, int16_t(room.x + pc.ScaleX(215)),
+                 int16_t(y + pc.ScaleY(105)), room.height, room.height);
 }
 
 // The Advanced view's middle: seven labels one line apart, three beside the
@@ -145,7 +173,8 @@ void DrawCycleLabels(const TextRoom& room, int16_t y) {
   auto labelX = [](std::size_t k) -> int16_t { return k < 3 ? BesideSeal : BesideGuide; };
   std::vector<int16_t> rooms;
   for (std::size_t k = 0; k < labels.size(); ++k) rooms.push_back(room.RightOf(labelX(k)));
-  const std::vector<FittedLine> column = FitSet(dc, labels, rooms, lineHeight, room.floor);
+  const std::vector<FittedLine> column = FitRole(room, &ViewSheet::middle, labels, rooms);
+  if (room.Measuring()) return;
   int16_t top = int16_t(y + pc.ScaleY(84));
   bool belowGuide = false;  // a line has moved right of the guide glyph
   for (std::size_t k = 0; k < column.size(); ++k) {
@@ -194,7 +223,7 @@ constexpr DateView AdvancedView = {
     {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}}};
 
 int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
-                  int16_t height, const DateView& view) {
+                  int16_t height, const DateView& view, ViewSheet* sheet = nullptr) {
   Dc& dc = pc.dc;
   const Color* table = SelectColorTable(pc);
   const FrameSaver frame = FitFrame(pc, width, height, ViewWidth, ViewHeight);
@@ -208,15 +237,18 @@ int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_
       std::max(pc.ScaleH(view.lineHeight), TextFloor(pc.dc, pc.forPrinter));
   const SelectedObject font(dc, CreateArialBold(lineHeight));
 
-  const TextRoom room = MakeTextRoom(pc, day, x, width, lineHeight);
+  const TextRoom room = MakeTextRoom(pc, day, x, width, lineHeight, sheet);
   // The two heading lines are a pair: one size for both.
   const std::vector<FittedLine> heading =
-      FitSet(dc, {DayLineText(day, view.firstLine), DayLineText(day, view.secondLine)},
-             {room.Centred(), room.Centred()}, lineHeight, room.floor);
-  DrawFittedLine(pc, heading[0], TextAlign::Centred, x, int16_t(y + pc.ScaleY(10)), lineHeight,
-                 lineHeight);
-  DrawFittedLine(pc, heading[1], TextAlign::Centred, x, int16_t(y + pc.ScaleY(28)), lineHeight,
-                 lineHeight);
+      FitRole(room, &ViewSheet::heading,
+              {DayLineText(day, view.firstLine), DayLineText(day, view.secondLine)},
+              {room.Centred(), room.Centred()});
+  if (!room.Measuring()) {
+    DrawFittedLine(pc, heading[0], TextAlign::Centred, x, int16_t(y + pc.ScaleY(10)), lineHeight,
+                   lineHeight);
+    DrawFittedLine(pc, heading[1], TextAlign::Centred, x, int16_t(y + pc.ScaleY(28)), lineHeight,
+                   lineHeight);
+  }
   view.middle(room, y);
   CentredOracleLines(room, int16_t(y + pc.ScaleY(view.sentencesTop)), lineHeight, LineSentence1,
                      LinePortal);
@@ -224,12 +256,23 @@ int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_
   // frame a grid cell has there: it rises from y 361 when it must.
   const int16_t dateTop = int16_t(std::min<int>(y + pc.ScaleY(361),
                                                 y + height - 1 - room.margin - lineHeight));
-  CentredLine(room, dateTop, lineHeight, DayLineText(day, LineGregorian));
+  CentredLine(room, dateTop, lineHeight, DayLineText(day, LineGregorian), &ViewSheet::date);
+  if (room.Measuring()) return 1;
   DrawDateGlyphs(pc, day.record, x, y, view.glyphs, table);
   return 1;
 }
 
 }  // namespace
+
+int PaintNormalViewOnSheet(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
+                           int16_t height, ViewSheet& sheet) {
+  return PaintDateView(day, pc, x, y, width, height, NormalView, &sheet);
+}
+
+int PaintAdvancedViewOnSheet(const Day& day, PaintContext& pc, int16_t x, int16_t y,
+                             int16_t width, int16_t height, ViewSheet& sheet) {
+  return PaintDateView(day, pc, x, y, width, height, AdvancedView, &sheet);
+}
 
 int PaintNormalView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                     int16_t height) {
@@ -258,7 +301,8 @@ int PaintGalacticSignaturePage(const Day& day, PaintContext& pc, int16_t x, int1
   const SelectedObject font(pc.dc, CreateArialBold(titleHeight));
 
   const TextRoom room = MakeTextRoom(pc, day, x, width, titleHeight);
-  CentredLine(room, int16_t(y + pc.ScaleY(60)), titleHeight, DayLineText(day, LineNames));
+  CentredLine(room, int16_t(y + pc.ScaleY(60)), titleHeight, DayLineText(day, LineNames),
+              &ViewSheet::heading);
   // The seal and guide glyphs end on the same line, reference y 340.
   static constexpr ViewGlyphs Glyphs = {
       {28, 95, 144, 50}, {10, 160, 180, 180}, {220, 250, 90, 90}};

@@ -19,6 +19,23 @@ int PaintNormalView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int1
                     int16_t height);
 int PaintAdvancedView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                       int16_t height);
+// The sizes the views of one sheet (a multi-day page) share, cell heights in
+// device units: every view's text of one role (the two heading lines, the
+// labels beside the glyphs, the sentences, the date line) takes one size on
+// the sheet, the smallest any of its views needs. A measuring pass (drawing
+// false) over every view of the sheet draws nothing and lowers the sizes to
+// what each view needs; the drawing pass then draws every view at them.
+struct ViewSheet {
+  bool drawing = false;
+  int16_t heading = 0, middle = 0, sentences = 0, date = 0;  // 0: nothing measured
+};
+// A view of a printed sheet: measured or drawn as sheet.drawing says.
+using SheetDayPainter = int (*)(const Day& day, PaintContext& pc, int16_t x, int16_t y,
+                                int16_t width, int16_t height, ViewSheet& sheet);
+int PaintNormalViewOnSheet(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
+                           int16_t height, ViewSheet& sheet);
+int PaintAdvancedViewOnSheet(const Day& day, PaintContext& pc, int16_t x, int16_t y,
+                             int16_t width, int16_t height, ViewSheet& sheet);
 int PaintFullSizeGlyphPage(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                            int16_t height);
 int PaintGalacticSignaturePage(const Day& day, PaintContext& pc, int16_t x, int16_t y,

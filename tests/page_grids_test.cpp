@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,20 @@ struct Day {
 };
 
 // What a grid page must draw: the unframed moon panel in the first cell (style
-// 2), then for each day, cell by cell row by row, the frame and the day's view.
+// 2), then for each day, cell by cell row by row, the frame and the day's view,
+// every view at the sizes the sheet's views share (measured over all of them
+// first).
 ::Day MakeDayOf(const Day& d) { return MakeDay({int16_t(d.month), int16_t(d.day), int16_t(d.year)}); }
 
 std::vector<Primitive> ExpectedGrid(int width, int height, int columns, int rows, int cellWidth,
-                                    int cellHeight, bool moonPanel, DayPainter view,
+                                    int cellHeight, bool moonPanel, SheetDayPainter view,
                                     const std::vector<Day>& days) {
   return Record(width, height, [&](Dc& dc) {
+    PaintContext pc(dc, 1);
+    ViewSheet sheet;
+    for (const Day& d : days)
+      view(MakeDayOf(d), pc, 0, 0, int16_t(cellWidth), int16_t(cellHeight), sheet);
+    sheet.drawing = true;
     std::size_t next = 0;
     for (int row = 0; row < rows; ++row)
       for (int col = 0; col < columns; ++col) {
@@ -42,7 +50,7 @@ std::vector<Primitive> ExpectedGrid(int width, int height, int columns, int rows
         ASSERT_LT(next, days.size());
         const ::Day day = MakeDayOf(days[next++]);
         dc.Rectangle(left, top, left + cellWidth, top + cellHeight);
-        PaintOn(view, day, dc, 1, left, top, int16_t(cellWidth), int16_t(cellHeight));
+        view(day, pc, left, top, int16_t(cellWidth), int16_t(cellHeight), sheet);
       }
     EXPECT_EQ(next, days.size());
   });
@@ -54,7 +62,7 @@ struct GridCase {
   int width, height;
   int columns, rows, cellWidth, cellHeight;
   bool moonPanel;
-  DayPainter view;
+  SheetDayPainter view;
   std::vector<Day> days;  // the first is the date the page starts from
 };
 
@@ -71,34 +79,34 @@ const std::vector<GridCase>& GridCases() {
       // Landscape: 5 x 3 cells of 660 x 850, the panel and 14 days across the
       // end of the year.
       {"NextTwoWeeksLandscapeOverNewYear", PageNextTwoWeeks, 3300, 2550, 5, 3, 660, 850, true,
-       PaintNormalView,
+       PaintNormalViewOnSheet,
        Days({{12, 25, 1995}, {12, 26, 1995}, {12, 27, 1995}, {12, 28, 1995}, {12, 29, 1995},
              {12, 30, 1995}, {12, 31, 1995}, {1, 1, 1996}, {1, 2, 1996}, {1, 3, 1996},
              {1, 4, 1996}, {1, 5, 1996}, {1, 6, 1996}, {1, 7, 1996}})},
       // Portrait: 4 x 4 cells of 637 x 825, the panel and 15 days.
       {"NextTwoWeeksPortrait", PageNextTwoWeeks, 2550, 3300, 4, 4, 637, 825, true,
-       PaintNormalView, Run({7, 10, 1995}, 15)},
+       PaintNormalViewOnSheet, Run({7, 10, 1995}, 15)},
       // A square page is not taller than wide: the 5 x 3 grid.
       {"NextTwoWeeksSquare", PageNextTwoWeeks, 3000, 3000, 5, 3, 600, 1000, true,
-       PaintNormalView, Run({7, 1, 1995}, 14)},
+       PaintNormalViewOnSheet, Run({7, 1, 1995}, 14)},
       // A leap year's February ends on the 28th: no 29 February.
       {"Advanced3x3OverLeapFebruary", PageAdvanced3x3, 2550, 3300, 3, 3, 850, 1100, false,
-       PaintAdvancedView,
+       PaintAdvancedViewOnSheet,
        Days({{2, 27, 1996}, {2, 28, 1996}, {3, 1, 1996}, {3, 2, 1996}, {3, 3, 1996},
              {3, 4, 1996}, {3, 5, 1996}, {3, 6, 1996}, {3, 7, 1996}})},
       // The last day a date can hold fills the cells after it: the year
       // does not wrap to -32768.
       {"Advanced3x3AtTheLastDay", PageAdvanced3x3, 2550, 3300, 3, 3, 850, 1100, false,
-       PaintAdvancedView,
+       PaintAdvancedViewOnSheet,
        Days({{12, 29, 32767}, {12, 30, 32767}, {12, 31, 32767}, {12, 31, 32767},
              {12, 31, 32767}, {12, 31, 32767}, {12, 31, 32767}, {12, 31, 32767},
              {12, 31, 32767}})},
       {"Advanced3x3Landscape", PageAdvanced3x3, 3300, 2550, 3, 3, 1100, 850, false,
-       PaintAdvancedView, Run({1, 1, 1995}, 9)},
+       PaintAdvancedViewOnSheet, Run({1, 1, 1995}, 9)},
       {"Advanced5x3Landscape", PageAdvanced5x3, 3300, 2550, 5, 3, 660, 850, false,
-       PaintAdvancedView, Run({7, 17, 1996}, 15)},
+       PaintAdvancedViewOnSheet, Run({7, 17, 1996}, 15)},
       {"Advanced5x3Portrait", PageAdvanced5x3, 2550, 3300, 5, 3, 510, 1100, false,
-       PaintAdvancedView, Run({4, 1, 2001}, 15)},
+       PaintAdvancedViewOnSheet, Run({4, 1, 2001}, 15)},
   };
   return cases;
 }
@@ -202,6 +210,51 @@ TEST(PageGridBalance, EveryPageSelectsBackAndDeletesItsObjects) {
             CheckPainterBalance(dc, [&] { PageOn(page, day, dc, options); });
         EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
       }
+}
+
+// On a grid sheet every view's text of one role takes one size: the two
+// heading lines, the labels beside the glyphs, the sentences and the date
+// line, whatever start date and paper. A cell's texts come in that order:
+// the heading first, the sentences from the first "Yo " line, the date last.
+TEST(PageGridSizes, OneSizePerRoleOnASheet) {
+  const std::pair<int, int> papers[] = {{2400, 3150}, {3150, 2400}, {2330, 3358}, {3358, 2330}};
+  struct Style {
+    PageRoutine page;
+    int columns, rows;
+  } const styles[] = {{PageAdvanced3x3, 3, 3}, {PageAdvanced5x3, 5, 3}};
+  for (const Style& style : styles)
+    for (const auto& [width, height] : papers) {
+      GregorianDate start{7, 26, 1995};
+      for (int n = 0; n < 365; n += 5) {
+        RecordingDc dc(width, height);
+        PageOn(style.page, MakeDay(start), dc);
+        const int cellWidth = width / style.columns, cellHeight = height / style.rows;
+        std::map<std::pair<int, int>, std::vector<const Primitive*>> cells;
+        for (const Primitive& p : dc.Primitives())
+          if (p.kind == Primitive::Text && !p.text.empty())
+            cells[{p.rect.top / cellHeight, p.rect.left / cellWidth}].push_back(&p);
+        std::set<int> heading, middle, sentences, date;
+        for (const auto& [cell, texts] : cells) {
+          ASSERT_GE(texts.size(), 4u);
+          heading.insert(texts[0]->font.height);
+          heading.insert(texts[1]->font.height);
+          date.insert(texts.back()->font.height);
+          bool inSentences = false;
+          for (std::size_t k = 2; k + 1 < texts.size(); ++k) {
+            inSentences = inSentences || texts[k]->text.rfind("Yo ", 0) == 0;
+            (inSentences ? sentences : middle).insert(texts[k]->font.height);
+          }
+        }
+        const std::string where = std::to_string(start.month) + "/" + std::to_string(start.day) +
+                                  "/" + std::to_string(start.year) + " on " +
+                                  std::to_string(width) + " x " + std::to_string(height);
+        EXPECT_EQ(heading.size(), 1u) << "headings, " << where;
+        EXPECT_EQ(middle.size(), 1u) << "labels, " << where;
+        EXPECT_EQ(sentences.size(), 1u) << "sentences, " << where;
+        EXPECT_EQ(date.size(), 1u) << "dates, " << where;
+        for (int k = 0; k < 5; ++k) start = DayAfter(start);
+      }
+    }
 }
 
 }  // namespace
