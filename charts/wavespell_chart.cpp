@@ -4,6 +4,8 @@
 // days shaded in two greys. Reference space 1050 x 800 (landscape). Kin index
 // i sits in column i / 13 and in the row of its tone, i mod 13, and shows
 // seal i mod 20.
+#include <algorithm>
+
 #include "charts/chart_cells.h"
 #include "charts/charts.h"
 #include "draw/frame.h"
@@ -79,12 +81,21 @@ int PaintWavespellChart(PaintContext& pc, int16_t x, int16_t y, int16_t width, i
   const RowLabels names =
       FitRowLabels(pc, ToneNames, 13,
                    int16_t(toneColumnLeft - x - TextClearance(dc, pc.forPrinter, 0, pc.ScaleW(2))));
+  // The tone glyph keeps the drawing's clearance (2 units, 1 mm on paper)
+  // from the box's side, past its one-unit outline, and its proportions: a
+  // glyph narrowed for it is as much lower, about the same middle.
+  const int16_t toneInset = int16_t(TextClearance(dc, pc.forPrinter, 0, pc.ScaleW(2)) + 1);
+  const int16_t toneWidth = int16_t(cellWidth - 2 * toneInset);
+  const int16_t fullHeight = int16_t(cellHeight - pc.ScaleH(27));
+  const int16_t toneHeight =
+      int16_t(MulDiv(fullHeight, toneWidth, std::max(1, cellWidth - pc.ScaleW(4))));
   for (int tone = 0; tone < 13; ++tone) {
     const int16_t rowTop = gridTop + tone * cellHeight;
     dc.Rectangle(toneColumnLeft - names.widen, rowTop, toneColumnRight, rowTop + cellHeight);
     DrawRowLabel(pc, toneColumnRight - cellWidth, rowTop, names, tone);
-    DrawToneGlyph(dc, toneColumnRight - cellWidth + pc.ScaleW(2), rowTop + pc.ScaleH(11),
-                  cellWidth - pc.ScaleW(4), cellHeight - pc.ScaleH(27), tone);
+    DrawToneGlyph(dc, toneColumnRight - cellWidth + toneInset,
+                  rowTop + pc.ScaleH(11) + (fullHeight - toneHeight) / 2, toneWidth, toneHeight,
+                  tone);
   }
 
   // The legend in grid column 11, after one empty row below the grid.

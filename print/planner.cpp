@@ -266,7 +266,11 @@ GregorianDate PlannerWeek(GregorianDate date, PaintContext& pc, int16_t x, int16
   const PlannerGeometry g = MeasurePlanner(x, w, h);
   const int16_t gridTop = int16_t(y + g.topMargin);
   const int16_t dayLeft = int16_t(x + g.leftMargin);
-  const int16_t right = int16_t(x + w);
+  // The frame's right rule, pen and round ends included, stays inside the
+  // planner's rectangle (on a page that fills the sheet's printable width,
+  // inside the printable area): its stroke's last device column is
+  // x + w - 1. The note lines end on it.
+  const int16_t right = int16_t(x + w - 1 - (g.heavyPen - 1) / 2);
 
   DrawPlannerHeader(date, pc, x, y, w, g.rowHeight);
 

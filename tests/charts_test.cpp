@@ -375,8 +375,10 @@ TEST_F(ChartWavespell, ToneColumnTitleAndLegend) {
     EXPECT_EQ(name.text, ToneNames[tone]);
     ExpectFittedLabel(name, 25, SetHeight({ToneNames, ToneNames + 13}, 25, 150), rowTop + 7, 150);
     EXPECT_EQ(name.rect.left + RecordedWidth(name), 180);
+    // The glyph keeps 1 mm (3 pixels at 72 dpi) from the box's sides, past
+    // their outline: 32 x 12, not 36 x 13, about the same middle.
     const std::vector<Primitive> glyph =
-        Record(1050, 800, [&](Dc& dc) { DrawToneGlyph(dc, 187, int16_t(rowTop + 11), 36, 13, tone); });
+        Record(1050, 800, [&](Dc& dc) { DrawToneGlyph(dc, 189, int16_t(rowTop + 11), 32, 12, tone); });
     EXPECT_EQ(FindRun(p, glyph, box + 2), long(box + 2));
   }
   const Primitive* portalBox = FindRectangle(p, 675, 660, 715, 700);
@@ -596,6 +598,43 @@ TEST_P(ChartPages, PaintTheirChartsIntoThePageRectangles) {
 
 INSTANTIATE_TEST_SUITE_P(ChartPage, ChartPages, ::testing::ValuesIn(ChartPageCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tone glyphs of the wavespell chart's label column keep the drawing's
+// clearance from the rules of their boxes, pen widths included: 1 mm on
+// paper, on a letter sheet either way up.
+TEST(ChartTextClearance, ToneGlyphsKeepOffTheirBoxesRules) {
+  const int millimetre = (10 * 300 + 253) / 254;
+  for (const auto& [width, height] : {std::pair{3150, 2400}, std::pair{2400, 3150}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    RecordingDc dc(width, height, 300);
+    PaintContext pc(dc, 1);
+    PaintWavespellChart(pc, 0, 0, int16_t(width), int16_t(height));
+    const std::vector<Primitive>& p = dc.Primitives();
+    int boxes = 0;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+      // A label box: the rectangle drawn just before its tone's name.
+      if (p[i].kind != Primitive::Rectangle || p[i + 1].kind != Primitive::Text) continue;
+      if (std::find(ToneNames, ToneNames + 13, p[i + 1].text) == ToneNames + 13) continue;
+      const DeviceRect box = p[i].rect;
+      ++boxes;
+      int shapes = 0;
+      for (std::size_t j = i + 2; j < p.size() && p[j].kind != Primitive::Text; ++j) {
+        const DeviceRect& r = p[j].rect;
+        // The next box, or the legend after the last glyph.
+        if (std::min(r.left, r.right) <= box.left || std::min(r.top, r.bottom) >= box.bottom) break;
+        const int half = p[j].pen.width / 2;
+        ++shapes;
+        EXPECT_GE(box.right - 1 - (std::max(r.left, r.right) + half), millimetre)
+            << p[i + 1].text;
+        EXPECT_GE(std::min(r.top, r.bottom) - half - box.top, millimetre) << p[i + 1].text;
+        EXPECT_GE(box.bottom - 1 - (std::max(r.top, r.bottom) + half), millimetre)
+            << p[i + 1].text;
+      }
+      EXPECT_GT(shapes, 0) << p[i + 1].text;
+    }
+    EXPECT_EQ(boxes, 13);
+  }
+}
 
 // Every chart painter leaves the context as it found it and deletes what it
 // created, in every mode and on odd rectangles.

@@ -2,7 +2,8 @@
 // Every page of every style fits its paper: on letter and A4 sheets, portrait
 // and landscape, each inside a printer's printable area (a quarter inch of
 // margin at 300 dpi), over every day the date-dependent styles can show, no
-// line of text leaves the printable area or crosses a frame, and no text is
+// line of text leaves the printable area or crosses a frame, no stroke
+// reaches past the printable area with its pen's width, and no text is
 // smaller than 5-point type. The views do the same in a window of any size.
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +94,34 @@ std::vector<std::string> FitFaults(const std::vector<Primitive>& all, int width,
   return faults;
 }
 
+// Strokes that leave the page, pen width included: a stroke of width p along
+// device coordinate c covers the columns (or rows) c - p / 2 .. c + (p - 1) / 2
+// (a line's round ends as far past its end points); a shape's outline runs
+// on its rectangle's left .. right - 1. Arcs are left out: their rectangle
+// is the whole ellipse.
+std::vector<std::string> StrokeFaults(const std::vector<Primitive>& all, int width, int height) {
+  std::vector<std::string> faults;
+  for (const Primitive& p : all) {
+    const bool line = p.kind == Primitive::Line;
+    const bool shape = p.kind == Primitive::Rectangle || p.kind == Primitive::Ellipse ||
+                       p.kind == Primitive::RoundRect;
+    if (!line && !shape) continue;
+    const int w = p.pen.width;
+    const int far = shape ? 1 : 0;  // a shape's right and bottom are past its outline
+    const int left = std::min(p.rect.left, p.rect.right) - w / 2;
+    const int top = std::min(p.rect.top, p.rect.bottom) - w / 2;
+    const int right = std::max(p.rect.left, p.rect.right) - far + (w - 1) / 2;
+    const int bottom = std::max(p.rect.top, p.rect.bottom) - far + (w - 1) / 2;
+    if (left < 0 || top < 0 || right > width - 1 || bottom > height - 1) {
+      char out[160];
+      std::snprintf(out, sizeof out, "stroke of kind %d, pen %d, covers (%d,%d)-(%d,%d)",
+                    int(p.kind), w, left, top, right, bottom);
+      faults.push_back(out);
+    }
+  }
+  return faults;
+}
+
 // The smallest text on a page; nullptr when it has none.
 const Primitive* SmallestText(const std::vector<Primitive>& all) {
   const Primitive* smallest = nullptr;
@@ -132,7 +161,9 @@ TEST_P(PageFit, EveryLineInsideThePrintableAreaAndItsFrame) {
       for (int day = 0; day < days && failures < 5; ++day) {
         RecordingDc dc(area.width, area.height, Dpi);
         Page(routine, dc);
-        const std::vector<std::string> faults = FitFaults(dc.Primitives(), area.width, area.height);
+        std::vector<std::string> faults = FitFaults(dc.Primitives(), area.width, area.height);
+        for (std::string& f : StrokeFaults(dc.Primitives(), area.width, area.height))
+          faults.push_back("off the printable area: " + f);
         for (const std::string& f : faults) {
           ADD_FAILURE() << day_.date.month << "/" << day_.date.day << "/" << day_.date.year
                         << ": " << f;

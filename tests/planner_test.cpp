@@ -28,7 +28,9 @@ constexpr int LetterWidth = 2550, LetterHeight = 3300;
 constexpr int AreaX = 18, AreaWidth = 2514;
 constexpr int LeftMargin = 151, TopMargin = 231, RowHeight = 430, RulingStep = 53;
 constexpr int DayLeft = AreaX + LeftMargin;       // 169
-constexpr int Right = AreaX + AreaWidth;          // 2532
+constexpr int Edge = AreaX + AreaWidth;           // 2532
+// The frame's right rule: its 7-pixel stroke ends on the area's last column.
+constexpr int Right = Edge - 1 - 3;               // 2528
 constexpr int RulingLeft = DayLeft + 1441;        // 61 % of the 2363 wide day area
 constexpr int GridBottom = TopMargin + 7 * RowHeight;  // 3241
 
@@ -105,7 +107,7 @@ TEST_F(PlannerTest, LabelsAndHeadingOfAWeekStartedOnWednesday) {
   const Primitive* heading = FindText(dc, "Semana del 6 de marzo 1996");
   ASSERT_NE(heading, nullptr);
   EXPECT_EQ(heading->rect.top, 0);           // the planner's top
-  EXPECT_EQ(RightEnd(*heading), Right);      // right-aligned to the planner's edge
+  EXPECT_EQ(RightEnd(*heading), Edge);       // right-aligned to the planner's edge
   EXPECT_EQ(heading->font.height, 94);       // 14 of 64 units of a row
   EXPECT_EQ(heading->color, Black);
 
@@ -114,7 +116,7 @@ TEST_F(PlannerTest, LabelsAndHeadingOfAWeekStartedOnWednesday) {
   int row = 0;
   for (const Primitive& p : Texts(dc)) {
     if (p.text.empty() || p.text[0] != ' ') continue;
-    EXPECT_EQ(RightEnd(p), Right - 34) << p.text;
+    EXPECT_EQ(RightEnd(p), Edge - 34) << p.text;
     EXPECT_EQ(p.rect.top, TopMargin + row * RowHeight + 34) << p.text;
     EXPECT_EQ(p.font.height, 47) << p.text;
     ++row;
