@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the gallery of page styles: every style that `zentrik --help`
-lists, printed by the program itself into a small PNG picture
-(docs/gallery/style-N.png), and docs/gallery.md, the page that shows them;
-and the screenshots the AppStream metadata names (docs/screenshots/):
+lists, printed by the program itself as a print job prints it (a PDF,
+docs/gallery/style-N.pdf, and the same page as a PNG at the print's 300
+dots per inch), shown by two pictures cut from that page: a small one of
+the whole page (style-N.png) and the page's top left quarter at a size
+where its text reads (style-N-detail.png); and docs/gallery.md, the page
+that shows them; and the screenshots the AppStream metadata names
+(docs/screenshots/):
 window.png, the window on DATE as zentrik opens it on an X server of its
 own (Xvfb, taken with ImageMagick's import), and page.png, a page that
 `zentrik --print-to` prints.
@@ -19,7 +23,9 @@ import tempfile
 import time
 
 DATE = "7/26/1995"
-DPI = "50"  # the least --dpi: a letter page is 425 x 550 pixels
+PRINT_DPI = 300   # what a print job and --print-to draw at
+THUMB_DPI = 50    # the small picture: a letter page is 425 x 550 pixels
+DETAIL_DPI = 150  # the detail: 5-point type is 10 pixels high
 # The screenshots are seen larger, in a software centre: the window at the
 # pixel ratio of a high-density screen (640 x 762 pixels), the page of nine
 # days with their glyphs and oracles at 100 dots per inch (850 x 1100).
@@ -131,9 +137,13 @@ def screenshots(zentrik, docs, work, env):
     """docs/screenshots/page.png, then window.png (module comment above)."""
     folder = os.path.join(docs, "screenshots")
     os.makedirs(folder, exist_ok=True)
+    printed = os.path.join(work, "printed.png")
+    subprocess.run([zentrik, "--print-to", printed, "--style", PAGE_STYLE, "--dpi",
+                    str(PRINT_DPI), "--copies", "1", DATE], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
     page = os.path.join(work, "page.png")
-    subprocess.run([zentrik, "--print-to", page, "--style", PAGE_STYLE, "--dpi", PAGE_DPI,
-                    "--copies", "1", DATE], env=env, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["convert", printed, "-resize", f"{100 * int(PAGE_DPI) / PRINT_DPI:.4f}%",
+                    "-strip", "png:" + page], check=True)
     with open(page, "rb") as f:
         write_replacing(os.path.join(folder, "page.png"), f.read())
 
@@ -162,29 +172,49 @@ def main(zentrik, docs):
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         for number, _ in styles:
-            out = os.path.join(work, f"style-{number}.png")
-            subprocess.run([zentrik, "--print-to", out, "--style", str(number), "--dpi", DPI,
-                            "--copies", "1", DATE], env=env, check=True,
+            printed = [zentrik, "--style", str(number), "--copies", "1", DATE]
+            pdf = os.path.join(work, f"style-{number}.pdf")
+            subprocess.run([zentrik, "--print-to", pdf] + printed[1:], env=env, check=True,
                            stdout=subprocess.DEVNULL)
+            shutil.copyfile(pdf, os.path.join(gallery, f"style-{number}.pdf"))
+            out = os.path.join(work, f"style-{number}.png")
+            subprocess.run([zentrik, "--print-to", out, "--dpi", str(PRINT_DPI)] + printed[1:],
+                           env=env, check=True, stdout=subprocess.DEVNULL)
             # A style of several pages is shown by its first.
             first = out if os.path.exists(out) else os.path.join(work, f"style-{number}-1.png")
-            shutil.copyfile(first, os.path.join(gallery, f"style-{number}.png"))
+            # Both pictures are cut from the page as printed, so they break
+            # their lines where the print does.
+            thumb = os.path.join(work, f"thumb-{number}.png")
+            subprocess.run(["convert", first, "-resize", f"{100 * THUMB_DPI / PRINT_DPI:.4f}%",
+                            "-strip", "png:" + thumb], check=True)
+            detail = os.path.join(work, f"detail-{number}.png")
+            subprocess.run(["convert", first, "-resize", f"{100 * DETAIL_DPI / PRINT_DPI:.4f}%",
+                            "-gravity", "NorthWest", "-crop", "50%x50%+0+0", "+repage",
+                            "-strip", "png:" + detail], check=True)
+            shutil.copyfile(thumb, os.path.join(gallery, f"style-{number}.png"))
+            shutil.copyfile(detail, os.path.join(gallery, f"style-{number}-detail.png"))
         screenshots(zentrik, docs, work, env)
-    keep = {f"style-{number}.png" for number, _ in styles}
+    keep = {f"style-{number}{kind}" for number, _ in styles
+            for kind in (".png", "-detail.png", ".pdf")}
     for name in os.listdir(gallery):
-        if name.startswith("style-") and name.endswith(".png") and name not in keep:
+        if name.startswith("style-") and name.endswith((".png", ".pdf")) and name not in keep:
             os.remove(os.path.join(gallery, name))
-    rows = "".join(f"| {number} | {name} | ![Style {number}, {name}](gallery/style-{number}.png) |\n"
+    rows = "".join(f"| {number} | {name} | ![Style {number}, {name}](gallery/style-{number}.png) "
+                   f"| ![Style {number}, the top left quarter](gallery/style-{number}-detail.png) "
+                   f"| [PDF](gallery/style-{number}.pdf) |\n"
                    for number, name in styles)
     with open(os.path.join(docs, "gallery.md"), "w", encoding="utf-8") as page:
         page.write(f"""# The page styles
 
 A page of each style that `zentrik --help` lists, for {DATE}, printed by the
-program itself at {DPI} dots per inch on letter paper with the default
-settings. `./build.sh gallery` makes the pictures and this page again.
+program itself on letter paper with the default settings, as a print job
+prints it: the PDF, and the page drawn at {PRINT_DPI} dots per inch, shown
+whole at {THUMB_DPI} dots per inch and its top left quarter at {DETAIL_DPI},
+where its text reads. `./build.sh gallery` makes the pictures and this page
+again.
 
-| Style | Name | Page |
-|---|---|---|
+| Style | Name | Page | Top left quarter | File |
+|---|---|---|---|---|
 {rows}""")
 
 

@@ -303,6 +303,14 @@ def file_bytes(path):
         return None
 
 
+def undated(data):
+    """data with a PDF's creation date left out: the same page printed at
+    another time is the same page."""
+    if data is None or not data.startswith(b"%PDF-"):
+        return data
+    return re.sub(rb"/CreationDate \(D:[0-9Z+\-']*\)", b"/CreationDate ()", data)
+
+
 class Gallery(unittest.TestCase):
     """docs/gallery.md shows a picture of every page style --help lists."""
 
@@ -327,6 +335,14 @@ class Gallery(unittest.TestCase):
         for n in styles:
             width, height = png_size(os.path.join(SOURCE, "docs", "gallery", f"style-{n}.png"))
             self.assertLessEqual(max(width, height), 600, f"style-{n}.png is no small picture")
+            # Beside it a picture where the page's text reads, and the PDF.
+            self.assertIn(f"](gallery/style-{n}-detail.png)", page)
+            self.assertIn(f"](gallery/style-{n}.pdf)", page)
+            width, height = png_size(os.path.join(SOURCE, "docs", "gallery",
+                                                  f"style-{n}-detail.png"))
+            self.assertGreaterEqual(min(width, height), 600, f"style-{n}-detail.png is too small")
+            with open(os.path.join(SOURCE, "docs", "gallery", f"style-{n}.pdf"), "rb") as f:
+                self.assertEqual(f.read(5), b"%PDF-")
 
     def test_every_picture_is_what_the_program_draws_now(self):
         # A change to a page or to the window leaves its picture behind
@@ -338,8 +354,8 @@ class Gallery(unittest.TestCase):
                         for name in sorted(os.listdir(os.path.join(docs, folder)))]
             self.assertLessEqual({"screenshots/window.png", "screenshots/page.png"}, set(pictures))
             stale = [name for name in pictures
-                     if file_bytes(os.path.join(docs, name))
-                     != file_bytes(os.path.join(SOURCE, "docs", name))]
+                     if undated(file_bytes(os.path.join(docs, name)))
+                     != undated(file_bytes(os.path.join(SOURCE, "docs", name)))]
             with open(os.path.join(docs, "gallery.md"), encoding="utf-8") as made, \
                     open(os.path.join(SOURCE, "docs", "gallery.md"), encoding="utf-8") as kept:
                 if made.read() != kept.read():
