@@ -41,20 +41,23 @@ void DrawDateGlyphs(PaintContext& pc, const MayanDate& m, int16_t x, int16_t y,
 }
 
 // The window's glyph-only picture: the seal glyph alone, its ink (the
-// frame's stroke included) in a square of the smaller side less 10 at the
-// device point (5, 5) whatever the target, so that the frame keeps 5 pixels
-// from the client area's edges (the menu bar, the window's sides).
+// frame's stroke included) in a square of the smaller side less 10, centred
+// in the client area whatever the target's origin, so that the frame keeps
+// at least 5 pixels from the client area's edges (the menu bar, the
+// window's sides) and as much above as below, left as right.
 void DrawGlyphOnly(Dc& dc, const MayanDate& m, int16_t width, int16_t height) {
   const int16_t ink = int16_t(std::min(width, height) - 10);
   const int16_t box = SealBoxWithin(ink);
-  const int16_t at = int16_t(5 + (ink - box + 1) / 2);
-  DrawSealGlyph(dc, at, at, box, box, m.seal, SealColors[m.seal % 4]);
+  const int16_t inset = int16_t((ink - box + 1) / 2);
+  DrawSealGlyph(dc, int16_t((width - ink) / 2 + inset), int16_t((height - ink) / 2 + inset), box,
+                box, m.seal, SealColors[m.seal % 4]);
 }
 
 // Where a view's text may go: the target's width less a margin on each
-// side, so that no line comes near a cell's frame (2 reference units, and
-// never less than TextClearance); a centred line has the same room on both
-// sides of the frame's middle.
+// side, so that no line comes near a cell's frame (on paper 2 reference
+// units, in the window the view's own margin, and never less than
+// TextClearance); a centred line has the same room on both sides of the
+// frame's middle.
 struct TextRoom {
   PaintContext& pc;   // what it is drawn with
   const Day& day;     // what is drawn
@@ -71,9 +74,10 @@ struct TextRoom {
 };
 
 TextRoom MakeTextRoom(PaintContext& pc, const Day& day, int16_t x, int16_t width, int16_t height,
-                      ViewSheet* sheet = nullptr) {
+                      ViewSheet* sheet = nullptr, int16_t windowMargin = 2) {
+  const int16_t margin = pc.forPrinter != 0 ? pc.ScaleW(2) : pc.ScaleW(windowMargin);
   return {pc,     day, x, width, height, TextFloor(pc.dc, pc.forPrinter),
-          TextClearance(pc.dc, pc.forPrinter, height, pc.ScaleW(2)), sheet};
+          TextClearance(pc.dc, pc.forPrinter, height, margin), sheet};
 }
 
 // The lines of one role (a set: FitSet) in the room's font: as the view fits
@@ -213,14 +217,18 @@ struct DateView {
   void (*middle)(const TextRoom& room, int16_t y);  // beside the glyphs
   int16_t sentencesTop;              // the sentences, then the date at y 361
   ViewGlyphs glyphs;
+  // What the text keeps from the window's sides: the Advanced view's larger
+  // font would set its longest sentences 5 pixels from them; it keeps the
+  // room the Normal view's longest sentences leave at that view's size.
+  int16_t windowMargin;
 };
 
 constexpr DateView NormalView = {
     15, LineNames, LineMoonDay, DrawKinLabel, 250,
-    {{45, 58, 110, 39}, {35, 105, 130, 130}, {205, 155, 80, 80}}};
+    {{45, 58, 110, 39}, {35, 105, 130, 130}, {205, 155, 80, 80}}, 2};
 constexpr DateView AdvancedView = {
     16, LineMoonWeekday, LineNames, DrawCycleLabels, 230,
-    {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}}};
+    {{30, 63, 80, 29}, {20, 100, 100, 100}, {140, 150, 50, 50}}, 15};
 
 int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                   int16_t height, const DateView& view, ViewSheet* sheet = nullptr) {
@@ -237,7 +245,7 @@ int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_
       std::max(pc.ScaleH(view.lineHeight), TextFloor(pc.dc, pc.forPrinter));
   const SelectedObject font(dc, CreateArialBold(lineHeight));
 
-  const TextRoom room = MakeTextRoom(pc, day, x, width, lineHeight, sheet);
+  const TextRoom room = MakeTextRoom(pc, day, x, width, lineHeight, sheet, view.windowMargin);
   // The two heading lines are a pair: one size for both.
   const std::vector<FittedLine> heading =
       FitRole(room, &ViewSheet::heading,
@@ -254,8 +262,9 @@ int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_
                      LinePortal);
   // The date line keeps its clearance from the target's bottom edge, the
   // frame a grid cell has there: it rises from y 361 when it must.
+  const int16_t bottomMargin = TextClearance(dc, pc.forPrinter, lineHeight, pc.ScaleW(2));
   const int16_t dateTop = int16_t(std::min<int>(y + pc.ScaleY(361),
-                                                y + height - 1 - room.margin - lineHeight));
+                                                y + height - 1 - bottomMargin - lineHeight));
   CentredLine(room, dateTop, lineHeight, DayLineText(day, LineGregorian), &ViewSheet::date);
   if (room.Measuring()) return 1;
   DrawDateGlyphs(pc, day.record, x, y, view.glyphs, table);

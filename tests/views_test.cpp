@@ -197,20 +197,21 @@ TEST_F(ViewTest, AdvancedViewLabelsTheDaysCycles) {
   ASSERT_EQ(day_.record.kin, 0);
   RecordingDc dc(320, 381);
   Paint(PaintAdvancedView, dc, 0, 0, 0, 320, 381);
-  // The labels are one set: "Harmonic : Auto-Existente" (25 characters) is
-  // too wide for the 178 units right of x 140, and all seven take the
-  // height it needs, 14, each a unit lower to keep its line's middle.
-  const int room = 320 - 4 - 1;
-  const int labels = FitHeight(std::string("Harmonic : ") + ToneNames[3], 16, 320 - 2 - 140);
-  ASSERT_EQ(labels, 14);
+  // In the window the view's text keeps 15 units from the sides. The labels
+  // are one set: "Harmonic : Auto-Existente" (25 characters) is too wide
+  // for the 165 units right of x 140, and all seven take the height it
+  // needs, 12, each two units lower to keep its line's middle.
+  const int room = 320 - 30 - 1;
+  const int labels = FitHeight(std::string("Harmonic : ") + ToneNames[3], 16, 320 - 15 - 140);
+  ASSERT_EQ(labels, 12);
   std::vector<TextAt> expected = {
-      {"Castle : Red Eastern", 140, 85, labels},
-      {"Wavespell : Dragon", 140, 101, labels},
-      {std::string("Harmonic : ") + ToneNames[3], 140, 117, labels},
-      {"Entrada", 207, 133, labels},
-      {"Kin : 1 *", 207, 149, labels},
-      {"Number: 1", 207, 165, labels},
-      {"Sun: IMIX", 207, 181, labels},
+      {"Castle : Red Eastern", 140, 86, labels},
+      {"Wavespell : Dragon", 140, 102, labels},
+      {std::string("Harmonic : ") + ToneNames[3], 140, 118, labels},
+      {"Entrada", 207, 134, labels},
+      {"Kin : 1 *", 207, 150, labels},
+      {"Number: 1", 207, 166, labels},
+      {"Sun: IMIX", 207, 182, labels},
   };
   const std::vector<TextAt> heading = CentredBlock({Line(10), Line(0)}, 0, 320, 16, room, 10, 18);
   expected.insert(expected.begin(), heading.begin(), heading.end());
@@ -290,12 +291,14 @@ TEST_F(ViewTest, GlyphOnlyViewShowsTheSealAloneInTheWindow) {
       EXPECT_EQ(frames[0], 0u);
       const Primitive& frame = dc.Primitives()[0];
       // The frame's ink, half its pen outside the square, fills the square
-      // of the smaller side less 10 at (5, 5): 5 units clear of every edge.
+      // of the smaller side less 10, centred: at least 5 units clear of
+      // every edge, as much on one side as on the other.
       const int half = frame.pen.width / 2;
-      EXPECT_NEAR(frame.rect.left - half, 5, 1);
-      EXPECT_NEAR(frame.rect.top - half, 5, 1);
-      EXPECT_NEAR(frame.rect.right + half, 5 + c.size, 1);
-      EXPECT_NEAR(frame.rect.bottom + half, 5 + c.size, 1);
+      const int left = (c.width - c.size) / 2, top = (c.height - c.size) / 2;
+      EXPECT_NEAR(frame.rect.left - half, left, 1);
+      EXPECT_NEAR(frame.rect.top - half, top, 1);
+      EXPECT_NEAR(frame.rect.right + half, left + c.size, 1);
+      EXPECT_NEAR(frame.rect.bottom + half, top + c.size, 1);
       EXPECT_EQ(frame.rect.right - frame.rect.left, frame.rect.bottom - frame.rect.top);
       EXPECT_EQ(frame.brush.color, SealColors[day_.record.seal % 4]);
       // A target origin does not move the square.

@@ -18,10 +18,13 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "charts/charts.h"
 #include "draw/views.h"
@@ -285,6 +288,21 @@ TEST_F(QtWindowTest, EveryTextOfTheDialogsIsWholeInItsControl) {
       EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
       EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width());
       EXPECT_GE(list->viewport()->height(), 5 * list->sizeHintForRow(0));
+      // Whole rows: no row cut in half at the list's foot.
+      EXPECT_EQ(list->viewport()->height() % list->sizeHintForRow(0), 0);
+    }
+    // The title bar has room for the whole title.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    EXPECT_GT(d->width(), QFontMetrics(title).horizontalAdvance(d->windowTitle()));
+    // Rows the template sets evenly apart stand evenly apart: the keys box's.
+    std::map<int, std::vector<int>> columns;  // label tops by left edge
+    for (QLabel* label : d->findChildren<QLabel*>()) columns[label->x()].push_back(label->y());
+    for (auto& [left, tops] : columns) {
+      if (t != &MayanKeys) break;
+      std::sort(tops.begin(), tops.end());
+      for (std::size_t k = 2; k < tops.size(); ++k)
+        EXPECT_EQ(tops[k] - tops[k - 1], tops[1] - tops[0]) << "column at " << left;
     }
     EXPECT_TRUE(DestroyWindow(dialog));
   }

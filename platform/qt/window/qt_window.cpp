@@ -59,6 +59,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <cairo.h>
@@ -785,7 +786,10 @@ class QtWindowBackend : public WindowBackend {
     qd->setFont(font);
     const DialogUnits units(font);
     const DialogRect size = units.Pixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
-    qd->setFixedSize(size.cx, size.cy);
+    // A dialog widened for its title keeps its controls in the middle.
+    const int width = std::max(size.cx, TitleWidth(qd->windowTitle()));
+    const int shift = (width - size.cx) / 2;
+    qd->setFixedSize(width, size.cy);
     if (ownerRecord != nullptr) {
       QWidget* origin = ownerRecord->kind == Record::Main ? static_cast<QWidget*>(Client(owner))
                                                           : ownerRecord->widget.data();
@@ -804,8 +808,11 @@ class QtWindowBackend : public WindowBackend {
     bool defaultSet = false;
     std::map<int, QWidget*> byId;  // the controls, for the labels tied to them
     std::vector<std::pair<QLabel*, int>> labels;
+    const std::vector<int> rowTops = EvenRowTops(dialog, units);
     for (const DialogItem& item : dialog.items) {
-      const DialogRect r = units.Pixels(item.x, item.y, item.cx, item.cy);
+      DialogRect r = units.Pixels(item.x, item.y, item.cx, item.cy);
+      if (const int top = rowTops[std::size_t(&item - dialog.items.data())]; top >= 0) r.y = top;
+      r.x += shift;
       QWidget* w = nullptr;
       const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
       const int id = item.id;
@@ -850,6 +857,7 @@ class QtWindowBackend : public WindowBackend {
           // whole or cut at the edge, never shortened with an ellipsis.
           list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
           list->setTextElideMode(Qt::ElideNone);
+          list->setProperty(kTemplateHeight, r.cy);
           w = list;
           break;
         }
@@ -918,6 +926,56 @@ class QtWindowBackend : public WindowBackend {
       return {across(x), down(y), across(cx), down(cy)};
     }
   };
+
+  // Where the rows of a column stand, in pixels, by item (-1: where the
+  // item's own units put it). Three or more controls of one kind, x and
+  // size that the template sets one step apart stand one step of pixels
+  // apart, the step rounded once, not each row's place rounded alone (which
+  // set one row of the keys box a pixel closer than the others).
+  static std::vector<int> EvenRowTops(const DialogTemplate& dialog, const DialogUnits& units) {
+    std::vector<int> tops(dialog.items.size(), -1);
+    std::map<std::tuple<int, int, int, int>, std::vector<std::size_t>> columns;
+    for (std::size_t i = 0; i < dialog.items.size(); ++i) {
+      const DialogItem& item = dialog.items[i];
+      columns[{int(item.kind), item.x, item.cx, item.cy}].push_back(i);
+    }
+    for (auto& [key, rows] : columns) {
+      if (rows.size() < 3) continue;
+      std::sort(rows.begin(), rows.end(),
+                [&](std::size_t a, std::size_t b) { return dialog.items[a].y < dialog.items[b].y; });
+      const int first = dialog.items[rows[0]].y;
+      const int step = dialog.items[rows[1]].y - first;
+      bool even = step > 0;
+      for (std::size_t k = 0; k < rows.size(); ++k)
+        even = even && dialog.items[rows[k]].y == first + int(k) * step;
+      if (!even) continue;
+      const int top = units.Pixels(0, first, 0, 0).y, pixels = units.Pixels(0, step, 0, 0).y;
+      for (std::size_t k = 0; k < rows.size(); ++k) tops[rows[k]] = top + int(k) * pixels;
+    }
+    return tops;
+  }
+
+  // The least width of a dialog whose title bar shows title whole: the
+  // title in a bold face of the interface's, a tenth more for the wider
+  // spacing window managers give their titles, beside the room their title
+  // bars give an icon and three buttons (eight lines of the font).
+  static int TitleWidth(const QString& title) {
+    QFont font = InterfaceFace(QApplication::font());
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) * 11 / 10 + 8 * metrics.height();
+  }
+
+  // A list box shows whole rows: as many as its template's height holds,
+  // its height cut to them once it has a row to measure.
+  static void ShowWholeRows(QListWidget* list) {
+    const int row = list->sizeHintForRow(0);
+    const int height = list->property(kTemplateHeight).toInt();
+    if (row <= 0 || height <= 0) return;
+    const int frame = 2 * list->frameWidth();
+    list->setFixedHeight(frame + std::max(1, (height - frame) / row) * row);
+  }
+  static constexpr const char* kTemplateHeight = "zentrikTemplateHeight";
 
   static QFont DialogFont(const DialogTemplate& dialog) {
     // "MS Sans Serif" and its like are not on this system; the interface
@@ -1053,6 +1111,7 @@ class QtWindowBackend : public WindowBackend {
     QListWidget* l = List(dialog, id);
     if (l == nullptr) return -1;
     l->addItem(Cp1252ToQString(text));
+    if (l->count() == 1) ShowWholeRows(l);
     return l->count() - 1;
   }
 
