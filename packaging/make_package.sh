@@ -2,9 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of this source tree as Debian's own tools build
 # one: configured for the prefix /usr, where GNUInstallDirs puts the private
-# modules under the distribution's library folder (lib/<triplet>/zentrik/,
-# which is no folder of the dynamic loader's, so the package needs no
-# ldconfig), and compiled with dpkg-buildflags' flags, hardening included.
+# helper programs under the distribution's library folder
+# (lib/<triplet>/zentrik/), and compiled with dpkg-buildflags' flags, hardening included.
 #
 # Usage: make_package.sh BUILD_DIR OUT_DIR [JOBS]
 # Configures BUILD_DIR (anew or again), builds it with JOBS jobs (default:
@@ -30,8 +29,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 "$cmake" -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >&2
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >&2
 "$cmake" --build "$build_dir" -j"$jobs" >&2
 mkdir -p "$out_dir"
 rm -f "$out_dir"/*.deb

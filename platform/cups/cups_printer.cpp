@@ -805,6 +805,6 @@ class CupsPrinterService : public PrinterService {
 
 }  // namespace
 
-std::unique_ptr<PrinterService> CupsCreatePrinterService(const CupsPrinterOptions& options) {
+std::unique_ptr<PrinterService> CreateCupsPrinterService(const CupsPrinterOptions& options) {
   return std::make_unique<CupsPrinterService>(options);
 }

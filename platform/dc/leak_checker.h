@@ -3,10 +3,9 @@
 // its configuration until the process ends and never frees it, and the
 // D-Bus library a window's accessibility bridge loads keeps a buffer
 // likewise; not ours to report. The checker reads these from the program.
-// Each drawing backend's Dc and the module loader include this header, so
-// every program that draws or loads a module has them whichever backends it
-// links; the definitions are weak, one of them kept. Include it in one
-// source file of a layer only.
+// Each drawing backend's Dc includes this header, so every program that
+// draws has them whichever backends it links; the definitions are weak, one
+// of them kept. Include it in one source file of a layer only.
 #pragma once
 
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {

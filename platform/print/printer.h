@@ -133,6 +133,6 @@ struct CupsPrinterOptions {
   int answerMs = 5000;
 };
 // The service over the CUPS server (CUPS_SERVER, the user's lpoptions),
-// drawing its documents with cairo (platform/cups/, loaded as the print
-// module at the first call that needs it: platform/modules/backend_modules.h).
+// drawing its documents with cairo (platform/cups/, which the window and
+// print programs link).
 std::unique_ptr<PrinterService> CreateCupsPrinterService(const CupsPrinterOptions& options);

@@ -156,11 +156,14 @@ TEST_F(Installed, EverythingLandsUnderThePrefixAndTheProgramsRunFromThere) {
   EXPECT_NE(report.out.find("1995"), std::string::npos) << report.out;
 }
 
-// zentrik loads its Qt window module from its installed folder, found from
-// the program's own file: a page file is written by the installed program alone.
-TEST_F(Installed, TheProgramLoadsItsModulesFromTheirInstalledFolder) {
-  for (const char* module : {"zentrik-qt-window.so", "zentrik-cups.so"}) {
-    EXPECT_TRUE(fs::is_regular_file(Root() / "usr" / ZENTRIK_MODULE_INSTALL_DIR / module)) << module;
+// zentrik finds its pages, print and window programs in their installed
+// folder, from its own file: a page file is written by the installed pages
+// program, and a list file for the printer is read by the print program.
+TEST_F(Installed, TheProgramStartsItsHelpersFromTheirInstalledFolder) {
+  for (const char* program : {"zentrik-pages", "zentrik-print", "zentrik-window"}) {
+    const fs::path path = Root() / "usr" / ZENTRIK_PROGRAM_INSTALL_DIR / program;
+    EXPECT_TRUE(fs::is_regular_file(path)) << program;
+    EXPECT_EQ(access(path.c_str(), X_OK), 0) << program;
   }
   TempDir out;
   const std::string page = (out.Path() / "page.pdf").string();
@@ -168,6 +171,14 @@ TEST_F(Installed, TheProgramLoadsItsModulesFromTheirInstalledFolder) {
   EXPECT_EQ(written.exitStatus, 0) << written.err;
   EXPECT_TRUE(fs::is_regular_file(page));
   EXPECT_EQ(ReadFile(page).rfind("%PDF-", 0), 0u);
+  // The print program is started and says, for zentrik, that the list is
+  // missing (no job is started, so no printer is asked).
+  const std::string missing = (out.Path() / "missing.lst").string();
+  CommandResult listed = Run(Usr("bin/zentrik").string(), {"--list", missing});
+  EXPECT_EQ(listed.exitStatus, 1) << listed.err;
+  EXPECT_EQ(listed.err.rfind("zentrik: ", 0), 0u) << listed.err;
+  EXPECT_NE(listed.err.find(missing), std::string::npos) << listed.err;
+  EXPECT_EQ(listed.err.find("cannot start"), std::string::npos) << listed.err;
 }
 
 TEST_F(Installed, DesktopEntryIsValidAndStartsTheInstalledProgramWithItsIcon) {

@@ -103,7 +103,9 @@ TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {
     SCOPED_TRACE(line);
     EXPECT_EQ(owner, "root/root");
     EXPECT_TRUE(path.rfind("./usr/", 0) == 0);
-    bool executable = path.rfind("./usr/bin/", 0) == 0 && mode[0] == '-';
+    bool executable = (path.rfind("./usr/bin/", 0) == 0 ||
+                       (path.rfind("./usr/lib/", 0) == 0 && path.find("/zentrik/zentrik-") != std::string::npos)) &&
+                      mode[0] == '-';
     if (mode[0] == 'd' || executable) EXPECT_EQ(mode.substr(1), "rwxr-xr-x");
     else EXPECT_EQ(mode, "-rw-r--r--");
     if (mode[0] == '-') ++files;
@@ -111,16 +113,16 @@ TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {
   EXPECT_GE(files, 15);
 }
 
-// The modules lie in the distribution's library folder, which is none of the
-// dynamic loader's, so the package has no maintainer scripts (no ldconfig);
-// the programs find them there from their own files.
-TEST_F(Package, ProgramsRunFromThePackageUnpackedWithTheModulesInTheLibraryFolder) {
+// The pages, print and window programs lie in the distribution's library
+// folder, where zentrik finds them from its own file; the package has no
+// maintainer scripts.
+TEST_F(Package, ProgramsRunFromThePackageUnpackedWithTheHelpersInTheLibraryFolder) {
   fs::path root = Root();
   CommandResult triplet = RunCommand("dpkg-architecture", {"--query", "DEB_HOST_MULTIARCH"});
   ASSERT_EQ(triplet.exitStatus, 0) << triplet.err;
-  fs::path modules = root / "usr/lib" / triplet.out.substr(0, triplet.out.find('\n')) / "zentrik";
-  for (const char* module : {"zentrik-qt-window.so", "zentrik-cups.so"})
-    EXPECT_TRUE(fs::is_regular_file(modules / module)) << modules / module;
+  fs::path helpers = root / "usr/lib" / triplet.out.substr(0, triplet.out.find('\n')) / "zentrik";
+  for (const char* program : {"zentrik-pages", "zentrik-print", "zentrik-window"})
+    EXPECT_TRUE(fs::is_regular_file(helpers / program)) << helpers / program;
 
   fs::path control = dir_->Path() / "control";
   CommandResult scripts = RunCommand("dpkg-deb", {"--control", deb_, control.string()});
@@ -128,7 +130,7 @@ TEST_F(Package, ProgramsRunFromThePackageUnpackedWithTheModulesInTheLibraryFolde
   for (const char* script : {"preinst", "postinst", "prerm", "postrm", "triggers"})
     EXPECT_FALSE(fs::exists(control / script)) << script << ":\n" << test_support::ReadFile(control / script);
 
-  // A page file loads the drawing module; the console edition needs none.
+  // A page file, through the pages program; the console edition alone.
   std::string page = (dir_->Path() / "page.pdf").string();
   std::vector<std::string> env = Env();
   env.push_back("QT_QPA_PLATFORM=offscreen");

@@ -147,7 +147,7 @@ class PrintFromTheWindow(WindowTestCase):
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
-    def test_cups_is_loaded_when_the_first_job_starts(self):
+    def test_the_window_program_links_qt_cairo_and_cups_and_prints(self):
         def libraries(p):
             with open("/proc/%d/maps" % p.pid) as maps:
                 return {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
@@ -159,19 +159,16 @@ class PrintFromTheWindow(WindowTestCase):
         p = self.start("7/26/1995", CUPS_SERVER=server.socket)
         w = self.find_window(TITLE)
         self.settle(w)
+        # zentrik started the window program in its place, in its process:
+        # Qt for the window, cairo to draw and CUPS to print.
+        self.assertEqual(os.path.basename(os.readlink("/proc/%d/exe" % p.pid)), "zentrik-window")
         shown = libraries(p)
-        # The window draws with cairo; CUPS comes with the print module.
-        for prefix in ("libQt6Widgets.so", "libcairo.so"):
+        for prefix in ("libQt6Widgets.so", "libcairo.so", "libcups.so"):
             self.assertTrue(has(shown, prefix), prefix + " is not loaded with the window")
-        for prefix in ("libcups.so", "zentrik-cups.so"):
-            self.assertFalse(has(shown, prefix), prefix + " is loaded before any job")
         self.key(w, "alt+f")
         time.sleep(0.3)
         self.x("xdotool", "key", "p")
         self.wait_for(lambda: server.jobs("completed"), what="a completed job")
-        printed = libraries(p)
-        for prefix in ("libcups.so", "zentrik-cups.so"):
-            self.assertTrue(has(printed, prefix), prefix + " is not loaded after the job")
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 

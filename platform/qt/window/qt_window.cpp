@@ -1405,7 +1405,7 @@ char* qtArgv[2] = {fallbackName, nullptr};
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> QtCreateWindowBackend(int& argc, char** argv) {
+std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
   const char* asked = std::getenv("QT_QPA_PLATFORM");
   bool chosen = asked != nullptr && asked[0] != '\0';
   // Without a display only a platform asked for by name can run (the

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zentrik-pages: zentrik's page files, --print-to and --list into one file,
+// which zentrik starts in its place with its own arguments
+// (platform/launch/own_programs.h). It links cairo and no Qt and no CUPS.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "engine/date_input.h"
+#include "engine/oracle.h"
+#include "engine/program_day.h"
+#include "platform/dc/app.h"
+#include "print/print_to_file.h"
+#include "shell/command_line.h"
+#include "shell/list_command.h"
+#include "shell/paint_state.h"
+#include "shell/settings.h"
+
+namespace {
+
+int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
+  LoadSettingsOf(line);
+  CurrentDate = LocalToday();
+  if (line.date) ParseDateArgument(line.date->c_str());
+  BuildOracleText();
+  PrintToFileRequest request;
+  request.output = PageOutputOf(line, AppSettings.PrintPageStyle);
+  request.pages = {CurrentDay(), AppSettings.PrintPageStyle, AppSettings.Copies,
+                   ProgramPaintOptions()};
+
+  InitOffscreenGraphics(argc, argv);
+  std::string error, warning;
+  bool ok = PrintToFile(request, error, warning);
+  if (!warning.empty()) std::fprintf(stderr, "zentrik: warning: %s\n", warning.c_str());
+  if (!ok) {
+    std::fprintf(stderr, "zentrik: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As zentrik: a write past a file size limit fails with EFBIG, which the
+  // writers report ("File too large") keeping the old file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  CommandLine line = ParseCommandLine(argc, argv);
+  switch (line.mode) {
+    case CommandLine::Mode::PrintTo:
+      EndWithoutTeardown(PrintToFileCommand(line, argc, argv));
+    case CommandLine::Mode::List:
+      if (!line.printTo.empty()) EndWithoutTeardown(RunListCommand(line, argc, argv, {}));
+      [[fallthrough]];
+    default:
+      std::fputs("zentrik-pages: writes the page files of zentrik --print-to; run zentrik\n", stderr);
+      return 2;
+  }
+}
