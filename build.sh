@@ -37,12 +37,13 @@ BUILD_PACKAGES=(
 #   server, PDF and image readers, the checkers of what is installed and of
 #   the package, the distribution's iCalendar library, a Markdown renderer,
 #   JSON readers and a notification daemon for the console's script output,
-#   the accessibility bus and its Python reader, a private D-Bus session, xclip
+#   the accessibility bus and its Python reader, the Orca screen reader, a
+#   private D-Bus session, xclip
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3 python3-icalendar
   xvfb x11-utils xdotool openbox weston xdg-utils
   imagemagick poppler-utils librsvg2-bin cups-daemon cups-client
-  at-spi2-core python3-pyatspi dbus-daemon dbus-bin xclip libxfixes3
+  at-spi2-core python3-pyatspi orca dbus-daemon dbus-bin xclip libxfixes3
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
   python3-jsonschema jq libnotify-bin dunst
 )

@@ -155,24 +155,9 @@ void DrawKinLabel(const TextRoom& room, int16_t y) {
 void DrawCycleLabels(const TextRoom& room, int16_t y) {
   PaintContext& pc = room.pc;
   Dc& dc = pc.dc;
-  const MayanDate& m = room.day.record;
   const int16_t x = room.x;
   const int16_t lineHeight = room.height;
-  char text[OracleLineBuffer];
-  std::vector<std::string> labels;
-  std::snprintf(text, sizeof text, "Castle : %s", CastleNames[m.castle]);
-  labels.emplace_back(text);
-  std::snprintf(text, sizeof text, "Wavespell : %s", SealNames[m.waveSeal]);
-  labels.emplace_back(text);
-  std::snprintf(text, sizeof text, "Harmonic : %s", ToneNames[m.harmonicTone]);
-  labels.emplace_back(text);
-  labels.emplace_back(CellNames[m.cell]);
-  FormatKinLabel(text, sizeof text, m);
-  labels.emplace_back(text);
-  std::snprintf(text, sizeof text, "Number: %d", m.tone + 1);
-  labels.emplace_back(text);
-  std::snprintf(text, sizeof text, "Sun: %s", MayaDayNames[m.seal]);
-  labels.emplace_back(text);
+  const std::vector<std::string> labels = AdvancedViewLabels(room.day.record);
   constexpr int16_t BesideSeal = 140, BesideGuide = 207, GuideTop = 150, GuideRight = 190;
   auto labelX = [](std::size_t k) -> int16_t { return k < 3 ? BesideSeal : BesideGuide; };
   std::vector<int16_t> rooms;
@@ -272,6 +257,25 @@ int PaintDateView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_
 }
 
 }  // namespace
+
+std::vector<std::string> AdvancedViewLabels(const MayanDate& m) {
+  char text[OracleLineBuffer];
+  std::vector<std::string> labels;
+  std::snprintf(text, sizeof text, "Castle : %s", CastleNames[m.castle]);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Wavespell : %s", SealNames[m.waveSeal]);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Harmonic : %s", ToneNames[m.harmonicTone]);
+  labels.emplace_back(text);
+  labels.emplace_back(CellNames[m.cell]);
+  FormatKinLabel(text, sizeof text, m);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Number: %d", m.tone + 1);
+  labels.emplace_back(text);
+  std::snprintf(text, sizeof text, "Sun: %s", MayaDayNames[m.seal]);
+  labels.emplace_back(text);
+  return labels;
+}
 
 int PaintNormalViewOnSheet(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                            int16_t height, ViewSheet& sheet) {

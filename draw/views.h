@@ -5,6 +5,8 @@
 // returns 1.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/oracle.h"
 #include "platform/dc/gdi.h"
@@ -15,6 +17,11 @@
 // the day it is given with the context it is given, and nothing else.
 using DayPainter = int (*)(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                            int16_t height);
+// The Advanced view's seven labels beside its glyphs, as it draws them, top
+// to bottom: "Castle : ...", "Wavespell : ...", "Harmonic : ...", the
+// 13-moon cell's name, "Kin : <n><mark>", "Number: <tone>", "Sun: ...".
+std::vector<std::string> AdvancedViewLabels(const MayanDate& record);
+
 int PaintNormalView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,
                     int16_t height);
 int PaintAdvancedView(const Day& day, PaintContext& pc, int16_t x, int16_t y, int16_t width,

@@ -3,7 +3,10 @@
 
 namespace {
 
+// The text export's item: the Insert key's command, for a keyboard whose
+// Insert key is taken (a screen reader's modifier key).
 constexpr MenuItem kFile[] = {{"&Print...", CmdPrint, 'P' | AccelControl},
+                              {"&Write Day's Text", CmdWriteText, 45 /* Insert */},
                               {"E&xit", CmdExit, 'Q' | AccelControl}};
 constexpr MenuItem kCalculate[] = {{"&Calculate Zentrik Date...", CmdCalculate}};
 constexpr MenuItem kView[] = {{"&Normal", CmdViewNormal}, {"&Advanced", CmdViewAdvanced}};
@@ -61,28 +64,25 @@ constexpr DialogItem kAbortItems[] = {
     {Control::CText, -1, "Hit Cancel to Stop Printing", 25, 4, 132, 9, StyleGroup},
 };
 
-// The keys box: a key column and what the key does beside it, a row each.
-constexpr int kKeyRow = 11, kKeyTop = 8, kKeyRows = 11;
-constexpr DialogItem Key(int row, const char* keys) {
-  return {Control::LText, -1, keys, 10, kKeyTop + row * kKeyRow, 118, 8};
-}
-constexpr DialogItem Does(int row, const char* effect) {
-  return {Control::LText, -1, effect, 132, kKeyTop + row * kKeyRow, 144, 8};
-}
+// The keys box: a list of the keys, a row each (a list reads to assistive
+// technology row by row, and takes the focus).
+constexpr KeyHelpRow kKeyRows[] = {
+    {"PageDown, PageUp", "Next day, day before"},
+    {"Ctrl+PageDown, PageUp", "13 days on or back (a wavespell)"},
+    {"Shift+PageDown, PageUp", "20 days on or back (a solar cycle)"},
+    {"Ctrl+Shift+PageDown, PageUp", "260 days on or back (a Tzolk'in)"},
+    {"Home", "Seal glyph only, or the whole view"},
+    {"Click", "Calculate Zentrik Date"},
+    {"Ctrl+C", "Copy the day's text"},
+    {"Insert", "Write the day's text to zkYYMMDD.txt"},
+    {"Ctrl+Delete, Shift+Delete", "Load the list file, edit it"},
+    {"Ctrl+P", "Print"},
+    {"Escape, Ctrl+Q", "Exit"},
+};
 constexpr DialogItem kKeysItems[] = {
-    {Control::DefPushButton, IdOk, "OK", 226, kKeyTop + kKeyRows * kKeyRow + 2, 50, 14,
-     StyleTabStop},
-    Key(0, "PageDown, PageUp"), Does(0, "Next day, day before"),
-    Key(1, "Ctrl+PageDown, PageUp"), Does(1, "13 days on or back (a wavespell)"),
-    Key(2, "Shift+PageDown, PageUp"), Does(2, "20 days on or back (a solar cycle)"),
-    Key(3, "Ctrl+Shift+PageDown, PageUp"), Does(3, "260 days on or back (a Tzolk'in)"),
-    Key(4, "Home"), Does(4, "Seal glyph only, or the whole view"),
-    Key(5, "Click"), Does(5, "Calculate Zentrik Date"),
-    Key(6, "Ctrl+C"), Does(6, "Copy the day's text"),
-    Key(7, "Insert"), Does(7, "Write the day's text to zkYYMMDD.txt"),
-    Key(8, "Ctrl+Delete, Shift+Delete"), Does(8, "Load the list file, edit it"),
-    Key(9, "Ctrl+P"), Does(9, "Print"),
-    Key(10, "Escape, Ctrl+Q"), Does(10, "Exit"),
+    {Control::LText, -1, "&Keys and what they do:", 7, 6, 200, 8, 0, IdKeyList},
+    {Control::ListBox, IdKeyList, "", 7, 16, 272, 96, StyleBorder | StyleVScroll | StyleTabStop},
+    {Control::DefPushButton, IdOk, "OK", 229, 117, 50, 14, StyleTabStop},
 };
 
 }  // namespace
@@ -105,6 +105,7 @@ const DialogTemplate MayanAbortDlgSpanish = {
     "MayanAbortDlgSpanish", "Printing Zentrik Calendar", 0, 0, 178, 38, "MS Sans Serif", 8,
     kAbortItems};
 
+const std::span<const KeyHelpRow> KeyHelpRows = kKeyRows;
+
 const DialogTemplate MayanKeys = {
-    "MayanKeys", "Zentrik Keys", 0, 0, 286, kKeyTop + kKeyRows * kKeyRow + 2 + 14 + 7, "MS Sans Serif", 8,
-    kKeysItems};
+    "MayanKeys", "Zentrik Keys", 0, 0, 286, 138, "MS Sans Serif", 8, kKeysItems};

@@ -3,6 +3,8 @@
 // as constant tables. The icon "MayanIcon" is drawn by PaintMayanIcon
 // (draw/icon.h) at whatever size is asked for.
 #pragma once
+#include <span>
+
 #include "platform/window/templates.h"
 
 // Command ids of the menu and the keyboard.
@@ -15,6 +17,7 @@ enum : int {
   CmdPrintNextTwoWeeks = 40019,  // no menu item carries it
   CmdViewNormal = 40020,
   CmdViewAdvanced = 40021,
+  CmdWriteText = 40022,  // the text export (File, and the Insert key)
 };
 
 // Control ids of the dialogs.
@@ -29,6 +32,7 @@ enum : int {
   IdPageStyleList = 1015,
   IdColor = 1016,
   IdBlackAndWhite = 1017,
+  IdKeyList = 1018,  // the keys box's list
 };
 
 constexpr const char* MayanIconName = "MayanIcon";
@@ -38,5 +42,11 @@ extern const DialogTemplate MayanDateSelectSpanish;
 extern const DialogTemplate MayanAboutSpanish;
 extern const DialogTemplate MayanPrintOptions;
 extern const DialogTemplate MayanAbortDlgSpanish;
-// The keys of the main window and what each does (F1, Help > Keys).
+// The keys of the main window and what each does (F1, Help > Keys): a
+// list box, IdKeyList, that its procedure fills with KeyHelpRows.
 extern const DialogTemplate MayanKeys;
+struct KeyHelpRow {
+  const char* keys;    // "Ctrl+PageDown, PageUp"
+  const char* effect;  // "13 days on or back (a wavespell)"
+};
+extern const std::span<const KeyHelpRow> KeyHelpRows;

@@ -52,9 +52,8 @@ int HandleKeyDown(int key) {
       BuildOracleText();
       RepaintMainWindow();
       break;
-    case KeyInsert:
-      // A file that cannot be written gets the same beep as a missing list file.
-      if (WriteTextExport() == 0) MessageBeep();
+    case KeyInsert:  // with Ctrl or Shift; Insert alone is File > Write Day's Text's key
+      HandleCommand(CmdWriteText);
       break;
     case KeyDelete:
       if (count == 13) LoadListFileKey();
@@ -79,7 +78,11 @@ void HandleCommand(int id) {
       DialogBox(MayanAboutSpanish, window, ABOUTDLGPROC);
       break;
     case CmdKeys:
-      DialogBox(MayanKeys, window, ABOUTDLGPROC);
+      DialogBox(MayanKeys, window, KEYSDLGPROC);
+      break;
+    case CmdWriteText:
+      // A file that cannot be written gets the same beep as a missing list file.
+      if (WriteTextExport() == 0) MessageBeep();
       break;
     case CmdCalculate:
       if (DialogBox(MayanDateSelectSpanish, window, MAYANDLGPROC) == 1) {
@@ -134,6 +137,19 @@ LParam MAYANDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
     EndDialog(dialog, 0);
     return 1;
   }
+  return 0;
+}
+
+std::string KeyHelpLine(const KeyHelpRow& row) {
+  return std::string(row.keys) + ": " + row.effect;
+}
+
+LParam KEYSDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam) {
+  if (message != Msg::InitDialog) return ABOUTDLGPROC(dialog, message, wParam, lParam);
+  CenterWindow(dialog);
+  for (const KeyHelpRow& row : KeyHelpRows) ListBoxAddString(dialog, IdKeyList, KeyHelpLine(row));
+  ListBoxSetCurSel(dialog, IdKeyList, 0);
+  SetFocus(GetDlgItem(dialog, IdKeyList));
   return 0;
 }
 

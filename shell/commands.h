@@ -2,20 +2,28 @@
 // The keyboard and menu commands of the main window and its two dialogs.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/oracle.h"
 #include "platform/window/window.h"
 
-// Steps, the glyph-only toggle, the text export, Escape, the list-file keys
+// Steps, the glyph-only toggle, the text export (Insert with a modifier:
+// Insert alone is a menu item's key), Escape, the list-file keys
 // and Ctrl+C (the day's text to the clipboard), by virtual-key code; the modifiers are read as the key is handled.
 // Returns 1.
 int HandleKeyDown(int key);
-// The command table: Exit, Keys, About, Calculate, Print, the two views.
+// The command table: Exit, Keys, About, Calculate, Print, the text export
+// (File > Write Day's Text and its key, Insert), the two views.
 void HandleCommand(int id);
-// The date dialog "MayanDateSelectSpanish" and the About box (also the keys
-// box's: both only close).
+// The date dialog "MayanDateSelectSpanish", the About box (it only closes)
+// and the keys box (its list filled with KeyHelpRows, the first row
+// selected and focused; it only closes).
 LParam MAYANDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
 LParam ABOUTDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
+LParam KEYSDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam);
+// A row of the keys box: "<keys>: <what they do>".
+struct KeyHelpRow;
+std::string KeyHelpLine(const KeyHelpRow& row);
 
 // The days one key press steps: 1; 13 with Ctrl; times 20 with Shift.
 constexpr int StepCount(bool control, bool shift) { return (control ? 13 : 1) * (shift ? 20 : 1); }

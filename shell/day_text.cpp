@@ -51,6 +51,12 @@ AccessibleText DayAccessibleText(int viewMode, bool glyphOnly, bool animating) {
   a.name = OracleLineText(LineGregorian) + ", " + kin + ", " + OracleLineText(LineNames) + ", " +
            OracleLineText(LineMoonWeekday);
   a.description = ViewName(viewMode, glyphOnly, animating);
+  // The Advanced view's labels, where it shows them, before the sentences.
+  if (viewMode == 2 && !glyphOnly && !animating)
+    for (const std::string& label : AdvancedViewLabels(CurrentDay().record)) {
+      if (!a.text.empty()) a.text += '\n';
+      a.text += label;
+    }
   for (int n = LineSentence1; n <= LinePortal; ++n) {
     const std::string line = OracleLineText(n);
     if (line.empty()) continue;

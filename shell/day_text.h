@@ -15,7 +15,8 @@ std::string DayClipboardText();
 // name: "<Gregorian date>, Kin <n>, <seal tone colour>, <13-moon date with
 // its weekday>"; description: the view shown (viewMode as ViewMode, with
 // the glyph-only flag and the start-up animation); text: the six sentences
-// that are not empty, one a line.
+// that are not empty, one a line, after the Advanced view's labels
+// (AdvancedViewLabels) where the whole Advanced view is shown.
 AccessibleText DayAccessibleText(int viewMode, bool glyphOnly, bool animating);
 // Tells the main window what it shows: its accessible text, and the check
 // mark of the View menu's item of the view shown (none on the thirteen-moon

@@ -1022,9 +1022,10 @@ TEST_F(MainWindowTest, TheClientAreaReadsTheDayAndAnnouncesWhatChanged) {
   } steps[] = {
       {"PageDown: a new day, its name and text", [&] { hw.PressKey(KeyPageDown); },
        "2 enero 1995, Kin 149,", "Normal view", 2},
-      {"Advanced", [&] { hw.PostMessage(main, Msg::Command, CmdViewAdvanced, 0); },
-       "2 enero 1995,", "Advanced view", 1},
-      {"Home", [&] { hw.PressKey(KeyHome); }, "2 enero 1995,", "Advanced view, seal glyph only", 1},
+      {"Advanced: its labels join the text", [&] { hw.PostMessage(main, Msg::Command, CmdViewAdvanced, 0); },
+       "2 enero 1995,", "Advanced view", 2},
+      {"Home: the glyph alone, the labels gone", [&] { hw.PressKey(KeyHome); }, "2 enero 1995,",
+       "Advanced view, seal glyph only", 2},
       {"the free day", [&] {
          hw.ScriptDialog("MayanDateSelectSpanish", [](HeadlessDialog& d) {
            d.Type(IdMonth, "7");
@@ -1063,6 +1064,62 @@ TEST_F(MainWindowTest, TheClientAreaReadsTheDayAndAnnouncesWhatChanged) {
   UpdateWindow(main);
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_EQ(w->accessible.name.rfind("4 abril 1995,", 0), 0u) << w->accessible.name;
+}
+
+// The Advanced view reads as it shows: the labels it draws beside its
+// glyphs (castle, wavespell, harmonic, the 13-moon cell, the kin with its
+// portal mark, tone, sun), then the sentences.
+TEST_F(MainWindowTest, TheAdvancedViewReadsItsLabels) {
+  WriteSettings("[Viewing]\nPaintSelect=2\n");
+  Start("1/1/1995");
+  ASSERT_TRUE(RunUntilIdle());
+  const std::string& text = hw.Find(main)->accessible.text;
+  const std::vector<std::string> labels = AdvancedViewLabels(CurrentDay().record);
+  ASSERT_EQ(labels.size(), 7u);
+  std::string expected;
+  for (const std::string& label : labels) expected += label + '\n';
+  EXPECT_EQ(text.substr(0, expected.size()), expected);
+  EXPECT_EQ(text.substr(expected.size(), 28), "Yo autorizo para embellezar,");
+  EXPECT_EQ(labels[4], "Kin : 148 *");  // a portal day's mark
+  for (const char* start : {"Castle : ", "Wavespell : ", "Harmonic : ", "Number: ", "Sun: "})
+    EXPECT_NE(text.find(start), std::string::npos) << start;
+}
+
+// The keys box is one list, a row a key, the first row selected and
+// focused, named by its label; File > Write Day's Text is the Insert key's
+// command.
+TEST_F(MainWindowTest, TheKeysBoxIsAListAndTheTextExportAMenuItem) {
+  Start("1/1/1995");
+  ASSERT_TRUE(RunUntilIdle());
+  std::vector<std::string> rows;
+  int selected = -2;
+  std::string name;
+  Hwnd focus = 0, list = 0;
+  hw.ScriptDialog("MayanKeys", [&](HeadlessDialog& d) {
+    rows = d.Item(IdKeyList)->listItems;
+    selected = ListBoxGetCurSel(d.Handle(), IdKeyList);
+    name = d.AccessibleName(IdKeyList);
+    focus = GetFocus();
+    list = GetDlgItem(d.Handle(), IdKeyList);
+    d.Press(IdOk);
+  });
+  hw.PressKey(KeyF1);
+  ASSERT_TRUE(RunUntilIdle());
+  ASSERT_EQ(rows.size(), KeyHelpRows.size());
+  EXPECT_EQ(rows.front(), "PageDown, PageUp: Next day, day before");
+  EXPECT_EQ(rows[7], "Insert: Write the day's text to zkYYMMDD.txt");
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(name, "Keys and what they do:");
+  EXPECT_EQ(focus, list);
+
+  EXPECT_EQ(AcceleratorCommand(MayanMenuSpanish, KeyInsert), CmdWriteText);
+  TempDir work;
+  const fs::path old = fs::current_path();
+  fs::current_path(work.Path());
+  hw.PostMessage(main, Msg::Command, CmdWriteText, 0);
+  RunUntilIdle();
+  fs::current_path(old);
+  EXPECT_TRUE(fs::is_regular_file(work.Path() / "zk950101.txt"));
 }
 
 TEST_F(MainWindowTest, DialogFieldsAreNamedByTheirLabels) {

@@ -32,6 +32,7 @@
 #include "platform/window/window_backend.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
+#include "shell/commands.h"
 #include "shell/main_window.h"
 #include "tests/cairo/pixels.h"
 #include "tests/support/days.h"
@@ -270,6 +271,7 @@ TEST_F(QtWindowTest, EveryTextOfTheDialogsIsWholeInItsControl) {
     ShowWindow(dialog);
     for (const PageStyle& style : PageStyles())
       ListBoxAddString(dialog, IdPageStyleList, style.name);
+    for (const KeyHelpRow& row : KeyHelpRows) ListBoxAddString(dialog, IdKeyList, KeyHelpLine(row));
     PumpPendingMessages();
     QDialog* d = ShownDialog(QString::fromLatin1(t->caption));
     ASSERT_NE(d, nullptr);
@@ -284,7 +286,8 @@ TEST_F(QtWindowTest, EveryTextOfTheDialogsIsWholeInItsControl) {
       EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width())
           << button->text().toStdString();
     for (QListWidget* list : d->findChildren<QListWidget*>()) {
-      EXPECT_TRUE(list->verticalScrollBar()->isVisible());  // more styles than rows
+      // More styles than rows; the keys, every row in sight.
+      EXPECT_EQ(list->verticalScrollBar()->isVisible(), t == &MayanPrintOptions);
       EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
       EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width());
       EXPECT_GE(list->viewport()->height(), 5 * list->sizeHintForRow(0));

@@ -10,8 +10,11 @@ Usage: a11y_window_test.py ZENTRIK_EXE [unittest arguments]
 With ZENTRIK_SHOTS=DIR set, the keys box and the View menu are photographed
 there.
 """
+import datetime
 import json
 import os
+import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -23,6 +26,7 @@ from xvfb_support import TITLE, WindowTestCase
 
 DUMP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_dump.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ORCA = shutil.which("orca")
 
 
 def nodes(tree):
@@ -65,6 +69,55 @@ class AccessibilityBus:
         self.launcher.wait(timeout=10)
         self.daemon.terminate()
         self.daemon.wait(timeout=10)
+
+
+class Orca:
+    """The Orca screen reader on a test's accessibility bus, with no speech
+    server: each utterance goes only to its debug log, read back here."""
+
+    SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)' ?(?:voice=\S+)?\{")
+
+    def __init__(self, home, env):
+        prefs = os.path.join(home, "orca")
+        os.makedirs(prefs)
+        # Orca's own customization file: no speech server, and its debug log
+        # written a line at a time, so that it is read as Orca speaks.
+        with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
+            f.write("import orca.debug, orca.settings\n"
+                    "orca.debug.debugFile.reconfigure(line_buffering=True)\n"
+                    "orca.settings.speechServerFactory = ''\n"
+                    "orca.settings.speechFactoryModules = []\n")
+        self.log = os.path.join(home, "orca.log")
+        self.process = subprocess.Popen(
+            [ORCA, "--user-prefs", prefs, "--debug-file", self.log], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def spoken(self):
+        """What Orca has spoken so far: (wall-clock time, text) pairs."""
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        today = datetime.datetime.now().replace(hour=0, minute=0, second=0, microsecond=0)
+        out = []
+        for line in lines:
+            m = self.SPOKEN.match(line)
+            if m:
+                at = today + datetime.timedelta(hours=int(m.group(1)), minutes=int(m.group(2)),
+                                                seconds=float(m.group(3)))
+                out.append((at.timestamp(), m.group(4)))
+        return out
+
+    def close(self):
+        try:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(timeout=10)
+        except ProcessLookupError:
+            pass
 
 
 class A11yTestCase(WindowTestCase):
@@ -191,6 +244,88 @@ class ScreenReader(A11yTestCase):
         self.find(lambda n: n["role"] == "push button" and n["name"] == "OK", "the OK button")
         self.key(box, "Return")
         self.assertEqual(self.wait_exit(second), 0)
+
+
+class SpokenByOrca(A11yTestCase):
+    """What the Orca screen reader itself speaks as the day changes."""
+
+    def setUp(self):
+        if ORCA is None:
+            self.skipTest("orca is not installed")
+        super().setUp()
+        self.orca = Orca(self.home, self.env())
+        self.addCleanup(self.orca.close)
+        self.wait_for(lambda: any("Screen reader on" in t for _, t in self.orca.spoken()),
+                      timeout=30, what="Orca to start")
+
+    def speech(self, start, after=0.0, timeout=20):
+        """The time of Orca's first utterance after `after` that begins with start."""
+        def heard():
+            return next((at for at, text in self.orca.spoken()
+                         if at >= after and text.startswith(start)), None)
+        return self.wait_for(heard, timeout=timeout, what="Orca to say " + repr(start)
+                             + "; it said " + repr([text for _, text in self.orca.spoken()]))
+
+    def test_every_change_of_the_day_is_spoken(self):
+        self.start("1/1/1995")
+        w = self.find_window(TITLE)
+        self.speech("El Calendario Zentrik frame")
+        for keys, heard in (("Next", "2 enero 1995, Kin 149, Luna Rítmico Rojo"),
+                            ("Prior", "1 enero 1995, Kin 148,"),
+                            ("ctrl+Next", "14 enero 1995, Kin 161,")):
+            pressed = time.time()
+            self.key(w, keys)
+            spoken = self.speech(heard, after=pressed)
+            print(f"\n{keys} to Orca's speech of the new day: {spoken - pressed:.3f} s",
+                  file=sys.stderr)
+        # The date dialog's OK.
+        self.key(w, "alt+c")
+        self.key(w, "c")
+        d = self.find_window("Enter Gregorian Date to Convert")
+        self.speech("Month:")
+        self.x("xdotool", "type", "--delay", "30", "7")
+        self.key(d, "Tab")
+        self.x("xdotool", "type", "--delay", "30", "26")
+        chosen = time.time()
+        self.key(d, "Return")
+        self.speech("26 julio 1995, Kin 94,", after=chosen)
+        # A second start's date, shown in the first window, heard there
+        # once the second start's box is closed.
+        self.settle(w)
+        second_started = time.time()
+        second = self.start("7/28/1995")
+        box = self.find_window("Zoroz Idizuzivur")
+        self.speech("Program is already running.", after=second_started)
+        self.key(box, "Return")
+        self.assertEqual(self.wait_exit(second), 0)
+        self.speech("28 julio 1995, Kin 96,", after=second_started)
+
+
+    def test_the_keys_box_is_read_row_by_row_and_file_offers_the_text_export(self):
+        self.start("1/1/1995")
+        w = self.find_window(TITLE)
+        self.speech("El Calendario Zentrik frame")
+        opened = time.time()
+        self.key(w, "F1")
+        box = self.find_window("Zentrik Keys")
+        self.speech("Keys and what they do:", after=opened)
+        self.speech("List with 11 items.", after=opened)
+        down = time.time()
+        self.key(box, "Down")
+        self.speech("Ctrl+PageDown, PageUp: 13 days on or back (a wavespell)", after=down)
+        self.key(box, "End")
+        self.speech("Escape, Ctrl+Q: Exit", after=down)
+        self.key(box, "Escape")
+        # File > Write Day's Text, with its key, reached while Orca holds Insert.
+        menu = time.time()
+        self.key(w, "alt+f")
+        self.speech("Print...", after=menu)
+        self.key(w, "Down")
+        said = self.speech("Write Day's Text", after=menu)
+        print(f"\n{[t for at, t in self.orca.spoken() if at >= menu]}", file=sys.stderr)
+        self.key(w, "Return")
+        export = os.path.join(self.home, "zk950101.txt")
+        self.wait_for(lambda: os.path.exists(export), what="the text export")
 
 
 class KeysAndClipboard(WindowTestCase):

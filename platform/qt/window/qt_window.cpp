@@ -210,6 +210,12 @@ class ClientWidget : public QWidget {
   bool erase = true;
   Color background = 0xFFFFFF;
   QString accessibleText;  // what the accessible object's text interface reads
+  ~ClientWidget() override { ForgetDay(); }
+  // The accessible object of the day shown, made when first asked for.
+  QAccessibleInterface* Day();
+  // A new object for the day shown, focused for assistive technology when
+  // the client area has the keyboard's focus.
+  void NewDay();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -219,23 +225,18 @@ class ClientWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  void ForgetDay() {
+    if (dayId_ != 0) QAccessible::deleteAccessibleInterface(dayId_);
+    dayId_ = 0;
+  }
   QtWindowBackend& backend_;
   Hwnd handle_;
+  QAccessible::Id dayId_ = 0;
 };
 
-// The client area as assistive technology sees it: its name and
-// description are the widget's accessible name and description (set and
-// announced by SetAccessibleText), its text the widget's accessibleText,
-// read-only, with no selection and no caret.
-class ClientAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// Read-only text for assistive technology, with no selection and no caret.
+class ReadOnlyText : public QAccessibleTextInterface {
  public:
-  explicit ClientAccessible(ClientWidget* client)
-      : QAccessibleWidget(client, QAccessible::StaticText) {}
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-  using QAccessibleWidget::text;
   QString text(int start, int end) const override {
     const QString& all = Text();
     start = std::clamp(start, 0, int(all.size()));
@@ -260,8 +261,69 @@ class ClientAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
     return {};
   }
 
+ protected:
+  virtual const QString& Text() const = 0;
+};
+
+// The day the client area shows, as its one accessible child: a new
+// object for every day (and view) shown, which takes the accessibility
+// focus while the client area has the keyboard's. A screen reader speaks a
+// focus that moves to a new object, as it moves through the days of a
+// calendar's grid; it would not speak the client area's own name change
+// (a label's name changes are ignored, and the name-change event carries
+// no name). Its name, description and text are the client area's.
+class DayAccessible : public QAccessibleInterface, public ReadOnlyText {
+ public:
+  explicit DayAccessible(ClientWidget* client) : client_(client) {}
+  bool isValid() const override { return !client_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override;
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override;
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override;
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return nullptr;
+  }
+
  private:
-  const QString& Text() const { return static_cast<ClientWidget*>(widget())->accessibleText; }
+  const QString& Text() const override;
+  QPointer<ClientWidget> client_;
+};
+
+// The client area as assistive technology sees it, a picture: its name
+// and description are the widget's accessible name and description (set by
+// SetAccessibleText), its text the widget's accessibleText; its one child
+// is the day shown (DayAccessible), a label, so that a screen reader tells
+// the two apart when the focus moves from the picture to the day.
+class ClientAccessible : public QAccessibleWidget, public ReadOnlyText {
+ public:
+  explicit ClientAccessible(ClientWidget* client)
+      : QAccessibleWidget(client, QAccessible::Graphic) {}
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  using QAccessibleWidget::text;
+  using ReadOnlyText::text;
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child == this->child(0) ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    return rect().contains(x, y) ? child(0) : nullptr;
+  }
+
+ private:
+  const QString& Text() const override;
 };
 
 // The client area, and the main window as a frame (a plain widget would
@@ -274,11 +336,12 @@ QAccessibleInterface* ClientAccessibleFactory(const QString&, QObject* object) {
 }
 
 // A Qt key for a virtual-key code of an accelerator: letters and digits are
-// the same, F1.. F12 are 112..123; Qt::Key_unknown for others.
+// the same, F1.. F12 are 112..123, Insert 45; Qt::Key_unknown for others.
 int QtKeyFor(uint32_t virtualKey) {
   if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
     return int(virtualKey);
   if (virtualKey >= 112 && virtualKey <= 123) return Qt::Key_F1 + int(virtualKey - 112);
+  if (virtualKey == KeyInsert) return Qt::Key_Insert;
   return Qt::Key_unknown;
 }
 
@@ -664,6 +727,7 @@ class QtWindowBackend : public WindowBackend {
     const QString name = Cp1252ToQString(text.name);
     const QString description = Cp1252ToQString(text.description);
     const QString body = Cp1252ToQString(text.text);
+    const bool shownChanged = c->accessibleName() != name || c->accessibleDescription() != description;
     if (c->accessibleName() != name) c->setAccessibleName(name);
     if (c->accessibleDescription() != description) c->setAccessibleDescription(description);
     if (c->accessibleText != body) {
@@ -674,6 +738,7 @@ class QtWindowBackend : public WindowBackend {
         QAccessible::updateAccessibility(&event);
       }
     }
+    if (shownChanged && QAccessible::isActive()) c->NewDay();
   }
 
   void InvalidateRect(Hwnd window, bool erase) override {
@@ -1260,6 +1325,54 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (backend_.Enabled(handle_)) backend_.CloseRequested(handle_);
+}
+
+QAccessibleInterface* ClientWidget::Day() {
+  if (dayId_ == 0) dayId_ = QAccessible::registerAccessibleInterface(new DayAccessible(this));
+  return QAccessible::accessibleInterface(dayId_);
+}
+
+void ClientWidget::NewDay() {
+  ForgetDay();
+  QAccessibleInterface* day = Day();
+  if (hasFocus()) {
+    QAccessibleEvent focus(day, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  }
+}
+
+QWindow* DayAccessible::window() const {
+  return client_ ? client_->window()->windowHandle() : nullptr;
+}
+QAccessibleInterface* DayAccessible::parent() const {
+  return client_ ? QAccessible::queryAccessibleInterface(client_.data()) : nullptr;
+}
+QString DayAccessible::text(QAccessible::Text t) const {
+  if (!client_) return {};
+  if (t == QAccessible::Name) return client_->accessibleName();
+  if (t == QAccessible::Description) return client_->accessibleDescription();
+  return {};
+}
+QRect DayAccessible::rect() const {
+  return client_ ? QRect(client_->mapToGlobal(QPoint(0, 0)), client_->size()) : QRect();
+}
+QAccessible::State DayAccessible::state() const {
+  QAccessible::State s;
+  s.focusable = true;
+  s.focused = client_ && client_->hasFocus();
+  s.readOnly = true;
+  return s;
+}
+const QString& DayAccessible::Text() const {
+  static const QString none;
+  return client_ ? client_->accessibleText : none;
+}
+
+QAccessibleInterface* ClientAccessible::child(int index) const {
+  return index == 0 ? static_cast<ClientWidget*>(widget())->Day() : nullptr;
+}
+const QString& ClientAccessible::Text() const {
+  return static_cast<ClientWidget*>(widget())->accessibleText;
 }
 
 void ClientWidget::paintEvent(QPaintEvent*) {
