@@ -25,9 +25,10 @@ cd "$(dirname "$0")"
 # command installs the union of its sets (commands_packages below), so that
 # running the program never brings in the tools of the test suite.
 #   building and running the programs: every command (Qt's X11 and Wayland
-#   platforms, so that the window opens natively in either session)
+#   platforms, so that the window opens natively in either session; gettext's
+#   msgfmt for the translations)
 BUILD_PACKAGES=(
-  cmake make g++ pkg-config
+  cmake make g++ pkg-config gettext
   qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
   libcairo2-dev libfreetype-dev
   fonts-liberation fonts-dejavu-core fontconfig
@@ -45,7 +46,7 @@ TEST_PACKAGES=(
   imagemagick poppler-utils librsvg2-bin cups-daemon cups-client
   at-spi2-core python3-pyatspi orca dbus-daemon dbus-bin xclip libxfixes3
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
-  python3-jsonschema jq libnotify-bin dunst
+  python3-jsonschema jq libnotify-bin dunst locales
 )
 #   the fuzz targets: clang's libFuzzer and sanitizers
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -4,6 +4,7 @@
 #include "draw/views.h"
 #include "engine/mayan_date.h"
 #include "engine/program_day.h"
+#include "platform/i18n/messages.h"
 #include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/day_text.h"
@@ -141,7 +142,7 @@ LParam MAYANDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
 }
 
 std::string KeyHelpLine(const KeyHelpRow& row) {
-  return std::string(row.keys) + ": " + row.effect;
+  return std::string(Tr(row.keys)) + ": " + Tr(row.effect);
 }
 
 LParam KEYSDLGPROC(Hwnd dialog, Msg message, WParam wParam, LParam lParam) {

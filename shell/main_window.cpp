@@ -10,6 +10,7 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "engine/program_day.h"
+#include "platform/i18n/messages.h"
 #include "platform/window/session.h"
 #include "print/print_job.h"
 #include "resources/resources.h"
@@ -279,12 +280,12 @@ int RunDesktopProgram(const char* startDate) {
   if (ClaimSingleInstance("zentrik", lock) == InstanceClaim::AlreadyRunning) {
     // The running window comes forward, on this start's date if it has one.
     SendToRunningInstance(lock, LaterStartRequest(startDate));
-    ShowMessage("Program is already running.");
+    ShowMessage(N_("Program is already running."));
     return 0;
   }
   MainWindowData.startDate = startDate;
   if (!RegisterMainClass()) {
-    ShowMessage("Init App error");
+    ShowMessage(N_("Init App error"));
     ReleaseSingleInstance(lock);
     return 0;
   }

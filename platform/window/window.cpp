@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/i18n/messages.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -103,7 +104,7 @@ unsigned GetDlgItemInt(Hwnd dialog, int id, bool* translated) {
 }
 
 void ShowMessage(const std::string& text) {
-  B().MessageBox(B().MainWindow(), text, "Zoroz Idizuzivur");
+  B().MessageBox(B().MainWindow(), Tr(text.c_str()), "Zoroz Idizuzivur");
 }
 
 void CenterWindow(Hwnd window) {
@@ -129,7 +130,7 @@ std::string ControlLabel(const DialogTemplate& dialog, int id) {
   std::string label;
   for (const DialogItem& item : dialog.items) {
     if (item.labelFor == 0 || item.labelFor != id || item.text == nullptr) continue;
-    for (const char* c = item.text; *c != '\0'; ++c) {
+    for (const char* c = Tr(item.text); *c != '\0'; ++c) {
       if (*c == '&' && c[1] != '\0') ++c;  // "&&" stands for one '&'
       label += *c;
     }

@@ -71,9 +71,23 @@ class AccessibilityBus:
         self.daemon.wait(timeout=10)
 
 
+def orca_running():
+    """Whether an Orca of this user runs: Orca starts only when none does."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                name = f.read().strip()
+            if name == "orca" and os.stat(f"/proc/{pid}").st_uid == os.getuid():
+                return True
+        except OSError:
+            pass
+    return False
+
+
 class Orca:
     """The Orca screen reader on a test's accessibility bus, with no speech
-    server: each utterance goes only to its debug log, read back here."""
+    server: each utterance goes only to its debug log, read back here. One
+    runs per user at a time (the tests that start it hold a lock)."""
 
     SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)' ?(?:voice=\S+)?\{")
 
@@ -246,12 +260,55 @@ class ScreenReader(A11yTestCase):
         self.assertEqual(self.wait_exit(second), 0)
 
 
+class InTheUsersLanguage(A11yTestCase):
+    """The interface in the locale's language: es_ES.UTF-8, built into a
+    folder of the test's own (localedef, LOCPATH), as no locale but C need
+    be installed."""
+
+    def spanish(self):
+        if shutil.which("localedef") is None or not os.path.isdir("/usr/share/i18n/locales"):
+            self.skipTest("the locale sources (Debian's locales) are not installed")
+        folder = os.path.join(self.home, "locales")
+        os.mkdir(folder)
+        subprocess.run(["localedef", "-i", "es_ES", "-f", "UTF-8",
+                        os.path.join(folder, "es_ES.UTF-8")], check=True, capture_output=True)
+        return {"LOCPATH": folder, "LC_ALL": "es_ES.UTF-8"}
+
+    def menu_names(self):
+        return {n["name"] for n in nodes(self.tree()) if n["role"] in ("menu", "menu item")}
+
+    def test_the_menus_and_dialogs_read_in_spanish_and_the_day_as_ever(self):
+        self.start("7/26/1995", **self.spanish())
+        w = self.find_window(TITLE)
+        self.menu_item("Escribir el texto del día")
+        self.assertLessEqual({"Archivo", "Calcular", "Ver", "Ayuda", "Imprimir...", "Salir",
+                              "Calcular fecha Zentrik...", "Normal", "Avanzada", "Teclas...",
+                              "Acerca de..."}, self.menu_names())
+        # The calendar's names and the oracle are the same in every locale.
+        day = self.day("26 julio 1995, Kin 94, Hechicero Electrico Blanco")
+        self.assertTrue(day["text"].startswith("Yo "))
+        self.key(w, "alt+c")
+        self.key(w, "c")
+        self.find_window("Fecha gregoriana a convertir")
+        self.find(lambda n: n["role"] == "text" and n["name"] == "Mes:", "the month field")
+        self.find(lambda n: n["role"] == "push button" and n["name"] == "Cancelar", "Cancelar")
+        self.shot_screen(w, "date-dialog-es.png")
+
+    def test_the_c_locale_keeps_the_english_texts_whatever_language_asks(self):
+        self.start("7/26/1995", LC_ALL="C", LANGUAGE="es")
+        self.find_window(TITLE)
+        self.menu_item("Write Day's Text")
+        self.assertLessEqual({"File", "Print...", "Exit", "Help", "Keys..."}, self.menu_names())
+
+
 class SpokenByOrca(A11yTestCase):
     """What the Orca screen reader itself speaks as the day changes."""
 
     def setUp(self):
         if ORCA is None:
             self.skipTest("orca is not installed")
+        if orca_running():
+            self.skipTest("an Orca of this user runs already, and Orca runs once per user")
         super().setUp()
         self.orca = Orca(self.home, self.env())
         self.addCleanup(self.orca.close)

@@ -71,6 +71,7 @@ class WindowTestCase(unittest.TestCase):
         env.update(DISPLAY=self.display.name, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=self.config, HOME=self.home, LC_ALL="C.UTF-8")
         env.pop("WAYLAND_DISPLAY", None)
+        env.pop("LANGUAGE", None)  # the interface's language is the test's choice
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra)
         return env

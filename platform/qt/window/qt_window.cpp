@@ -67,6 +67,7 @@
 #include "engine/charset.h"
 #include "platform/cairo/cairo_dc.h"
 #include "platform/dc/app.h"
+#include "platform/i18n/messages.h"
 #include "platform/qt/window/print_dialog.h"
 #include "platform/window/dialog_items.h"
 #include "platform/window/message_queue.h"
@@ -582,9 +583,9 @@ class QtWindowBackend : public WindowBackend {
   QMenuBar* BuildMenuBar(const MenuTemplate& menu, Hwnd window, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
     for (const MenuPopup& popup : menu.popups) {
-      QMenu* drop = bar->addMenu(Cp1252ToQString(popup.text));
+      QMenu* drop = bar->addMenu(Cp1252ToQString(Tr(popup.text)));
       for (const MenuItem& item : popup.items) {
-        QAction* action = drop->addAction(Cp1252ToQString(item.text));
+        QAction* action = drop->addAction(Cp1252ToQString(Tr(item.text)));
         action->setShortcut(AcceleratorSequence(item.accelerator));
         const int id = item.id;
         // The program alone sets check marks (CheckMenuItem): the toggle Qt
@@ -845,7 +846,7 @@ class QtWindowBackend : public WindowBackend {
     auto* qd = new TemplateDialog(*this, ownerRecord != nullptr ? ownerRecord->widget.data() : nullptr);
     qd->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
-    qd->setWindowTitle(Cp1252ToQString(dialog.caption));
+    qd->setWindowTitle(Cp1252ToQString(Tr(dialog.caption)));
     qd->setAttribute(Qt::WA_DeleteOnClose, false);
     QFont font = DialogFont(dialog);
     qd->setFont(font);
@@ -879,7 +880,10 @@ class QtWindowBackend : public WindowBackend {
       if (const int top = rowTops[std::size_t(&item - dialog.items.data())]; top >= 0) r.y = top;
       r.x += shift;
       QWidget* w = nullptr;
-      const QString text = Cp1252ToQString(item.text != nullptr ? item.text : "");
+      // The texts shown are messages; an icon's names its picture.
+      const char* shown = item.text != nullptr ? item.text : "";
+      const QString text =
+          Cp1252ToQString(item.kind == Control::Icon || item.kind == Control::Edit ? shown : Tr(shown));
       const int id = item.id;
       switch (item.kind) {
         case Control::PushButton:
