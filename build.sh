@@ -52,8 +52,9 @@ TEST_PACKAGES=(
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 #   the benchmarks: Google Benchmark, hyperfine, GNU time, the window's X
 #   server, the print job's CUPS server, and its client and a PDF reader to
-#   tell what a killed job left there
-BENCH_PACKAGES=(libbenchmark-dev hyperfine time xvfb python3 cups-daemon cups-client poppler-utils)
+#   tell what a killed job left there; the screen reader's tools
+BENCH_PACKAGES=(libbenchmark-dev hyperfine time xvfb python3 cups-daemon cups-client poppler-utils
+  xdotool imagemagick at-spi2-core python3-pyatspi orca dbus-daemon dbus-bin)
 #   the Debian package: dpkg-buildflags, dpkg-shlibdeps and file for CPack
 PACKAGE_PACKAGES=(dpkg-dev file)
 #   the gallery of page styles and the screenshots: a private X server for the
