@@ -15,7 +15,8 @@ case $mode in
 esac
 tmp="$out.tmp.$$"
 trap 'rm -f "$tmp" "$tmp.help" "$tmp.page"' EXIT
-"$exe" --help >"$tmp.help"
+# The manual and the completion read the help as written, untranslated.
+env -u LANGUAGE LC_ALL=C "$exe" --help >"$tmp.help"
 if [ "$mode" = man ]; then
   awk -f "$here/from_help.awk" -v mode=man -v program="$program" -v version="$version" \
       -v date="$date" "$tmp.help" "$template" >"$tmp.page"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/command_line.h"
 
+#include "platform/i18n/messages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -201,12 +203,12 @@ std::string StyleTable() {
 constexpr CommandLineOption kOptions[] = {
     {"--print-to", nullptr, "FILE", "a file name ending in .pdf, .png or .svg", Takes::Text,
      Scope::Any,
-     "print the page into FILE instead of on a printer: a\n"
+     N_("print the page into FILE instead of on a printer: a\n"
      "vector PDF when FILE ends in .pdf (all pages in one\n"
      "file), PNG images when it ends in .png, SVG drawings\n"
      "when it ends in .svg (a file per page; one page:\n"
      "FILE itself; several pages: FILE-1.png, FILE-2.png, ...\n"
-     "with the number before the extension)",
+     "with the number before the extension)"),
      [](Reading& r, const std::string& v) -> std::string {
        if (r.line.mode == Mode::Print) return "--print and --print-to exclude each other";
        r.line.printTo = v;
@@ -215,11 +217,11 @@ constexpr CommandLineOption kOptions[] = {
      },
      nullptr},
     {"--print", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Any,
-     "print the page on a printer as one job \"Zentrik Calendar\"\n"
+     N_("print the page on a printer as one job \"Zentrik Calendar\"\n"
      "(one page per copy), without a window and without a\n"
      "dialog: on the default printer of CUPS, or on NAME.\n"
      "Exits 0 once the printer's queue has the whole job, 1\n"
-     "when there is no printer or the job failed",
+     "when there is no printer or the job failed"),
      [](Reading& r, const std::string&) -> std::string {
        if (r.line.mode == Mode::PrintTo) return "--print and --print-to exclude each other";
        r.line.mode = Mode::Print;
@@ -227,111 +229,111 @@ constexpr CommandLineOption kOptions[] = {
      },
      nullptr},
     {"--printer", nullptr, "NAME", "a printer name", Takes::Text, Scope::Printer,
-     "with --print: the CUPS queue NAME (see lpstat -p)",
+     N_("with --print: the CUPS queue NAME (see lpstat -p)"),
      [](Reading& r, const std::string& v) -> std::string {
        r.line.printer = v;
        return {};
      },
      nullptr},
     {"--style", nullptr, "N", "a page style number", Takes::Value, Scope::Page,
-     "page style (default: PrintFormat of the settings):", ReadStyle, StyleTable},
+     N_("page style (default: PrintFormat of the settings):"), ReadStyle, StyleTable},
     {"--copies", nullptr, "N", "a number of copies", Takes::Value, Scope::Page,
-     "pages printed, one per copy (default: Copies of the\n"
-     "settings)",
+     N_("pages printed, one per copy (default: Copies of the\n"
+     "settings)"),
      ReadCopies, nullptr},
     {"--color", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page,
-     "print in the Print Colors of the settings",
+     N_("print in the Print Colors of the settings"),
      [](Reading& r, const std::string&) -> std::string {
        r.line.color = true;
        return {};
      },
      nullptr},
     {"--black-and-white", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page,
-     "print without colour fills\n"
-     "(default for both: Color of the settings)",
+     N_("print without colour fills\n"
+     "(default for both: Color of the settings)"),
      [](Reading& r, const std::string&) -> std::string {
        r.line.color = false;
        return {};
      },
      nullptr},
-    {"--landscape", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page, "landscape pages",
+    {"--landscape", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page, N_("landscape pages"),
      [](Reading& r, const std::string&) -> std::string {
        r.line.orientation = PageOrientation::Landscape;
        return {};
      },
      nullptr},
     {"--portrait", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Page,
-     "portrait pages (default for both: the sheet the style\n"
+     N_("portrait pages (default for both: the sheet the style\n"
      "fills, landscape for 6, 9, 10 and 101, portrait for\n"
-     "the others; a printer that allows only one keeps it)",
+     "the others; a printer that allows only one keeps it)"),
      [](Reading& r, const std::string&) -> std::string {
        r.line.orientation = PageOrientation::Portrait;
        return {};
      },
      nullptr},
     {"--paper", nullptr, "letter|a4", "letter or a4", Takes::Value, Scope::File,
-     "--print-to only, as --dpi and --margin (a printer\n"
+     N_("--print-to only, as --dpi and --margin (a printer\n"
      "prints on its own paper, inside its printable area):\n"
-     "paper size (default letter)",
+     "paper size (default letter)"),
      ReadPaper, nullptr},
     {"--dpi", nullptr, "N", "a resolution in dots per inch", Takes::Value, Scope::File,
-     "device units per inch (default 300: a portrait letter\n"
-     "page is 2550 x 3300)",
+     N_("device units per inch (default 300: a portrait letter\n"
+     "page is 2550 x 3300)"),
      ReadDpi, nullptr},
     {"--margin", nullptr, "LENGTH|none", "a length such as 0.25in, 6mm or 18pt, or none", Takes::Value,
      Scope::File,
-     "blank border left on every side of the sheet, as a\n"
+     N_("blank border left on every side of the sheet, as a\n"
      "printer leaves one: a number with in, mm or pt (a bare\n"
      "number is inches), at most 2in; none for the whole\n"
-     "sheet (default 0.25in)",
+     "sheet (default 0.25in)"),
      ReadMarginOption, nullptr},
     {"--list", nullptr, "LIST", "a list file", Takes::Text, Scope::Any,
-     "print every date line of the list file LIST (as\n"
+     N_("print every date line of the list file LIST (as\n"
      "described above), one job each: with --print-to all\n"
      "the jobs' pages go into the one FILE; else each job\n"
-     "goes to the printer",
+     "goes to the printer"),
      [](Reading& r, const std::string& v) -> std::string {
        r.line.list = v;
        return {};
      },
      nullptr},
     {"--ics", nullptr, "FILE", "a file name, or - for standard output", Takes::Text, Scope::Any,
-     "write the days from DATE on into FILE as an iCalendar\n"
+     N_("write the days from DATE on into FILE as an iCalendar\n"
      "file (RFC 5545), one all-day event per day: the kin,\n"
      "seal, tone and colour as its title, the 13-moon date and\n"
      "the oracle as its text; FILE - is standard output.\n"
      "Each day's event keeps its identity, so importing an\n"
      "overlapping range again updates the days instead of\n"
      "doubling them. 29 February, which the count skips,\n"
-     "has the day of 1 March. No display is needed",
+     "has the day of 1 March. No display is needed"),
      [](Reading& r, const std::string& v) -> std::string {
        r.line.ics = v;
        return {};
      },
      nullptr},
     {"--days", nullptr, "N", DayCountNeeds, Takes::Value, Scope::Any,
-     "the number of days exported (default 260, a whole count)", ReadDays, nullptr},
+     N_("the number of days exported (default 260, a whole count)"), ReadDays, nullptr},
     {"--to", nullptr, "DATE", LastDayNeeds, Takes::Text, Scope::Any,
-     "export up to and including DATE instead",
+     N_("export up to and including DATE instead"),
      [](Reading& r, const std::string& v) -> std::string {
        r.line.to = v;
        return {};
      },
      nullptr},
-    {"--help", "-h", nullptr, nullptr, Takes::Ends, Scope::Any, "show this help and exit",
+    {"--help", "-h", nullptr, nullptr, Takes::Ends, Scope::Any, N_("show this help and exit"),
      [](Reading& r, const std::string&) -> std::string {
        r.line.mode = Mode::Help;
        return {};
      },
      nullptr},
-    {"--version", nullptr, nullptr, nullptr, Takes::Ends, Scope::Any, "show the version and exit",
+    {"--version", nullptr, nullptr, nullptr, Takes::Ends, Scope::Any, N_("show the version and exit"),
      [](Reading& r, const std::string&) -> std::string {
        r.line.mode = Mode::Version;
        return {};
      },
      nullptr},
     {"--", nullptr, nullptr, nullptr, Takes::Nothing, Scope::Any,
-     "end of the options: what follows is the DATE",
+     N_("end of the options: what follows is the DATE"),
      [](Reading& r, const std::string&) -> std::string {
        r.optionsEnded = true;
        return {};
@@ -399,52 +401,51 @@ CommandLine Settle(Reading& r) {
 // The text of --help before and after the options. What an option's text
 // refers to stands before the options, where the manual has it too (its
 // DESCRIPTION, above OPTIONS).
-constexpr const char* kUsageHead =
-    "Usage: zentrik [DATE]\n"
-    "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
-    "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
-    "               [--color | --black-and-white] [--landscape | --portrait] [DATE]\n"
-    "       zentrik --list LIST\n"
-    "               [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
-    "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
-    "The Zentrik calendar of DATE, or of today when DATE is missing.\n"
-    "\n"
-    "DATE is month, day and year, each followed by one separator of any kind:\n"
-    "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
-    "missing or zero keeps today's; a year below 100 is read as 19xx, so 0095\n"
-    "and 95 both mean 1995.\n"
-    "\n"
-    "Without --print-to, --print, --list or --ics, zentrik opens its window on\n"
-    "the date where a display is available; where none is, it prints the\n"
-    "date's report in the terminal, as zentrik-console does.\n"
-    "\n"
-    "A list file holds one entry per line. A line starting with \"+\" adds a note\n"
-    "for its date, printed on the weekly planners (styles 5 and 6); an empty\n"
-    "line does nothing; any other line (an optional \"=\" first) prints its date.\n"
-    "A note reaches the planners printed after it. For example:\n"
-    "  +7/26/1995 Dia 1\n"
-    "  =7/27/1995\n"
-    "  7/28/1995\n"
-    "In the window, Ctrl+Delete runs $XDG_CONFIG_HOME/zentrik/zentrik.lst\n"
-    "(~/.config/zentrik/zentrik.lst) and Shift+Delete opens it in an editor.\n"
-    "A list may be UTF-8 or code page 1252 text, at most 16 MiB. zentrik --list\n"
-    "prints a summary and exits with 0 when every job succeeded, else 1.\n"
-    "\n";
+// The paragraphs of --help before and after the options, each a message of
+// its own; a blank line follows each paragraph of the head and comes
+// before each of the tail's. What an option's text refers to stands before
+// the options, where the manual has it too (its DESCRIPTION, above OPTIONS).
+constexpr const char* kUsageHead[] = {
+    N_("Usage: zentrik [DATE]\n"
+       "       zentrik --print-to FILE [OPTIONS] [DATE]\n"
+       "       zentrik --print [--printer NAME] [--style N] [--copies N]\n"
+       "               [--color | --black-and-white] [--landscape | --portrait] [DATE]\n"
+       "       zentrik --list LIST\n"
+       "               [--print-to FILE [OPTIONS] | --print [--printer NAME]]\n"
+       "       zentrik --ics FILE [--days N | --to DATE] [DATE]\n"
+       "The Zentrik calendar of DATE, or of today when DATE is missing.\n"),
+    N_("DATE is month, day and year, each followed by one separator of any kind:\n"
+       "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
+       "missing or zero keeps today's; a year below 100 is read as 19xx, so 0095\n"
+       "and 95 both mean 1995.\n"),
+    N_("Without --print-to, --print, --list or --ics, zentrik opens its window on\n"
+       "the date where a display is available; where none is, it prints the\n"
+       "date's report in the terminal, as zentrik-console does.\n"),
+    N_("A list file holds one entry per line. A line starting with \"+\" adds a note\n"
+       "for its date, printed on the weekly planners (styles 5 and 6); an empty\n"
+       "line does nothing; any other line (an optional \"=\" first) prints its date.\n"
+       "A note reaches the planners printed after it. For example:\n"
+       "  +7/26/1995 Dia 1\n"
+       "  =7/27/1995\n"
+       "  7/28/1995\n"
+       "In the window, Ctrl+Delete runs $XDG_CONFIG_HOME/zentrik/zentrik.lst\n"
+       "(~/.config/zentrik/zentrik.lst) and Shift+Delete opens it in an editor.\n"
+       "A list may be UTF-8 or code page 1252 text, at most 16 MiB. zentrik --list\n"
+       "prints a summary and exits with 0 when every job succeeded, else 1.\n"),
+};
 
-constexpr const char* kUsageTail =
-    "\n"
-    "The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
-    "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
-    "changes them.\n"
-    "\n"
-
-    "Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
-    "          zentrik --print-to week.png --style 5 3/6/1996\n"
-    "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
-    "          zentrik --list dates.lst --print-to dates.pdf --style 5\n"
-    "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
-    "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
-    "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n";
+constexpr const char* kUsageTail[] = {
+    N_("The settings are read from $XDG_CONFIG_HOME/zentrik/zentrik.ini\n"
+       "(~/.config/zentrik/zentrik.ini); printing from the command line never\n"
+       "changes them.\n"),
+    N_("Examples: zentrik --print-to page.pdf --style 0 7/26/1995\n"
+       "          zentrik --print-to week.png --style 5 3/6/1996\n"
+       "          zentrik --print --printer Office --style 10 --copies 2 7/26/1995\n"
+       "          zentrik --list dates.lst --print-to dates.pdf --style 5\n"
+       "          zentrik --ics zentrik.ics --to 12/31/2027 1/1/2027\n"
+       "          (then in Thunderbird: File > Import, Calendar, zentrik.ics;\n"
+       "          in GNOME Calendar: open zentrik.ics with Calendar and import it)\n"),
+};
 
 // One option in --help: two spaces, its names and argument, the description
 // from column kDescription on; a term that leaves no two spaces before that
@@ -461,7 +462,7 @@ std::string OptionHelp(const CommandLineOption& option) {
     term.clear();
   }
   term.resize(kDescription, ' ');
-  std::string_view help = option.help;
+  std::string_view help = Tr(option.help);
   for (bool first = true; !help.empty() || first; first = false) {
     const std::size_t end = std::min(help.find('\n'), help.size());
     text += (first ? term : std::string(kDescription, ' ')).append(help.substr(0, end)) + '\n';
@@ -472,9 +473,11 @@ std::string OptionHelp(const CommandLineOption& option) {
 }
 
 std::string BuildUsage() {
-  std::string text = kUsageHead;
+  std::string text;
+  for (const char* paragraph : kUsageHead) text += std::string(Tr(paragraph)) + '\n';
   for (const CommandLineOption& option : kOptions) text += OptionHelp(option);
-  return text + kUsageTail;
+  for (const char* paragraph : kUsageTail) text += '\n' + std::string(Tr(paragraph));
+  return text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "console/report.h"
 #include "console/version.h"
+#include "engine/charset.h"
 #include "platform/dc/app.h"
 #include "platform/launch/own_programs.h"
 #include "shell/command_line.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
   CommandLine line = ParseCommandLine(argc, argv);
   switch (line.mode) {
     case CommandLine::Mode::Help:
-      std::fputs(DesktopUsage(), stdout);
+      // The help's translation is code page 1252, as the program's texts.
+      std::fputs(ConsoleWantsUtf8() ? Cp1252ToUtf8(DesktopUsage()).c_str() : DesktopUsage(), stdout);
       return FinishStandardOutput("zentrik", "the help");
     case CommandLine::Mode::Version:
       std::puts("zentrik " ZENTRIK_VERSION);

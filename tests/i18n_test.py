@@ -4,14 +4,21 @@
 the sources as they are now, and every language translates every message
 (gettext's own tools: xgettext through po/update-pot.sh, msgfmt, msgcmp).
 
-Usage: i18n_test.py [unittest arguments]
+And the desktop program's --help in Spanish: every line within 80 columns,
+the same options in the same order; in the C locale as written, whatever
+LANGUAGE asks.
+
+Usage: i18n_test.py ZENTRIK_EXE [unittest arguments]
 """
 import glob
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
+
+ZENTRIK = None
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PO = os.path.join(TOP, "po")
@@ -50,5 +57,35 @@ class Catalog(unittest.TestCase):
                 self.assertEqual(msgids(po), msgids(os.path.join(PO, "zentrik.pot")))
 
 
+def help_text(**env):
+    environment = {k: v for k, v in os.environ.items()
+                   if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+    environment.update(env)
+    r = subprocess.run([ZENTRIK, "--help"], env=environment, capture_output=True, check=True)
+    return r.stdout
+
+
+def options(text):
+    return re.findall(r"^  (--?[a-z-]*)", text, re.M)
+
+
+class Help(unittest.TestCase):
+    def test_the_help_in_spanish_fits_80_columns_and_lists_every_option(self):
+        written = help_text(LC_ALL="C").decode("ascii")
+        spanish = help_text(LC_ALL="C.UTF-8", LANGUAGE="es").decode("utf-8")
+        self.assertTrue(spanish.startswith("Uso: zentrik [DATE]\n"), spanish[:40])
+        self.assertIn("  --help, -h         mostrar esta ayuda y terminar\n", spanish)
+        for line in spanish.splitlines():
+            self.assertLessEqual(len(line), 80, line)
+        self.assertEqual(options(spanish), options(written))
+
+    def test_the_c_locale_keeps_the_help_as_written_whatever_language_asks(self):
+        written = help_text(LC_ALL="C")
+        self.assertTrue(written.startswith(b"Usage: zentrik [DATE]\n"))
+        self.assertEqual(help_text(LC_ALL="C", LANGUAGE="es"), written)
+        self.assertEqual(help_text(LANG="C", LANGUAGE="es"), written)
+
+
 if __name__ == "__main__":
+    ZENTRIK = os.path.abspath(sys.argv.pop(1))
     unittest.main()

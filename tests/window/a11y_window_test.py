@@ -312,8 +312,12 @@ class SpokenByOrca(A11yTestCase):
         super().setUp()
         self.orca = Orca(self.home, self.env())
         self.addCleanup(self.orca.close)
-        self.wait_for(lambda: any("Screen reader on" in t for _, t in self.orca.spoken()),
-                      timeout=30, what="Orca to start")
+        def started():
+            if self.orca.process.poll() is not None:
+                # Another Orca of this user started meanwhile (another suite).
+                self.skipTest(f"Orca ended at its start (status {self.orca.process.returncode})")
+            return any("Screen reader on" in t for _, t in self.orca.spoken())
+        self.wait_for(started, timeout=30, what="Orca to start")
 
     def speech(self, start, after=0.0, timeout=20):
         """The time of Orca's first utterance after `after` that begins with start."""
@@ -372,14 +376,15 @@ class SpokenByOrca(A11yTestCase):
         self.speech("Ctrl+PageDown, PageUp: 13 days on or back (a wavespell)", after=down)
         self.key(box, "End")
         self.speech("Escape, Ctrl+Q: Exit", after=down)
+        closed = time.time()
         self.key(box, "Escape")
+        self.speech("1 enero 1995, Kin 148,", after=closed)  # the focus back on the day
         # File > Write Day's Text, with its key, reached while Orca holds Insert.
         menu = time.time()
         self.key(w, "alt+f")
         self.speech("Print...", after=menu)
         self.key(w, "Down")
-        said = self.speech("Write Day's Text", after=menu)
-        print(f"\n{[t for at, t in self.orca.spoken() if at >= menu]}", file=sys.stderr)
+        self.speech("Write Day's Text", after=menu)
         self.key(w, "Return")
         export = os.path.join(self.home, "zk950101.txt")
         self.wait_for(lambda: os.path.exists(export), what="the text export")
