@@ -394,7 +394,7 @@ class WindowRun {
     if (AbortDialogWindow() != 0 || hw_.FindDialog("MayanAbortDlgSpanish") != nullptr)
       Fault(what + ": the abort dialog is left");
     if (printers_.openContexts != 0) Fault(what + ": a printer context is left open");
-    if (!hw_.unanswered.empty()) Fault(what + ": a dialog was left unanswered");
+    if (!hw_.unanswered.empty()) Fault(what + ": a dialog was left unanswered: " + hw_.unanswered[0]);
     if (hw_.cursor != Cursor::Arrow) Fault(what + ": the wait cursor is left");
     const GregorianDate& d = CurrentDate;
     if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.year < 1)

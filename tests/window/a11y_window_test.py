@@ -269,9 +269,10 @@ class InTheUsersLanguage(A11yTestCase):
         if shutil.which("localedef") is None or not os.path.isdir("/usr/share/i18n/locales"):
             self.skipTest("the locale sources (Debian's locales) are not installed")
         folder = os.path.join(self.home, "locales")
-        os.mkdir(folder)
-        subprocess.run(["localedef", "-i", "es_ES", "-f", "UTF-8",
-                        os.path.join(folder, "es_ES.UTF-8")], check=True, capture_output=True)
+        if not os.path.isdir(folder):
+            os.mkdir(folder)
+            subprocess.run(["localedef", "-i", "es_ES", "-f", "UTF-8",
+                            os.path.join(folder, "es_ES.UTF-8")], check=True, capture_output=True)
         return {"LOCPATH": folder, "LC_ALL": "es_ES.UTF-8"}
 
     def menu_names(self):
@@ -293,6 +294,13 @@ class InTheUsersLanguage(A11yTestCase):
         self.find(lambda n: n["role"] == "text" and n["name"] == "Mes:", "the month field")
         self.find(lambda n: n["role"] == "push button" and n["name"] == "Cancelar", "Cancelar")
         self.shot_screen(w, "date-dialog-es.png")
+        # A message box: its text and its button.
+        second = self.start(**self.spanish())
+        box = self.find_window("Zoroz Idizuzivur")
+        self.find(lambda n: n["name"] == "El programa ya está en ejecución.", "the message in Spanish")
+        self.find(lambda n: n["role"] == "push button" and n["name"] == "Aceptar", "its Aceptar")
+        self.key(box, "Return")
+        self.assertEqual(self.wait_exit(second), 0)
 
     def test_the_c_locale_keeps_the_english_texts_whatever_language_asks(self):
         self.start("7/26/1995", LC_ALL="C", LANGUAGE="es")

@@ -22,6 +22,7 @@
 // owner and the rules of dialog items are the ones the headless backend
 // uses (platform/window/).
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
@@ -1234,6 +1235,8 @@ class QtWindowBackend : public WindowBackend {
     Record* r = Find(owner);
     QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
                     QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
+    // Its button reads as the dialogs' OK does, in the catalog's language.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(Cp1252ToQString(Tr("OK")));
     box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     if (sessionEnded_) return;
     ModalScope modal(*this, modalDepth_, 0);
