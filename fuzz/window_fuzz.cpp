@@ -255,6 +255,8 @@ class WindowRun {
     const int id = data_.PickValueInArray<int>({IdOk, IdCancel, IdOk, IdCancel, IdSet, 1015, 1016, 7});
     d.Press(id);
     if (!d.Ended()) d.Press(data_.ConsumeBool() ? IdOk : IdCancel);
+    // OK refused twice (the copies field holds too many): the user cancels.
+    if (!d.Ended()) d.Press(IdCancel);
   }
 
   void Step() {
