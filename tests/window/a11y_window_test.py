@@ -347,9 +347,11 @@ class SpokenByOrca(A11yTestCase):
             spoken = self.speech(heard, after=pressed)
             print(f"\n{keys} to Orca's speech of the new day: {spoken - pressed:.3f} s",
                   file=sys.stderr)
-        # The date dialog's OK.
+        # The date dialog's OK, the dialog opened once its menu is up.
+        opened = time.time()
         self.key(w, "alt+c")
-        self.key(w, "c")
+        self.speech("Calculate Zentrik Date...", after=opened)
+        self.key(w, "Return")
         d = self.find_window("Enter Gregorian Date to Convert")
         self.speech("Month:")
         self.x("xdotool", "type", "--delay", "30", "7")
