@@ -347,13 +347,11 @@ class SpokenByOrca(A11yTestCase):
             spoken = self.speech(heard, after=pressed)
             print(f"\n{keys} to Orca's speech of the new day: {spoken - pressed:.3f} s",
                   file=sys.stderr)
-        # The date dialog's OK, the dialog opened once its menu is up.
+        # The date dialog's OK; a click on the day opens the dialog.
         opened = time.time()
-        self.key(w, "alt+c")
-        self.speech("Calculate Zentrik Date...", after=opened)
-        self.key(w, "Return")
+        self.x("xdotool", "mousemove", "--window", w, "160", "200", "click", "1")
         d = self.find_window("Enter Gregorian Date to Convert")
-        self.speech("Month:")
+        self.speech("Month:", after=opened)
         self.x("xdotool", "type", "--delay", "30", "7")
         self.key(d, "Tab")
         self.x("xdotool", "type", "--delay", "30", "26")
