@@ -277,12 +277,29 @@ void HandleLaterStart(const std::string& request) {
 
 int RunDesktopProgram(const char* startDate) {
   InstanceLock lock;
-  if (ClaimSingleInstance("zentrik", lock) == InstanceClaim::AlreadyRunning) {
+  InstanceClaim claim = ClaimSingleInstance("zentrik", lock);
+  if (claim == InstanceClaim::AlreadyRunning) {
     // The running window comes forward, on this start's date if it has one.
-    SendToRunningInstance(lock, LaterStartRequest(startDate));
-    ShowMessage(N_("Program is already running."));
-    return 0;
+    std::string why;
+    const LaterStart sent = SendToRunningInstance(lock, LaterStartRequest(startDate), &why);
+    if (sent == LaterStart::Interrupted) EndBySignal(EndSessionSignal());
+    // One that ended meanwhile leaves its lock free: this start is the first.
+    if (sent != LaterStart::Delivered) claim = ClaimSingleInstance("zentrik", lock);
+    if (claim == InstanceClaim::AlreadyRunning) {
+      if (sent == LaterStart::NotAnswering) {
+        ShowMessage("Program is already running and does not answer.");
+        return 1;
+      }
+      if (sent == LaterStart::Refused) {
+        ShowMessage("Program is already running; nothing was sent to " + why + ".");
+        return 1;
+      }
+      ShowMessage(N_("Program is already running."));
+      return 0;
+    }
   }
+  if (claim == InstanceClaim::Unavailable && !lock.refusal.empty())
+    std::fprintf(stderr, "zentrik: one window per display is not kept: %s\n", lock.refusal.c_str());
   MainWindowData.startDate = startDate;
   if (!RegisterMainClass()) {
     ShowMessage(N_("Init App error"));

@@ -37,6 +37,7 @@
 #include "shell/main_window.h"
 #include "shell/paint_state.h"
 #include "shell/settings.h"
+#include "tests/support/later_start_server.h"
 #include "tests/support/test_support.h"
 
 using test_support::ReadFile;
@@ -795,7 +796,7 @@ TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
   env.Set("DISPLAY", ":7");
   InstanceLock lock, held;
   held.path = InstanceLockPath("zentrik");
-  EXPECT_FALSE(SendToRunningInstance(held, "raise"));  // nobody listens
+  EXPECT_EQ(SendToRunningInstance(held, "raise"), LaterStart::NotListening);  // nobody listens
   ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
   ASSERT_EQ(ClaimSingleInstance("zentrik", held), InstanceClaim::AlreadyRunning);
   EXPECT_EQ(held.path, lock.path);
@@ -807,23 +808,27 @@ TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
   EXPECT_EQ(fs::status(runtime.File("zentrik-_7.sock")).permissions(), fs::perms(0600));
   EXPECT_EQ(TakeLaterStartRequests(fd), std::vector<std::string>{});  // nothing waits
 
-  ASSERT_TRUE(SendToRunningInstance(held, "raise 7/26/1995"));
-  ASSERT_TRUE(SendToRunningInstance(held, "raise\nquit"));  // one line only
-  ASSERT_TRUE(SendToRunningInstance(held, "raise " + std::string(1000, '1')));
-  const std::vector<std::string> got = TakeLaterStartRequests(fd);
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0], "raise 7/26/1995");
-  EXPECT_EQ(got[1], "raise");
-  EXPECT_EQ(got[2].size(), kMaxInstanceRequest - 1);
+  {
+    test_support::LaterStartServer server(fd);
+    EXPECT_EQ(SendToRunningInstance(held, "raise 7/26/1995"), LaterStart::Delivered);
+    EXPECT_EQ(SendToRunningInstance(held, "raise\nquit"), LaterStart::Delivered);  // one line only
+    EXPECT_EQ(SendToRunningInstance(held, "raise " + std::string(1000, '1')), LaterStart::Delivered);
+    const std::vector<std::string> got = server.Stop();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "raise 7/26/1995");
+    EXPECT_EQ(got[1], "raise");
+    EXPECT_EQ(got[2].size(), kMaxInstanceRequest - 1);
+  }
   env.Set("DISPLAY", ":8");  // another display's instance is another one
   InstanceLock other;
   ASSERT_EQ(ClaimSingleInstance("zentrik", other), InstanceClaim::First);
-  EXPECT_FALSE(SendToRunningInstance(other, "raise"));
+  EXPECT_EQ(SendToRunningInstance(other, "raise"), LaterStart::NotListening);
   ReleaseSingleInstance(other);
   env.Set("DISPLAY", ":7");
   StopListening(fd, lock);
   EXPECT_FALSE(fs::exists(runtime.File("zentrik-_7.sock")));
   ReleaseSingleInstance(lock);
+  EXPECT_FALSE(fs::exists(runtime.File("zentrik-_7.lock")));  // nothing is left behind
 
   // A runtime folder whose path does not fit a socket's address: no socket,
   // and the program runs on without one.
@@ -833,35 +838,39 @@ TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
   ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
   EXPECT_EQ(ListenForLaterStarts(lock), -1);
   ASSERT_EQ(ClaimSingleInstance("zentrik", held), InstanceClaim::AlreadyRunning);
-  EXPECT_FALSE(SendToRunningInstance(held, "raise"));
+  EXPECT_EQ(SendToRunningInstance(held, "raise"), LaterStart::NotListening);
   ReleaseSingleInstance(lock);
 }
 
 // A runtime directory that cannot hold the lock (as root too: a path through
 // a regular file, a missing directory) sends every instance to the lock of a
-// session without one, so two windows still cannot run at once.
+// session without one, so two windows still cannot run at once. That lock
+// is in a folder of the user's own, made for it and removed when it ends.
 TEST(Session, AnUnusableRuntimeDirectoryFallsBackToTheLockWithoutOne) {
-  TempDir runtime;
+  TempDir runtime, tmp;
   std::ofstream(runtime.File("plain")) << "x";
   EnvironmentGuard env;
-  env.Set("DISPLAY", ":fallback-" + std::to_string(getpid()));
-  const std::string fallback = "/tmp/zentrik-" + std::to_string(getuid()) + "-_fallback-" +
-                               std::to_string(getpid()) + ".lock";
+  env.Set("DISPLAY", ":fallback");
+  env.Set("TMPDIR", tmp.Path().string());
+  const std::string folder = tmp.File("zentrik-" + std::to_string(getuid()));
+  const std::string fallback = folder + "/zentrik-_fallback.lock";
   for (const std::string& dir : {runtime.File("plain"), runtime.File("missing")}) {
     env.Set("XDG_RUNTIME_DIR", dir);
     InstanceLock first, second;
     ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First) << dir;
     EXPECT_EQ(first.path, fallback);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0700));
     EXPECT_EQ(ClaimSingleInstance("zentrik", second), InstanceClaim::AlreadyRunning) << dir;
     // A later start reaches the first where its lock is.
     const int listenFd = ListenForLaterStarts(first);
     ASSERT_GE(listenFd, 0) << dir;
-    EXPECT_TRUE(SendToRunningInstance(second, "raise")) << dir;
-    EXPECT_EQ(TakeLaterStartRequests(listenFd), std::vector<std::string>{"raise"}) << dir;
+    test_support::LaterStartServer server(listenFd);
+    EXPECT_EQ(SendToRunningInstance(second, "raise"), LaterStart::Delivered) << dir;
+    EXPECT_EQ(server.Stop(), std::vector<std::string>{"raise"}) << dir;
     StopListening(listenFd, first);
     ReleaseSingleInstance(first);
+    EXPECT_FALSE(fs::exists(folder)) << dir;
   }
-  ::unlink(fallback.c_str());
 }
 
 TEST_F(MainWindowTest, ASecondInstanceSaysSoAndEndsWithZero) {
@@ -872,6 +881,32 @@ TEST_F(MainWindowTest, ASecondInstanceSaysSoAndEndsWithZero) {
   EXPECT_EQ(hw.messageBoxCaptions, std::vector<std::string>{"Zoroz Idizuzivur"});
   EXPECT_EQ(MainWindow(), 0u);  // no window was made
   ReleaseSingleInstance(first);
+}
+
+// A first window that does not answer (stopped): the later start says so
+// within its bound and opens no window of its own while the lock is held.
+TEST_F(MainWindowTest, ASecondStartSaysWhenTheFirstDoesNotAnswer) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t first = fork();
+  if (first == 0) {
+    InstanceLock lock;
+    const bool ok = ClaimSingleInstance("zentrik", lock) == InstanceClaim::First &&
+                    ListenForLaterStarts(lock) >= 0;
+    ssize_t ignored = write(fds[1], ok ? "y" : "n", 1);
+    (void)ignored;
+    for (;;) ::raise(SIGSTOP);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(fds[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 'y');
+  EXPECT_EQ(RunDesktopProgram("1/1/2033"), 1);
+  EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Program is already running and does not answer."});
+  EXPECT_EQ(MainWindow(), 0u);
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 // --- What the window tells beyond its picture ----------------------------------

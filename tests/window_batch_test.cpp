@@ -28,6 +28,7 @@
 #include "shell/paint_state.h"
 #include "shell/settings.h"
 #include "shell/window_batch.h"
+#include "tests/support/later_start_server.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -353,9 +354,12 @@ TEST_F(WindowBatchTest, ALaterStartBringsTheWindowForwardOnItsDate) {
   ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
   const int listenFd = ListenForLaterStarts(lock);
   ASSERT_GE(listenFd, 0);
-  EXPECT_EQ(RunDesktopProgram("12/21/2012"), 0);
+  {
+    test_support::LaterStartServer first(listenFd);
+    EXPECT_EQ(RunDesktopProgram("12/21/2012"), 0);
+    EXPECT_EQ(first.Stop(), std::vector<std::string>{"raise 12/21/2012"});
+  }
   EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Program is already running."});
-  EXPECT_EQ(TakeLaterStartRequests(listenFd), std::vector<std::string>{"raise 12/21/2012"});
   StopListening(listenFd, lock);
   ReleaseSingleInstance(lock);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/window/session.h"
 
+#include "platform/files/file_locks.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,11 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -98,33 +102,113 @@ std::string ReadRequest(int fd, int timeoutMs) {
 
 namespace {
 
-std::string FallbackLockPath(const char* program) {
-  return std::string("/tmp/") + program + "-" + std::to_string(getuid()) + "-" + SafeDisplayName() +
-         ".lock";
+// The uid every check expects; -1: the real user's.
+uid_t ownerForTesting = uid_t(-1);
+
+uid_t Owner() { return ownerForTesting == uid_t(-1) ? getuid() : ownerForTesting; }
+
+// Why the folder at path is not the user's own, or empty. A folder another
+// user can write can have its names replaced, so it must be the user's and
+// closed to others (as the runtime folder and the fallback one are).
+std::string WhyNotOwnFolder(const std::string& path, const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) return path + " is not a folder";
+  if (info.st_uid != Owner()) return path + " belongs to another user";
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return path + " may be written by other users";
+  return {};
 }
 
-// Claims the lock at path; errno tells why a claim was Unavailable.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// ${TMPDIR:-/tmp}/program-UID: the folder of a session without a runtime
+// folder, made for the user alone.
+std::string FallbackFolder(const char* program) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return (base == "/" ? "" : base) + "/" + program + "-" + std::to_string(getuid());
+}
+
+std::string FallbackLockPath(const char* program) {
+  return FallbackFolder(program) + "/" + program + "-" + SafeDisplayName() + ".lock";
+}
+
+// Claims the lock at path; errno tells why a claim was Unavailable. The file
+// is removed by the holder at release, so a lock taken on a file that is no
+// longer named path is let go and the claim made again.
 InstanceClaim ClaimAt(const std::string& path, InstanceLock& lock) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return InstanceClaim::Unavailable;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return InstanceClaim::Unavailable;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != Owner()) {
+      close(fd);
+      lock.refusal = path + " belongs to another user";
+      errno = EPERM;
+      return InstanceClaim::Unavailable;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const bool held = errno == EWOULDBLOCK;
+      close(fd);
+      if (held) lock.path = path;  // where the running instance listens
+      return held ? InstanceClaim::AlreadyRunning : InstanceClaim::Unavailable;
+    }
+    if (!StillNamed(fd, path)) {  // its holder removed it as we opened it
+      close(fd);
+      continue;
+    }
+    lock.fd = fd;
+    lock.path = path;
+    return InstanceClaim::First;
+  }
+  errno = EAGAIN;
+  return InstanceClaim::Unavailable;
+}
+
+// Makes the fallback folder of program, or finds it the user's own; false
+// with lock.refusal and errno EPERM when it is not.
+bool MakeFallbackFolder(const char* program, InstanceLock& lock) {
+  const std::string folder = FallbackFolder(program);
+  const mode_t old = umask(077);
+  const bool made = mkdir(folder.c_str(), 0700) == 0;
+  umask(old);
+  if (!made && errno != EEXIST) return false;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
-    close(fd);
-    errno = EPERM;
-    return InstanceClaim::Unavailable;
+  std::string why = lstat(folder.c_str(), &info) != 0 ? folder + ": " + std::strerror(errno)
+                                                      : WhyNotOwnFolder(folder, info);
+  if (why.empty() && (info.st_mode & 077) != 0) why = folder + " is open to other users";
+  if (why.empty()) return true;
+  lock.refusal = why;
+  errno = EPERM;
+  return false;
+}
+
+InstanceClaim ClaimFallback(const char* program, InstanceLock& lock) {
+  // The holder removes an emptied folder when it ends; a claim that meets
+  // that removal makes the folder again.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (!MakeFallbackFolder(program, lock)) return InstanceClaim::Unavailable;
+    const InstanceClaim claim = ClaimAt(FallbackLockPath(program), lock);
+    if (claim == InstanceClaim::First) lock.fallbackFolder = FallbackFolder(program);
+    if (claim != InstanceClaim::Unavailable || errno != ENOENT) return claim;
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    close(fd);
-    if (held) lock.path = path;  // where the running instance listens
-    return held ? InstanceClaim::AlreadyRunning : InstanceClaim::Unavailable;
-  }
-  lock.fd = fd;
-  lock.path = path;
-  return InstanceClaim::First;
+  return InstanceClaim::Unavailable;
 }
 
 }  // namespace
+
+void SetInstanceOwnerForTesting(uid_t uid) { ownerForTesting = uid; }
+
+std::string WhyNotOwnSocket(const struct stat& folder, const struct stat& socket, uid_t uid) {
+  if (!S_ISDIR(folder.st_mode)) return "its folder is not a folder";
+  if (folder.st_uid != uid) return "its folder belongs to another user";
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "its folder may be written by other users";
+  if (!S_ISSOCK(socket.st_mode)) return "it is not a socket";
+  if (socket.st_uid != uid) return "it belongs to another user";
+  return {};
+}
 
 std::string InstanceLockPath(const char* program) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -134,7 +218,16 @@ std::string InstanceLockPath(const char* program) {
 }
 
 InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock) {
+  lock.refusal.clear();
   const std::string path = InstanceLockPath(program);
+  if (path == FallbackLockPath(program)) return ClaimFallback(program, lock);
+  // A runtime folder of another user, or one others may write, is not used
+  // at all: a name in it may be another user's.
+  struct stat folder {};
+  if (lstat(FolderOf(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
+    lock.refusal = WhyNotOwnFolder(FolderOf(path), folder);
+    if (!lock.refusal.empty()) return InstanceClaim::Unavailable;
+  }
   const InstanceClaim claim = ClaimAt(path, lock);
   // A runtime directory that cannot hold the lock (missing, not a directory,
   // not writable, read-only) must not let two instances run: every instance
@@ -142,15 +235,18 @@ InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock) {
   // one. A symbolic link or a stranger's file at the lock path stays refused.
   const int cause = errno;
   if (claim != InstanceClaim::Unavailable || cause == ELOOP || cause == EPERM) return claim;
-  const std::string fallback = FallbackLockPath(program);
-  return fallback == path ? claim : ClaimAt(fallback, lock);
+  return ClaimFallback(program, lock);
 }
 
 void ReleaseSingleInstance(InstanceLock& lock) {
   if (lock.fd < 0) return;
+  // Removed while held, so that no later start locks a file left behind
+  // (ClaimAt takes the lock only on the file still named path).
+  if (StillNamed(lock.fd, lock.path)) unlink(lock.path.c_str());
   flock(lock.fd, LOCK_UN);
   close(lock.fd);
   lock.fd = -1;
+  if (!lock.fallbackFolder.empty()) rmdir(lock.fallbackFolder.c_str());  // only when empty
 }
 
 std::string InstanceSocketPath(const std::string& lockPath) {
@@ -188,8 +284,14 @@ std::vector<std::string> TakeLaterStartRequests(int listenFd) {
     if (fd < 0) break;
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid())
-      requests.push_back(ReadRequest(fd, 200));
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == Owner()) {
+      const std::string line = ReadRequest(fd, 200);
+      if (!line.empty()) {
+        requests.push_back(line);
+        ssize_t ignored = send(fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
+        (void)ignored;
+      }
+    }
     close(fd);
   }
   return requests;
@@ -201,21 +303,110 @@ void StopListening(int listenFd, const InstanceLock& lock) {
   unlink(InstanceSocketPath(lock.path).c_str());
 }
 
-bool SendToRunningInstance(const InstanceLock& held, const std::string& request) {
+namespace {
+
+// The time on CLOCK_MONOTONIC, in milliseconds.
+long long Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+// Waits until fd is ready for events, the deadline passes or a signal of
+// the self-pipe signalFd arrives. 1 ready, 0 deadline, -1 signal.
+int WaitFor(int fd, short events, int signalFd, long long deadline) {
+  for (;;) {
+    if (EndSessionSignal() != 0) return -1;
+    const long long left = deadline - Now();
+    if (left <= 0) return 0;
+    pollfd p[2] = {{fd, events, 0}, {signalFd, POLLIN, 0}};
+    const int n = poll(p, signalFd >= 0 ? 2 : 1, int(left));
+    if (n < 0 && errno != EINTR) return 0;
+    if (EndSessionSignal() != 0) return -1;
+    // Bytes in the pipe with no signal noted are another's to read (the
+    // window's watcher): the pipe only wakes this wait.
+    if (signalFd >= 0 && (p[1].revents & POLLIN) != 0) signalFd = -1;
+    if (n > 0 && (p[0].revents & (events | POLLERR | POLLHUP)) != 0) return 1;
+  }
+}
+
+// Connects fd to address before deadline: a listener whose queue is full
+// (one that does not accept, stopped or hung) is tried again until then.
+LaterStart Connect(int fd, const sockaddr_un& address, int signalFd, long long deadline) {
+  for (;;) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+      return LaterStart::Delivered;
+    if (errno == EINTR && EndSessionSignal() != 0) return LaterStart::Interrupted;
+    if (errno != EAGAIN && errno != EINTR) return LaterStart::NotListening;
+    const int waited = WaitFor(-1, 0, signalFd, std::min(deadline, Now() + 20));
+    if (waited < 0) return LaterStart::Interrupted;
+    if (Now() >= deadline) return LaterStart::NotAnswering;
+  }
+}
+
+}  // namespace
+
+LaterStart SendToRunningInstance(const InstanceLock& held, const std::string& request,
+                                 std::string* why) {
+  std::string ignored;
+  std::string& reason = why != nullptr ? *why : ignored;
+  const std::string path = InstanceSocketPath(held.path);
   sockaddr_un address;
-  if (!SocketAddress(InstanceSocketPath(held.path), address)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  if (!SocketAddress(path, address)) return LaterStart::NotListening;
+  struct stat folder {}, socketInfo {};
+  if (lstat(path.c_str(), &socketInfo) != 0) return LaterStart::NotListening;
+  if (lstat(FolderOf(path).c_str(), &folder) != 0) return LaterStart::NotListening;
+  reason = WhyNotOwnSocket(folder, socketInfo, Owner());
+  if (!reason.empty()) {
+    reason = path + ": " + reason;
+    return LaterStart::Refused;
+  }
+  const int signalFd = EndSessionSignalFd();
+  const long long deadline = Now() + kLaterStartWaitMs;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return LaterStart::NotListening;
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  LaterStart result = Connect(fd, address, signalFd, deadline);
+  if (result != LaterStart::Delivered) return result;
+  // Who listens is who may hear the request: the user alone.
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != Owner()) {
+    reason = path + ": its listener is another user";
+    return LaterStart::Refused;
+  }
   std::string line = request.substr(0, kMaxInstanceRequest - 1);
   line = line.substr(0, line.find('\n')) + "\n";
-  bool sent = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  for (std::size_t done = 0; sent && done < line.size();) {
+  for (std::size_t done = 0; done < line.size();) {
     const ssize_t n = send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) sent = false;
-    else done += std::size_t(n);
+    if (n > 0) {
+      done += std::size_t(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return LaterStart::NotListening;
+    const int waited = WaitFor(fd, POLLOUT, signalFd, deadline);
+    if (waited < 0) return LaterStart::Interrupted;
+    if (waited == 0) return LaterStart::NotAnswering;
   }
-  close(fd);
-  return sent;
+  // The answer: "ok" once the instance has read the request.
+  std::string answer;
+  while (answer.find('\n') == std::string::npos && answer.size() < 16) {
+    const int waited = WaitFor(fd, POLLIN, signalFd, deadline);
+    if (waited < 0) return LaterStart::Interrupted;
+    if (waited == 0) return LaterStart::NotAnswering;
+    char buffer[16];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      break;
+    }
+    answer.append(buffer, std::size_t(n));
+  }
+  return answer.rfind("ok\n", 0) == 0 ? LaterStart::Delivered : LaterStart::NotAnswering;
 }
 
 int EndSessionSignalFd() {

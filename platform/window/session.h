@@ -3,6 +3,9 @@
 // display, and the end of the session (logout, SIGTERM, SIGHUP, SIGINT) turned into
 // a message. POSIX only; no window system.
 #pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 struct InstanceLock {
   int fd = -1;
   std::string path;
+  std::string refusal;         // on Unavailable: why a folder or file was not used, or empty
+  std::string fallbackFolder;  // on First in the fallback folder: that folder
 };
 
 enum class InstanceClaim {
@@ -24,17 +29,31 @@ enum class InstanceClaim {
 // The lock file for program on this display: $XDG_RUNTIME_DIR/program-D.lock
 // with D the display name ($WAYLAND_DISPLAY, else $DISPLAY; characters other
 // than letters, digits, '.', '-' and '_' become '_'). Without
-// XDG_RUNTIME_DIR: /tmp/program-UID-D.lock.
+// XDG_RUNTIME_DIR: DIR/program-D.lock in the user's own folder DIR =
+// ${TMPDIR:-/tmp}/program-UID, which the claim makes with mode 0700.
 std::string InstanceLockPath(const char* program);
-// Claims the lock (mode 0600, never following a symbolic link; a file owned
-// by another user is refused as Unavailable). When the file cannot be made in
+// Claims the lock (mode 0600, never following a symbolic link). A folder
+// that is not the user's own (another owner, a symbolic link, writable by
+// group or others) or a lock file of another owner is refused as
+// Unavailable, with lock.refusal saying why. When the file cannot be made in
 // XDG_RUNTIME_DIR (missing, not a directory, not writable), the path used
 // without XDG_RUNTIME_DIR is claimed instead. lock keeps it on First, with
 // the path claimed; on AlreadyRunning its path is the lock found held (and
 // no descriptor).
 InstanceClaim ClaimSingleInstance(const char* program, InstanceLock& lock);
-// Releases the lock (also done by the system at exit).
+// Releases the lock and removes its file, and the fallback folder when it
+// is left empty (the system releases the lock at exit in any case).
 void ReleaseSingleInstance(InstanceLock& lock);
+
+// Why the socket at a later start's end is not the user's own: empty when
+// the folder that holds it is a directory of uid's that no one else may
+// write, and the socket itself is a socket of uid's. Its peer is checked
+// apart, once connected (SO_PEERCRED).
+std::string WhyNotOwnSocket(const struct stat& folder, const struct stat& socket, uid_t uid);
+// The user the session's checks expect as owner of the folders, the lock,
+// the socket and the socket's peer: the real user, or for tests uid (-1
+// gives back the real user).
+void SetInstanceOwnerForTesting(uid_t uid);
 
 // A later start's word to the running instance goes through a stream socket
 // beside the lock: its path with ".lock" replaced by ".sock". A request is
@@ -46,15 +65,30 @@ std::string InstanceSocketPath(const std::string& lockPath);
 // be made (a path too long for a socket, no permission).
 int ListenForLaterStarts(const InstanceLock& lock);
 // Accepts every connection waiting on listenFd and returns the line each
-// sent, without its newline. Connections of other users are refused; one
-// that sends nothing within 200 ms gives nothing.
+// sent, without its newline, answering each line read with "ok". Connections
+// of other users are refused; one that sends nothing within 200 ms gives
+// nothing.
 std::vector<std::string> TakeLaterStartRequests(int listenFd);
 // Closes listenFd and removes the socket of lock.
 void StopListening(int listenFd, const InstanceLock& lock);
+// How a later start's request went.
+enum class LaterStart {
+  Delivered,     // the running instance read it and answered
+  NotListening,  // no socket, or nobody accepts on it
+  NotAnswering,  // connected, but no answer within kLaterStartWaitMs
+  Refused,       // the folder, the socket or its peer is not the user's own
+  Interrupted,   // SIGTERM, SIGHUP or SIGINT arrived while it waited
+};
+// Every wait of a later start together: connecting, sending, the answer.
+constexpr int kLaterStartWaitMs = 1500;
 // Sends request (one line, cut at kMaxInstanceRequest) to the instance
-// holding the lock that ClaimSingleInstance found AlreadyRunning (held).
-// false when none listens.
-bool SendToRunningInstance(const InstanceLock& held, const std::string& request);
+// holding the lock that ClaimSingleInstance found AlreadyRunning (held), and
+// waits for its answer: at most kLaterStartWaitMs in all, and not past a
+// signal of EndSessionSignalFd (installed here if it was not). Nothing is
+// sent before the folder, the socket and the peer's credentials were found
+// to be the user's own; why, when given, says in words what went wrong.
+LaterStart SendToRunningInstance(const InstanceLock& held, const std::string& request,
+                                 std::string* why = nullptr);
 
 // Installs handlers for SIGTERM, SIGHUP and SIGINT that make the returned
 // file descriptor readable (a self-pipe); -1 on failure. A SIGHUP or SIGINT
