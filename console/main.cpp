@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zentrik-console: the report of one date in the terminal.
 #include <csignal>
+#include <cstdio>
+#include <new>
 
 #include "console/report.h"
 
@@ -9,5 +11,10 @@ int main(int argc, char** argv) {
   // told as every failed write is, instead of the signal ending the process
   // without a word; as zentrik's main does.
   std::signal(SIGXFSZ, SIG_IGN);
-  return RunConsoleEdition(argc, argv);
+  try {
+    return RunConsoleEdition(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("zentrik-console: not enough memory to print the days\n", stderr);
+    return 1;
+  }
 }

@@ -17,6 +17,7 @@
 #include "platform/dc/app.h"
 #include "platform/launch/own_programs.h"
 #include "shell/command_line.h"
+#include "shell/memory_failure.h"
 #include "shell/ics_export.h"
 #include "shell/report_command.h"
 
@@ -39,30 +40,33 @@ int main(int argc, char** argv) {
   // signal ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line = ParseCommandLine(argc, argv);
-  switch (line.mode) {
-    case CommandLine::Mode::Help:
-      // The help's translation is code page 1252, as the program's texts.
-      std::fputs(ConsoleWantsUtf8() ? Cp1252ToUtf8(DesktopUsage()).c_str() : DesktopUsage(), stdout);
-      return FinishStandardOutput("zentrik", "the help");
-    case CommandLine::Mode::Version:
-      std::puts("zentrik " ZENTRIK_VERSION);
-      std::fputs(kVersionNotice, stdout);
-      return FinishStandardOutput("zentrik", "the version");
-    case CommandLine::Mode::Error:
-      std::fprintf(stderr, "zentrik: %s\nTry 'zentrik --help'.\n", line.error.c_str());
-      return 2;
-    case CommandLine::Mode::PrintTo:
-      return StartOwnProgram(PagesProgram, argv);
-    case CommandLine::Mode::Print:
-      return StartOwnProgram(PrintProgram, argv);
-    case CommandLine::Mode::List:
-      // Into one file, or on a printer job by job.
-      return StartOwnProgram(line.printTo.empty() ? PrintProgram : PagesProgram, argv);
-    case CommandLine::Mode::Ics:
-      return RunIcsExport(line);  // text only: graphics are never started
-    case CommandLine::Mode::Report:
-      break;
-  }
-  if (DisplayAvailable()) return StartOwnProgram(WindowProgram, argv);
-  return RunReportCommand(line);
+  return RunTellingMemoryFailures("zentrik", line.mode == CommandLine::Mode::Ics ? "write the calendar" : "print the report", [&]() -> int {
+    switch (line.mode) {
+      case CommandLine::Mode::Help:
+        // The help's translation is code page 1252, as the program's texts.
+        std::fputs(ConsoleWantsUtf8() ? Cp1252ToUtf8(DesktopUsage()).c_str() : DesktopUsage(),
+                   stdout);
+        return FinishStandardOutput("zentrik", "the help");
+      case CommandLine::Mode::Version:
+        std::puts("zentrik " ZENTRIK_VERSION);
+        std::fputs(kVersionNotice, stdout);
+        return FinishStandardOutput("zentrik", "the version");
+      case CommandLine::Mode::Error:
+        std::fprintf(stderr, "zentrik: %s\nTry 'zentrik --help'.\n", line.error.c_str());
+        return 2;
+      case CommandLine::Mode::PrintTo:
+        return StartOwnProgram(PagesProgram, argv);
+      case CommandLine::Mode::Print:
+        return StartOwnProgram(PrintProgram, argv);
+      case CommandLine::Mode::List:
+        // Into one file, or on a printer job by job.
+        return StartOwnProgram(line.printTo.empty() ? PrintProgram : PagesProgram, argv);
+      case CommandLine::Mode::Ics:
+        return RunIcsExport(line);  // text only: graphics are never started
+      case CommandLine::Mode::Report:
+        break;
+    }
+    if (DisplayAvailable()) return StartOwnProgram(WindowProgram, argv);
+    return RunReportCommand(line);
+  });
 }

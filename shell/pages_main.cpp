@@ -12,6 +12,7 @@
 #include "platform/dc/app.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
+#include "shell/memory_failure.h"
 #include "shell/list_command.h"
 #include "shell/paint_state.h"
 #include "shell/settings.h"
@@ -46,14 +47,16 @@ int main(int argc, char** argv) {
   // writers report ("File too large") keeping the old file.
   std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line = ParseCommandLine(argc, argv);
-  switch (line.mode) {
-    case CommandLine::Mode::PrintTo:
-      EndWithoutTeardown(PrintToFileCommand(line, argc, argv));
-    case CommandLine::Mode::List:
-      if (!line.printTo.empty()) EndWithoutTeardown(RunListCommand(line, argc, argv, {}));
-      [[fallthrough]];
-    default:
-      std::fputs("zentrik-pages: writes the page files of zentrik --print-to; run zentrik\n", stderr);
-      return 2;
-  }
+  return RunTellingMemoryFailures("zentrik-pages", "write \"" + line.printTo + "\"", [&]() -> int {
+    switch (line.mode) {
+      case CommandLine::Mode::PrintTo:
+        EndWithoutTeardown(PrintToFileCommand(line, argc, argv));
+      case CommandLine::Mode::List:
+        if (!line.printTo.empty()) EndWithoutTeardown(RunListCommand(line, argc, argv, {}));
+        [[fallthrough]];
+      default:
+        std::fputs("zentrik-pages: writes the page files of zentrik --print-to; run zentrik\n", stderr);
+        return 2;
+    }
+  });
 }

@@ -15,6 +15,7 @@
 #include "platform/window/session.h"
 #include "print/print_job.h"
 #include "shell/command_line.h"
+#include "shell/memory_failure.h"
 #include "shell/list_command.h"
 #include "shell/paint_state.h"
 #include "shell/printer_options.h"
@@ -115,13 +116,15 @@ int main(int argc, char** argv) {
   // As zentrik: a write past a file size limit fails with EFBIG.
   std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line = ParseCommandLine(argc, argv);
-  switch (line.mode) {
-    case CommandLine::Mode::Print:
-      return PrintCommand(line, argc, argv);
-    case CommandLine::Mode::List:
-      return ListCommand(line, argc, argv);
-    default:
-      std::fputs("zentrik-print: prints the jobs of zentrik --print and --list; run zentrik\n", stderr);
-      return 2;
-  }
+  return RunTellingMemoryFailures("zentrik-print", std::string(line.mode == CommandLine::Mode::List ? "print the list" : "print"), [&]() -> int {
+    switch (line.mode) {
+      case CommandLine::Mode::Print:
+        return PrintCommand(line, argc, argv);
+      case CommandLine::Mode::List:
+        return ListCommand(line, argc, argv);
+      default:
+        std::fputs("zentrik-print: prints the jobs of zentrik --print and --list; run zentrik\n", stderr);
+        return 2;
+    }
+  });
 }

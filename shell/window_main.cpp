@@ -15,6 +15,7 @@
 #include "platform/window/window_backend.h"
 #include "shell/app_settings.h"
 #include "shell/command_line.h"
+#include "shell/memory_failure.h"
 #include "shell/main_window.h"
 #include "shell/printer_options.h"
 #include "shell/report_command.h"
@@ -50,26 +51,28 @@ int main(int argc, char** argv) {
   // As zentrik: a write past a file size limit fails with EFBIG.
   std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line = ParseCommandLine(argc, argv);
-  if (line.mode != CommandLine::Mode::Report) {
-    std::fputs("zentrik-window: opens the window of zentrik DATE; run zentrik\n", stderr);
-    return 2;
-  }
-  if (std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv)) {
-    SetWindowBackend(windows.get());
-    // File > Print: the default printer of CUPS, else the system print dialog.
-    WindowPrinterService printers;
-    SetPrinterService(&printers);
-    // Shift+Delete's editor.
-    std::unique_ptr<ProgramLauncher> launcher = CreateSystemLauncher();
-    SetProgramLauncher(launcher.get());
-    const int code = RunDesktopProgram(line.date ? line.date->c_str() : nullptr);
-    SetProgramLauncher(nullptr);
-    SetPrinterService(nullptr);
-    SetWindowBackend(nullptr);
-    return code;
-  }
-  // A display named but not reached: a stale DISPLAY over ssh, say.
-  std::fprintf(stderr, "zentrik: cannot open the display (%s); printing the report instead\n",
-               NamedDisplays().c_str());
-  return RunReportCommand(line);
+  return RunTellingMemoryFailures("zentrik-window", std::string("run the window"), [&]() -> int {
+    if (line.mode != CommandLine::Mode::Report) {
+      std::fputs("zentrik-window: opens the window of zentrik DATE; run zentrik\n", stderr);
+      return 2;
+    }
+    if (std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv)) {
+      SetWindowBackend(windows.get());
+      // File > Print: the default printer of CUPS, else the system print dialog.
+      WindowPrinterService printers;
+      SetPrinterService(&printers);
+      // Shift+Delete's editor.
+      std::unique_ptr<ProgramLauncher> launcher = CreateSystemLauncher();
+      SetProgramLauncher(launcher.get());
+      const int code = RunDesktopProgram(line.date ? line.date->c_str() : nullptr);
+      SetProgramLauncher(nullptr);
+      SetPrinterService(nullptr);
+      SetWindowBackend(nullptr);
+      return code;
+    }
+    // A display named but not reached: a stale DISPLAY over ssh, say.
+    std::fprintf(stderr, "zentrik: cannot open the display (%s); printing the report instead\n",
+                 NamedDisplays().c_str());
+    return RunReportCommand(line);
+  });
 }

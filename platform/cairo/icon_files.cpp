@@ -7,6 +7,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <new>
 #include <vector>
 
 #include "platform/cairo/cairo_dc.h"
@@ -39,7 +40,11 @@ cairo_status_t PaintOn(cairo_surface_t* surface, int size, const SquarePainter& 
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
   auto* bytes = static_cast<std::vector<char>*>(closure);
-  bytes->insert(bytes->end(), data, data + length);
+  try {  // called by cairo: no exception may pass through its frames
+    bytes->insert(bytes->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
   return CAIRO_STATUS_SUCCESS;
 }
 

@@ -3,13 +3,22 @@
 
 #include <cairo-pdf.h>
 
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace {
 
+// Called by cairo: no exception may pass through its frames.
 cairo_status_t WriteThrough(void* closure, const unsigned char* data, unsigned int length) {
   const auto& writer = *static_cast<const CairoPdfDocument::Writer*>(closure);
-  return writer(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  try {
+    return writer(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  } catch (...) {
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
 }
 
 }  // namespace
@@ -27,6 +36,12 @@ CairoPdfDocument::CairoPdfDocument(Writer writer, double widthPoints, double hei
 
 CairoPdfDocument::~CairoPdfDocument() {
   page_.reset();
+  // A PDF surface that ran out of memory, or one left while an allocation
+  // failure unwinds, is not destroyed: destroying finishes it, and cairo's
+  // finish of such a surface may abort the process. Its memory goes with
+  // the process, which ends on that failure.
+  Check();
+  if (status_ == CAIRO_STATUS_NO_MEMORY || std::uncaught_exceptions() > 0) return;
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
 }

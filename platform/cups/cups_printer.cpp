@@ -166,14 +166,24 @@ struct Answer {
 // paint and take input (what they take reaches the program's queue, as
 // always). Once the session has ended (EndSessionSignal), every connection
 // is cut and the work fails at once.
+// Work that could not start (no memory for the thread or its state) fails
+// as the server's trouble: no exception leaves this module, whose C++
+// runtime is not the program's.
 template <class T>
 T Await(const std::function<T()>& work) {
-  std::future<T> done = std::async(std::launch::async, work);
-  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-    if (EndSessionSignal() != 0) Connections().CutAll();
-    if (PrintDialog* windows = CurrentPrintDialog()) windows->HandleWindowEvents(20);
+  try {
+    std::future<T> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+      if (EndSessionSignal() != 0) Connections().CutAll();
+      if (PrintDialog* windows = CurrentPrintDialog()) windows->HandleWindowEvents(20);
+    }
+    return done.get();
+  } catch (const std::exception&) {
+    T failed{};
+    if constexpr (std::is_same_v<T, std::string>) failed = "not enough memory";
+    else if constexpr (requires { failed.trouble; }) failed.trouble = "not enough memory";
+    return failed;
   }
-  return done.get();
 }
 
 // Splits "name/instance" as libcups wants it.

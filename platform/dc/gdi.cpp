@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <numbers>
+#include <string>
 #include <utility>
 
 #include "platform/dc/gdi_registry.h"
@@ -108,6 +110,17 @@ const char* KindName(GdiKind kind) {
   return "object";
 }
 
+// Notes a fault of the drawing code. One that cannot be noted for want of
+// memory is dropped: objects are deleted by destructors while such a
+// failure unwinds, halfway through a drawing.
+template <class Describe>
+void NoteFault(Describe describe) noexcept {
+  try {
+    Registry().faults.push_back(describe());
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 void Select(HGdiObj& slot, HGdiObj object) {
   if (slot != nullptr) --slot->selectedCount;
   slot = object;
@@ -118,8 +131,11 @@ void Select(HGdiObj& slot, HGdiObj object) {
 
 // Never destroyed: objects that outlive main stay accounted for (and
 // reachable) to the very end.
+// Made in place, not allocated: destructors reach it while an allocation
+// failure unwinds, and its empty containers allocate nothing.
 GdiRegistry& Registry() {
-  static GdiRegistry* registry = new GdiRegistry;
+  alignas(GdiRegistry) static unsigned char storage[sizeof(GdiRegistry)];
+  static GdiRegistry* registry = ::new (storage) GdiRegistry;
   return *registry;
 }
 
@@ -176,22 +192,23 @@ HGdiObj CreateFont(const LogFont& font) {
 bool DeleteObject(HGdiObj object) {
   GdiRegistry& registry = Registry();
   if (object == nullptr) {
-    registry.faults.push_back("deletion of a null object");
+    NoteFault([] { return std::string("deletion of a null object"); });
     return false;
   }
   // Checked by address before the object is looked at: it may be gone.
   if (registry.live.count(object) == 0) {
     if (object == StockPen() || object == StockBrush() || object == StockFont() ||
         object == StockBitmap()) {
-      registry.faults.push_back(std::string("deletion of the stock ") + KindName(object->kind));
+      NoteFault([object] { return std::string("deletion of the stock ") + KindName(object->kind); });
     } else {
-      registry.faults.push_back("deletion of an object that does not exist (deleted twice?)");
+      NoteFault([] { return std::string("deletion of an object that does not exist (deleted twice?)"); });
     }
     return false;
   }
   if (object->selectedCount > 0) {
-    registry.faults.push_back("deletion of " + DescribeObject(*object) +
-                              " while it is still selected");
+    NoteFault([object] {
+      return "deletion of " + DescribeObject(*object) + " while it is still selected";
+    });
     return false;
   }
   registry.live.erase(object);
@@ -221,7 +238,7 @@ Dc::~Dc() {
 HGdiObj Dc::SelectObject(HGdiObj object) {
   if (object == nullptr) return nullptr;
   if (!Exists(object)) {
-    Registry().faults.push_back("selection of an object that does not exist (deleted?)");
+    NoteFault([] { return std::string("selection of an object that does not exist (deleted?)"); });
     return nullptr;
   }
   HGdiObj* slot = nullptr;

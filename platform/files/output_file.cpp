@@ -5,6 +5,7 @@
 #include "platform/files/output_file.h"
 
 #include <cerrno>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -283,14 +284,20 @@ bool OutputFile::Write(const void* data, std::size_t size) {
   }
   if (errno_ != 0) return false;
   prepared_ = false;
-  if (buffer_.size() + size <= kBufferSize) {
-    buffer_.append(static_cast<const char*>(data), size);
-    return true;
-  }
-  if (!Flush()) return false;
-  if (size <= kBufferSize) {
-    buffer_.append(static_cast<const char*>(data), size);
-    return true;
+  // No exception leaves: writers are called back from C libraries.
+  try {
+    if (buffer_.size() + size <= kBufferSize) {
+      buffer_.append(static_cast<const char*>(data), size);
+      return true;
+    }
+    if (!Flush()) return false;
+    if (size <= kBufferSize) {
+      buffer_.append(static_cast<const char*>(data), size);
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+    errno_ = ENOMEM;
+    return false;
   }
   return WriteAll(static_cast<const char*>(data), size);
 }
@@ -391,7 +398,9 @@ std::string OutputFile::Stage(const std::string& leaf, std::string& error) {
     if (CurrentFileCalls().Fsync(fd_) != 0) return fail(errno);
   }
   const std::string dir = DirectoryOf(target_);
-  const std::string staged = (dir == "/" ? std::string() : dir) + "/" + leaf;
+  // Not const: returned by moving, so that nothing is allocated once the
+  // name is linked.
+  std::string staged = (dir == "/" ? std::string() : dir) + "/" + leaf;
   if (!tempName_.empty()) {
     if (CurrentFileCalls().Rename(tempName_.c_str(), staged.c_str()) != 0) return fail(errno);
     tempName_.clear();

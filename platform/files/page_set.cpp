@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/files/file_calls.h"
 #include "platform/files/file_locks.h"
@@ -184,14 +185,18 @@ bool CommitPageSet(const std::string& path, std::vector<OutputFile>& pages, std:
     // A name someone put there since the leftovers were cleared is
     // replaced, never followed.
     std::vector<std::string> staged, targets;
+    // Room made first, and names moved in: a name staged is always kept,
+    // even when memory runs out.
+    staged.reserve(pages.size());
+    targets.reserve(pages.size());
     for (int i = 0; i < count; ++i) {
       targets.push_back(pages[i].Target());
-      const std::string name = pages[i].Stage(prefix + std::to_string(i + 1), cause);
+      std::string name = pages[i].Stage(prefix + std::to_string(i + 1), cause);
       if (name.empty()) {
         for (const std::string& s : staged) ::unlink(s.c_str());
         return give_up(cause);
       }
-      staged.push_back(name);
+      staged.push_back(std::move(name));
     }
     pages.clear();
 
