@@ -2,18 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target for SECONDS each, starting from the seeds in
 # fuzz/corpus/NAME and keeping what it finds in BUILD_DIR/corpus/NAME. Prints
-# one line per target: runs, seconds and executions per second. A target
-# that finds a fault stops, leaves its input in BUILD_DIR/crashes/, and the
-# script fails.
+# one line per target: runs, seconds, executions per second and the coverage
+# edges reached. A target that finds a fault stops, leaves its input in
+# BUILD_DIR/crashes/, and the script fails. The targets' temporary files go
+# into BUILD_DIR/tmp, removed at the end whatever a target left there.
 # Usage: fuzz/run.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build-fuzz}
 seconds=${2:-60}
-targets=(date_argument color profile list_file utf8 window)
-mkdir -p "$build/crashes"
+targets=(date_argument color profile list_file utf8 window command_line day_template ics output_file)
+mkdir -p "$build/crashes" "$build/tmp"
 build=$(cd "$build" && pwd)  # a target may change its folder while it runs
-printf '%-16s %12s %8s %12s\n' target runs seconds execs/s
+export TMPDIR="$build/tmp"
+trap 'rm -rf "$build/tmp"' EXIT
+printf '%-16s %12s %8s %12s %8s\n' target runs seconds execs/s edges
 status=0
 for name in "${targets[@]}"; do
   exe="$build/fuzz/${name}_fuzz"
@@ -31,6 +34,7 @@ for name in "${targets[@]}"; do
   took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
   [ -n "$took" ] || took=$seconds
   rate=$(( ${runs:-0} / (took > 0 ? took : 1) ))
-  printf '%-16s %12s %8s %12s\n' "$name" "${runs:-0}" "$took" "$rate"
+  edges=$(sed -n 's/.* cov: \([0-9]*\) .*/\1/p' "$log" | tail -1)
+  printf '%-16s %12s %8s %12s %8s\n' "$name" "${runs:-0}" "$took" "$rate" "${edges:-0}"
 done
 exit $status

@@ -65,11 +65,16 @@ constexpr size_t kMaxListBytes = 400;
 std::string g_root;  // the process's temporary folder
 int g_startDir = -1;  // the folder the fuzzer was started in, where its files go
 
+// Defined below: removes the temporary folder.
+void RemoveAll(const std::string& path);
+
 // Why the program is unsound; stops the run with the input kept (written
-// relative to the folder the fuzzer was started in).
+// relative to the folder the fuzzer was started in) and the temporary
+// folder removed.
 [[noreturn]] void Fault(const std::string& what) {
   std::fprintf(stderr, "window_fuzz: %s\n", what.c_str());
   if (g_startDir >= 0 && ::fchdir(g_startDir) != 0) std::perror("window_fuzz: fchdir");
+  if (!g_root.empty()) RemoveAll(g_root);
   std::abort();
 }
 
@@ -253,10 +258,18 @@ class WindowRun {
     }
     // A button, another control's command, or OK then Cancel at once.
     const int id = data_.PickValueInArray<int>({IdOk, IdCancel, IdOk, IdCancel, IdSet, 1015, 1016, 7});
-    d.Press(id);
-    if (!d.Ended()) d.Press(data_.ConsumeBool() ? IdOk : IdCancel);
-    // OK refused twice (the copies field holds too many): the user cancels.
-    if (!d.Ended()) d.Press(IdCancel);
+    for (int press : {id, data_.ConsumeBool() ? int(IdOk) : int(IdCancel)}) {
+      if (d.Ended()) break;
+      const size_t boxes = hw_.messageBoxes.size();
+      d.Press(press);
+      // The print options refuse OK only for a count of copies no job
+      // makes, and say so; the field keeps it until the user mends it.
+      if (name == "MayanPrintOptions" && (press == IdOk || press == IdSet) && !d.Ended() &&
+          (hw_.messageBoxes.size() != boxes + 1 || hw_.messageBoxes.back() != kTooManyCopies))
+        Fault("the print options stayed open without saying why");
+    }
+    // As a user who read that: Cancel.
+    if (!d.Ended() && name == "MayanPrintOptions") d.Press(IdCancel);
   }
 
   void Step() {
@@ -447,8 +460,10 @@ class WindowRun {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char root[] = "/tmp/zentrik-window-fuzz-XXXXXX";
-  if (::mkdtemp(root) == nullptr) Fault("no temporary folder");
+  const char* tmp = std::getenv("TMPDIR");
+  std::string root = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") +
+                     "/zentrik-window-fuzz-XXXXXX";
+  if (::mkdtemp(root.data()) == nullptr) Fault("no temporary folder");
   g_root = root;
   fs::create_directories(g_root + "/work");
   fs::create_directories(g_root + "/runtime");
