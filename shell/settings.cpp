@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -93,6 +96,13 @@ void LoadSettings() {
 
 std::string SaveSettings(const std::string& file) {
   if (file.empty()) return {};  // no home: no settings file, nothing lost
+  // A file the user made read-only (no one may write it, or this user may
+  // not) stays as it is: the program would otherwise put a new one in its
+  // place, as the folder allows.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0))
+    return "cannot write \"" + file + "\": it is read-only";
   // Each value as the next start will read it: a count the print options
   // dialog took in outside the file's range (no copies, from text that is
   // no number) is written as the reader would clamp it, so the program

@@ -20,9 +20,9 @@ std::vector<std::string> LoadSettings(const std::string& file);
 // The same, with the warnings written to standard error.
 void LoadSettings();
 // Writes PaintSelect, PrintFormat, Copies and Color, each held to the range
-// LoadSettings reads it in (Copies 0 is written as 1). Returns what went
-// wrong (cannot write "FILE": CAUSE), empty on success; on failure the old
-// file is as it was.
+// LoadSettings reads it in (Copies 0 is written as 1). A file made
+// read-only is not written. Returns what went wrong (cannot write "FILE":
+// CAUSE), empty on success; on failure the old file is as it was.
 std::string SaveSettings(const std::string& file);
 std::string SaveSettings();
 

@@ -235,37 +235,48 @@ TEST_F(MainWindowTest, EndSessionSavesTheSettingsAndEndsTheProgram) {
   EXPECT_NE(saved.find("Copies=7"), std::string::npos);
 }
 
-// A save that fails as the window ends is said on standard error, and in a
-// message box while the window can still wait for OK (closing it, not a
-// session's end); the old file stays whole either way.
+// A save that fails as the window ends (a failed write, a file the user
+// made read-only) is said once on standard error, and once in a message box
+// while the window can still wait for OK (closing it, not a session's end);
+// the old file stays whole and as it was either way.
 TEST_F(MainWindowTest, AFailedSaveIsSaidAndKeepsTheOldFile) {
   const std::string old = "[Viewing]\nPaintSelect=1\n";
-  for (const Msg end : {Msg::Close, Msg::EndSession}) {
-    SCOPED_TRACE(end == Msg::Close ? "Close" : "EndSession");
-    ScopedHeadlessWindows fresh;
-    MainWindowData = MainWindowState{};
-    WriteSettings(old);
-    MainWindowData.startDate = "1/1/1995";
-    ASSERT_TRUE(RegisterMainClass());
-    ASSERT_EQ(CreateMainWindow(), 1);
-    AppSettings.ViewMode = 2;
-    testing::internal::CaptureStderr();
-    {
-      FileFaultPlan plan({{FileCall::Fsync, 0, EIO}});
-      SendMessage(MainWindowData.window, end, 1, 0);
-      EXPECT_GT(plan.Hits(), 0);
-    }
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("the settings were not saved"), std::string::npos) << said;
-    EXPECT_NE(said.find("zentrik.ini"), std::string::npos) << said;
-    EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
-    EXPECT_EQ(SettingsText(), old);
-    const std::vector<std::string>& boxes = fresh.backend.messageBoxes;
-    if (end == Msg::Close) {
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_NE(boxes[0].find(std::strerror(EIO)), std::string::npos) << boxes[0];
-    } else {
-      EXPECT_TRUE(boxes.empty());
+  const fs::path file = config.Path() / "zentrik" / "zentrik.ini";
+  for (const bool readOnly : {false, true}) {
+    for (const Msg end : {Msg::Close, Msg::EndSession}) {
+      SCOPED_TRACE(std::string(readOnly ? "read-only, " : "failed fsync, ") +
+                   (end == Msg::Close ? "Close" : "EndSession"));
+      const std::string cause = readOnly ? "it is read-only" : std::strerror(EIO);
+      ScopedHeadlessWindows fresh;
+      MainWindowData = MainWindowState{};
+      if (fs::exists(file)) fs::permissions(file, fs::perms(0644));
+      WriteSettings(old);
+      MainWindowData.startDate = "1/1/1995";
+      ASSERT_TRUE(RegisterMainClass());
+      ASSERT_EQ(CreateMainWindow(), 1);
+      AppSettings.ViewMode = 2;
+      if (readOnly) fs::permissions(file, fs::perms(0444));
+      testing::internal::CaptureStderr();
+      {
+        FileFaultPlan plan(readOnly ? std::vector<FileFault>{}
+                                    : std::vector<FileFault>{{FileCall::Fsync, 0, EIO}});
+        SendMessage(MainWindowData.window, end, 1, 0);
+        EXPECT_EQ(plan.Hits() > 0, !readOnly);
+      }
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_NE(said.find("the settings were not saved"), std::string::npos) << said;
+      EXPECT_EQ(said.find("not saved"), said.rfind("not saved")) << said;  // once
+      EXPECT_NE(said.find("zentrik.ini"), std::string::npos) << said;
+      EXPECT_NE(said.find(cause), std::string::npos) << said;
+      EXPECT_EQ(SettingsText(), old);
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms(readOnly ? 0444 : 0644));
+      const std::vector<std::string>& boxes = fresh.backend.messageBoxes;
+      if (end == Msg::Close) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(cause), std::string::npos) << boxes[0];
+      } else {
+        EXPECT_TRUE(boxes.empty());
+      }
     }
   }
 }

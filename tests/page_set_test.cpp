@@ -75,8 +75,9 @@ TEST(PageSet, NamesAndNumbersOfTheSetsPattern) {
   for (const auto& c : cases) EXPECT_EQ(PageNumberOf(c.leaf, "o.png"), c.number) << c.leaf;
 }
 
-// A run's pages are the only pages of the name when it ends; names the
-// program does not write, and folders, stay.
+// A run's pages are the only pages of the name when it ends (an old page
+// that is a symbolic link goes, what it points at stays); names the program
+// does not write, and folders, stay.
 TEST(PageSet, ANewSetReplacesTheOldOneWhole) {
   const std::map<std::string, std::string> others = {
       {"o-01.png", "mine"}, {"o-x.png", "mine"},    {"oo-3.png", "mine"},
@@ -89,6 +90,7 @@ TEST(PageSet, ANewSetReplacesTheOldOneWhole) {
     TempDir dir;
     for (const auto& [name, content] : others) ASSERT_TRUE(WriteFile(dir.File(name), content));
     fs::create_directory(dir.File("o-50.png"));
+    fs::create_symlink("o-9.pdf", dir.File("o-60.png"));
     const std::string path = dir.File("o.png");
     if (c.oldCount > 0) {
       ASSERT_TRUE(Commit(path, c.oldCount, "old"));
@@ -97,6 +99,7 @@ TEST(PageSet, ANewSetReplacesTheOldOneWhole) {
     std::map<std::string, std::string> expected = SetOf(c.newCount, "new", others);
     expected["o-50.png"] = "<dir>";
     EXPECT_EQ(Listing(dir), expected);
+    EXPECT_FALSE(fs::is_symlink(dir.File("o-60.png")));
   }
 }
 

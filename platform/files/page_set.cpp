@@ -76,9 +76,9 @@ bool ListDirectory(const std::string& dir, std::vector<std::string>& leaves) {
   return true;
 }
 
-bool IsRegularFile(const std::string& path) {
+bool IsRegularFileOrLink(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 // The lock of one commit: taken whole or not at all, the file removed when
@@ -214,7 +214,7 @@ bool CommitPageSet(const std::string& path, std::vector<OutputFile>& pages, std:
       const bool inSet = count == 1 ? number == 0 : number >= 1 && number <= count;
       if (number < 0 || inSet) continue;
       const std::string old = Join(dir, leaf);
-      if (IsRegularFile(old)) ::unlink(old.c_str());
+      if (IsRegularFileOrLink(old)) ::unlink(old.c_str());  // a link goes, not what it points at
     }
   }
   // The names onto the disk: no other commit needs to wait for that.

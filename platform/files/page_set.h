@@ -16,7 +16,8 @@
 //
 // Only names of the set's own pattern for the same NAME are ever removed
 // (NAME.png, NAME-K.png with K a number written as the program writes it),
-// and only regular files.
+// and only regular files and symbolic links (the link; what it points at
+// stays).
 #pragma once
 #include <string>
 #include <vector>
