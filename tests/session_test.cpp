@@ -368,38 +368,43 @@ TEST(LaterStartSocket, AStoppedFirstInstanceDoesNotHoldALaterStart) {
 }
 
 // SIGTERM, SIGINT and SIGHUP end the wait at once, and the later start by
-// that signal, as the program does.
+// that signal, as the program does: with the handlers a window backend
+// installs (they restart what they interrupt) and without.
 TEST(LaterStartSocket, TheSessionsSignalsEndTheWaitAtOnce) {
   TempDir runtime, tmp;
   SessionEnvironment env(runtime.Path().string(), tmp.Path().string());
   StoppedFirst first;
   ASSERT_TRUE(first.ready);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+  for (const bool handlers : {true, false}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(handlers ? "with the handlers" : "without");
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      const pid_t child = fork();
+      if (child == 0) {
+        close(fds[0]);
+        ::signal(SIGHUP, SIG_DFL);  // as a desktop starts the program
+        ::signal(SIGINT, SIG_DFL);
+        if (handlers && EndSessionSignalFd() < 0) _exit(90);
+        InstanceLock held;
+        if (ClaimSingleInstance("zentrik", held) != InstanceClaim::AlreadyRunning) _exit(91);
+        ssize_t ignored = write(fds[1], "y", 1);
+        (void)ignored;
+        const LaterStart sent = SendToRunningInstance(held, "raise");
+        if (sent == LaterStart::Interrupted) EndBySignal(EndSessionSignal());
+        _exit(int(sent));
+      }
+      close(fds[1]);
+      char ok = 0;
+      ASSERT_EQ(read(fds[0], &ok, 1), 1) << sig;
       close(fds[0]);
-      // Handlers as the window installs them; they restart what they interrupt.
-      if (EndSessionSignalFd() < 0) _exit(90);
-      InstanceLock held;
-      if (ClaimSingleInstance("zentrik", held) != InstanceClaim::AlreadyRunning) _exit(91);
-      ssize_t ignored = write(fds[1], "y", 1);
-      (void)ignored;
-      const LaterStart sent = SendToRunningInstance(held, "raise");
-      if (sent == LaterStart::Interrupted) EndBySignal(EndSessionSignal());
-      _exit(int(sent));
+      usleep(100000);  // into the wait for the answer
+      kill(child, sig);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
+          << sig << ": status " << status;
     }
-    close(fds[1]);
-    char ok = 0;
-    ASSERT_EQ(read(fds[0], &ok, 1), 1) << sig;
-    close(fds[0]);
-    usleep(100000);  // into the wait for the answer
-    kill(child, sig);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
-        << sig << ": status " << status;
   }
 }
 

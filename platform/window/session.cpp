@@ -361,7 +361,9 @@ LaterStart SendToRunningInstance(const InstanceLock& held, const std::string& re
     reason = path + ": " + reason;
     return LaterStart::Refused;
   }
-  const int signalFd = EndSessionSignalFd();
+  // The handlers' pipe when a window backend installed them; without them a
+  // session's signal ends the process at once by its default action.
+  const int signalFd = signalReadFd.load();
   const long long deadline = Now() + kLaterStartWaitMs;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return LaterStart::NotListening;

@@ -84,9 +84,10 @@ constexpr int kLaterStartWaitMs = 1500;
 // Sends request (one line, cut at kMaxInstanceRequest) to the instance
 // holding the lock that ClaimSingleInstance found AlreadyRunning (held), and
 // waits for its answer: at most kLaterStartWaitMs in all, and not past a
-// signal of EndSessionSignalFd (installed here if it was not). Nothing is
-// sent before the folder, the socket and the peer's credentials were found
-// to be the user's own; why, when given, says in words what went wrong.
+// signal of EndSessionSignalFd once that is installed (before, such a signal
+// ends the process by its default action). Nothing is sent before the
+// folder, the socket and the peer's credentials were found to be the user's
+// own; why, when given, says in words what went wrong.
 LaterStart SendToRunningInstance(const InstanceLock& held, const std::string& request,
                                  std::string* why = nullptr);
 
