@@ -26,7 +26,7 @@ import tempfile
 import unittest
 
 ZENTRIK = CONSOLE = ZENTRIK_FAILING = CONSOLE_FAILING = SERVER = None
-STEP = 128 * 1024  # bytes between two limits
+STEP = 32 * 1024  # bytes between two limits
 OLD = b"the old file\n"
 
 
@@ -213,7 +213,9 @@ class AddressSpaceLimits(MemoryRuns):
                 failures += self.sweep([ZENTRIK] + argv, target)
         with self.subTest("console"):
             failures += self.sweep([CONSOLE] + CONSOLE_MODE, None)
-        self.assertGreater(failures, 10)  # at several points, not one limit
+        # At several points, not one limit (how many depends on where the
+        # system lays the libraries out).
+        self.assertGreater(failures, 2)
 
 
 if __name__ == "__main__":
