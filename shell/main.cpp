@@ -39,8 +39,13 @@ int main(int argc, char** argv) {
   // writers report ("File too large") keeping the old file, instead of the
   // signal ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line = ParseCommandLine(argc, argv);
-  return RunTellingMemoryFailures("zentrik", line.mode == CommandLine::Mode::Ics ? "write the calendar" : "print the report", [&]() -> int {
+  CommandLine line;
+  const auto task = [&] {
+    line = ParseCommandLine(argc, argv);
+    return std::string(line.mode == CommandLine::Mode::Ics ? "write the calendar"
+                                                           : "print the report");
+  };
+  const auto run = [&]() -> int {
     switch (line.mode) {
       case CommandLine::Mode::Help:
         // The help's translation is code page 1252, as the program's texts.
@@ -68,5 +73,6 @@ int main(int argc, char** argv) {
     }
     if (DisplayAvailable()) return StartOwnProgram(WindowProgram, argv);
     return RunReportCommand(line);
-  });
+  };
+  return RunTellingMemoryFailures("zentrik", task, run);
 }

@@ -3,20 +3,23 @@
 // exit status 1.
 #pragma once
 #include <cstdio>
-#include <functional>
 #include <new>
 #include <string>
 #include <system_error>
 
-// Runs body, the whole of a program's mode, and returns its status. An
-// allocation that fails in it, or a thread that cannot start for want of
-// memory, ends it instead with "PROGRAM: not enough memory to TASK" on
-// standard error and status 1, once unwinding has discarded the output
-// files (the old ones stay) and cancelled a print job. task is made before
-// the body runs, so that telling needs no memory.
-inline int RunTellingMemoryFailures(const char* program, const std::string& task,
-                                    const std::function<int()>& body) {
+// Runs a program's mode and returns its status: taskOf() names the task
+// (and may read the command line first), then body() does it. An
+// allocation that fails in either, or a thread that cannot start for want
+// of memory, ends the mode instead with "PROGRAM: not enough memory to
+// TASK" on standard error and status 1 (without " to TASK" when naming it
+// failed), once unwinding has discarded the output files (the old ones
+// stay) and cancelled a print job. Both are called here, inside the
+// handler: nothing of the program allocates before it.
+template <class TaskOf, class Body>
+int RunTellingMemoryFailures(const char* program, TaskOf&& taskOf, Body&& body) {
+  std::string task;
   try {
+    task = taskOf();
     return body();
   } catch (const std::bad_alloc&) {
   } catch (const std::system_error& e) {
@@ -24,6 +27,7 @@ inline int RunTellingMemoryFailures(const char* program, const std::string& task
         e.code() != std::errc::not_enough_memory)
       throw;
   }
-  std::fprintf(stderr, "%s: not enough memory to %s\n", program, task.c_str());
+  std::fprintf(stderr, "%s: not enough memory%s%s\n", program, task.empty() ? "" : " to ",
+               task.c_str());
   return 1;
 }

@@ -46,8 +46,12 @@ int main(int argc, char** argv) {
   // As zentrik: a write past a file size limit fails with EFBIG, which the
   // writers report ("File too large") keeping the old file.
   std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line = ParseCommandLine(argc, argv);
-  return RunTellingMemoryFailures("zentrik-pages", "write \"" + line.printTo + "\"", [&]() -> int {
+  CommandLine line;
+  const auto task = [&] {
+    line = ParseCommandLine(argc, argv);
+    return "write \"" + line.printTo + "\"";
+  };
+  const auto run = [&]() -> int {
     switch (line.mode) {
       case CommandLine::Mode::PrintTo:
         EndWithoutTeardown(PrintToFileCommand(line, argc, argv));
@@ -58,5 +62,6 @@ int main(int argc, char** argv) {
         std::fputs("zentrik-pages: writes the page files of zentrik --print-to; run zentrik\n", stderr);
         return 2;
     }
-  });
+  };
+  return RunTellingMemoryFailures("zentrik-pages", task, run);
 }

@@ -115,8 +115,12 @@ int ListCommand(const CommandLine& line, int& argc, char** argv) {
 int main(int argc, char** argv) {
   // As zentrik: a write past a file size limit fails with EFBIG.
   std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line = ParseCommandLine(argc, argv);
-  return RunTellingMemoryFailures("zentrik-print", std::string(line.mode == CommandLine::Mode::List ? "print the list" : "print"), [&]() -> int {
+  CommandLine line;
+  const auto task = [&] {
+    line = ParseCommandLine(argc, argv);
+    return std::string(line.mode == CommandLine::Mode::List ? "print the list" : "print");
+  };
+  const auto run = [&]() -> int {
     switch (line.mode) {
       case CommandLine::Mode::Print:
         return PrintCommand(line, argc, argv);
@@ -126,5 +130,6 @@ int main(int argc, char** argv) {
         std::fputs("zentrik-print: prints the jobs of zentrik --print and --list; run zentrik\n", stderr);
         return 2;
     }
-  });
+  };
+  return RunTellingMemoryFailures("zentrik-print", task, run);
 }

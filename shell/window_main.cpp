@@ -50,8 +50,12 @@ class WindowPrinterService final : public PrinterService {
 int main(int argc, char** argv) {
   // As zentrik: a write past a file size limit fails with EFBIG.
   std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line = ParseCommandLine(argc, argv);
-  return RunTellingMemoryFailures("zentrik-window", std::string("run the window"), [&]() -> int {
+  CommandLine line;
+  const auto task = [&] {
+    line = ParseCommandLine(argc, argv);
+    return std::string("run the window");
+  };
+  const auto run = [&]() -> int {
     if (line.mode != CommandLine::Mode::Report) {
       std::fputs("zentrik-window: opens the window of zentrik DATE; run zentrik\n", stderr);
       return 2;
@@ -74,5 +78,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zentrik: cannot open the display (%s); printing the report instead\n",
                  NamedDisplays().c_str());
     return RunReportCommand(line);
-  });
+  };
+  return RunTellingMemoryFailures("zentrik-window", task, run);
 }

@@ -186,15 +186,30 @@ class AllocatorFaults(MemoryRuns):
 
 class AddressSpaceLimits(MemoryRuns):
     """The programs themselves, from the least address space they start
-    with up to what lets them finish."""
+    with (least_start) up to what lets them finish."""
+
+    def least_start(self, program):
+        """The least limit, STEP apart, under which program starts at all:
+        its libraries mapped (the loader ends with 127 below it) and its
+        C++ runtime set up (below it the runtime has no room to throw, and
+        std::terminate ends the process before any of the program's own
+        work); `--version` allocates next to nothing of its own."""
+        limit = 4 * 1024 * 1024
+        while limit < 512 * 1024 * 1024:
+            if self.run_one([program, "--version"], self.env, limited(limit)).returncode == 0:
+                return limit
+            limit += STEP
+        self.fail(program + " --version: no limit let it start")
 
     def sweep(self, argv, target):
-        failures, started, limit = 0, False, 4 * 1024 * 1024
+        failures, started, limit = 0, False, self.least_start(argv[0])
         while limit < 512 * 1024 * 1024:
             self.prepare(target)
             r = self.run_one(argv, self.env, limited(limit))
             limit += STEP
-            if r.returncode == 127 and not started:  # the loader could not map the libraries
+            # A mode that starts a program of its own (the page files'):
+            # that program's libraries too must be mapped first.
+            if r.returncode == 127 and not started:
                 continue
             started = True
             if self.check(r, target, "%s under %d KiB" % (" ".join(argv[1:]), (limit - STEP) // 1024)):

@@ -167,8 +167,7 @@ struct Answer {
 // always). Once the session has ended (EndSessionSignal), every connection
 // is cut and the work fails at once.
 // Work that could not start (no memory for the thread or its state) fails
-// as the server's trouble: no exception leaves this module, whose C++
-// runtime is not the program's.
+// as the server's trouble, said as any other.
 template <class T>
 T Await(const std::function<T()>& work) {
   try {
