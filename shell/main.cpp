@@ -7,7 +7,6 @@
 // --list into a file) the pages program, print jobs without a window
 // (--print, --list on a printer) the print program, and where a display is
 // available the window program. It links no graphics library.
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -17,7 +16,7 @@
 #include "platform/dc/app.h"
 #include "platform/launch/own_programs.h"
 #include "shell/command_line.h"
-#include "shell/memory_failure.h"
+#include "shell/program_start.h"
 #include "shell/ics_export.h"
 #include "shell/report_command.h"
 
@@ -35,17 +34,11 @@ int StartOwnProgram(const char* name, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
-  // writers report ("File too large") keeping the old file, instead of the
-  // signal ending the process without a word.
-  std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line;
-  const auto task = [&] {
-    line = ParseCommandLine(argc, argv);
+  const auto task = [](const CommandLine& line) {
     return std::string(line.mode == CommandLine::Mode::Ics ? "write the calendar"
                                                            : "print the report");
   };
-  const auto run = [&]() -> int {
+  const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {
       case CommandLine::Mode::Help:
         // The help's translation is code page 1252, as the program's texts.
@@ -74,5 +67,5 @@ int main(int argc, char** argv) {
     if (DisplayAvailable()) return StartOwnProgram(WindowProgram, argv);
     return RunReportCommand(line);
   };
-  return RunTellingMemoryFailures("zentrik", task, run);
+  return RunProgram("zentrik", argc, argv, task, run);
 }

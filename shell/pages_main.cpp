@@ -2,7 +2,6 @@
 // zentrik-pages: zentrik's page files, --print-to and --list into one file,
 // which zentrik starts in its place with its own arguments
 // (platform/launch/own_programs.h). It links cairo and no Qt and no CUPS.
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -12,7 +11,7 @@
 #include "platform/dc/app.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
-#include "shell/memory_failure.h"
+#include "shell/program_start.h"
 #include "shell/list_command.h"
 #include "shell/paint_state.h"
 #include "shell/settings.h"
@@ -43,15 +42,10 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As zentrik: a write past a file size limit fails with EFBIG, which the
-  // writers report ("File too large") keeping the old file.
-  std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line;
-  const auto task = [&] {
-    line = ParseCommandLine(argc, argv);
+  const auto task = [](const CommandLine& line) {
     return "write \"" + line.printTo + "\"";
   };
-  const auto run = [&]() -> int {
+  const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {
       case CommandLine::Mode::PrintTo:
         EndWithoutTeardown(PrintToFileCommand(line, argc, argv));
@@ -63,5 +57,5 @@ int main(int argc, char** argv) {
         return 2;
     }
   };
-  return RunTellingMemoryFailures("zentrik-pages", task, run);
+  return RunProgram("zentrik-pages", argc, argv, task, run);
 }

@@ -15,7 +15,7 @@
 #include "platform/window/session.h"
 #include "print/print_job.h"
 #include "shell/command_line.h"
-#include "shell/memory_failure.h"
+#include "shell/program_start.h"
 #include "shell/list_command.h"
 #include "shell/paint_state.h"
 #include "shell/printer_options.h"
@@ -113,14 +113,10 @@ int ListCommand(const CommandLine& line, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As zentrik: a write past a file size limit fails with EFBIG.
-  std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line;
-  const auto task = [&] {
-    line = ParseCommandLine(argc, argv);
+  const auto task = [](const CommandLine& line) {
     return std::string(line.mode == CommandLine::Mode::List ? "print the list" : "print");
   };
-  const auto run = [&]() -> int {
+  const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {
       case CommandLine::Mode::Print:
         return PrintCommand(line, argc, argv);
@@ -131,5 +127,5 @@ int main(int argc, char** argv) {
         return 2;
     }
   };
-  return RunTellingMemoryFailures("zentrik-print", task, run);
+  return RunProgram("zentrik-print", argc, argv, task, run);
 }

@@ -4,7 +4,6 @@
 // (platform/launch/own_programs.h). Where the display cannot be opened after
 // all, it prints the date's report as zentrik does without one. It links Qt
 // for the window and CUPS for File > Print.
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,7 +14,7 @@
 #include "platform/window/window_backend.h"
 #include "shell/app_settings.h"
 #include "shell/command_line.h"
-#include "shell/memory_failure.h"
+#include "shell/program_start.h"
 #include "shell/main_window.h"
 #include "shell/printer_options.h"
 #include "shell/report_command.h"
@@ -48,14 +47,10 @@ class WindowPrinterService final : public PrinterService {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As zentrik: a write past a file size limit fails with EFBIG.
-  std::signal(SIGXFSZ, SIG_IGN);
-  CommandLine line;
-  const auto task = [&] {
-    line = ParseCommandLine(argc, argv);
+  const auto task = [](const CommandLine&) {
     return std::string("run the window");
   };
-  const auto run = [&]() -> int {
+  const auto run = [&](const CommandLine& line) -> int {
     if (line.mode != CommandLine::Mode::Report) {
       std::fputs("zentrik-window: opens the window of zentrik DATE; run zentrik\n", stderr);
       return 2;
@@ -79,5 +74,5 @@ int main(int argc, char** argv) {
                  NamedDisplays().c_str());
     return RunReportCommand(line);
   };
-  return RunTellingMemoryFailures("zentrik-window", task, run);
+  return RunProgram("zentrik-window", argc, argv, task, run);
 }
