@@ -3,7 +3,8 @@
 # What each mode of zentrik pays for starting, against its floor, in paired
 # runs (bench/paired.py: time and peak memory of each, the ratio pair by pair):
 #   - zentrik --version and zentrik --ics - --days 1 against
-#     zentrik-console --version (goal: at most 1.5 times);
+#     zentrik-console --version (goal: at most 3 times: zentrik links the
+#     system's C++ runtime, the console edition its own copy);
 #   - zentrik --print-to of page style 0, PDF, PNG and SVG, against the bare
 #     cairo page program writing the same kind of file as zentrik writes its
 #     files (a temporary flushed to the disk and renamed over the target;
