@@ -318,8 +318,7 @@ void CairoDc::Begin(cairo_t* cr, GPoint origin) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   cairo_new_path(cr_);
-  colorSet_ = penSet_ = false;
-  font_ = nullptr;
+  held_ = Held{};
 }
 
 void CairoDc::End() {
@@ -380,10 +379,10 @@ void CairoDc::BitmapSelected(GdiObject* bitmap) {
 }
 
 void CairoDc::UseColor(Color color) {
-  if (colorSet_ && color_ == color) return;
+  if (held_.colorSet && held_.color == color) return;
   SetColor(cr_, color);
-  color_ = color;
-  colorSet_ = true;
+  held_.color = color;
+  held_.colorSet = true;
 }
 
 // Thin lines are crisp with square ends and mitred corners; wide ones get
@@ -391,7 +390,8 @@ void CairoDc::UseColor(Color color) {
 // path is stroked under the surface's own units (its width scaled to them),
 // which is how it was built: cairo keeps paths in the surface's units.
 void CairoDc::Stroke(const DevicePen& pen) {
-  if (penSet_ && pen_.width == pen.width && pen_.color == pen.color && gathered_) return;
+  if (held_.penSet && held_.pen.width == pen.width && held_.pen.color == pen.color && gathered_)
+    return;
   const bool thin = pen.width <= 1;
   cairo_matrix_t matrix;
   cairo_get_matrix(cr_, &matrix);
@@ -400,8 +400,8 @@ void CairoDc::Stroke(const DevicePen& pen) {
   cairo_set_line_cap(cr_, thin ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, thin ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
   UseColor(pen.color);
-  pen_ = pen;
-  penSet_ = true;
+  held_.pen = pen;
+  held_.penSet = true;
   if (vector_) {
     gathered_ = true;
   } else {
@@ -430,7 +430,7 @@ void CairoDc::FillAndStroke(const DevicePen& pen, const DeviceBrush& brush) {
 // A stroke of another pen than the gathered ones draws them first.
 void CairoDc::DeviceLine(int x1, int y1, int x2, int y2, const DevicePen& pen) {
   if (cr_ == nullptr) return;
-  if (gathered_ && (pen_.width != pen.width || pen_.color != pen.color)) Flush();
+  if (gathered_ && (held_.pen.width != pen.width || held_.pen.color != pen.color)) Flush();
   const double a = StrokeOffset(pen.width);
   // A wide pen's round ends and joins cover the same where a stroke goes on
   // from the last as where it starts anew: a gathered path joins them.
@@ -445,7 +445,7 @@ void CairoDc::DeviceLine(int x1, int y1, int x2, int y2, const DevicePen& pen) {
 void CairoDc::DeviceArc(const DeviceRect& r, double startDeg, double sweepDeg, int, int, int, int,
                         const DevicePen& pen) {
   if (cr_ == nullptr) return;
-  if (gathered_ && (pen_.width != pen.width || pen_.color != pen.color)) Flush();
+  if (gathered_ && (held_.pen.width != pen.width || held_.pen.color != pen.color)) Flush();
   cairo_new_sub_path(cr_);
   EllipseArc(cr_, OutlineBox(r, pen.width), startDeg, sweepDeg);
   Stroke(pen);
@@ -550,11 +550,11 @@ void CairoDc::DeviceText(int x, int y, std::string_view text, const DeviceFont& 
     glyphs[count++] = cairo_glyph_t{f.glyph[byte], pen, baseline};
     pen += f.advance[byte];
   }
-  if (font_ != &f) {
+  if (held_.font != &f) {
     cairo_set_font_face(cr_, f.face);
     cairo_set_font_size(cr_, f.em);
     cairo_set_font_options(cr_, FontOptions());
-    font_ = &f;
+    held_.font = &f;
   }
   UseColor(color);
   cairo_show_glyphs(cr_, glyphs, count);
@@ -579,19 +579,11 @@ cairo_surface_t* CairoDc::Record(int x, int y,
   cairo_set_fill_rule(own, CAIRO_FILL_RULE_WINDING);
   cairo_set_tolerance(own, cairo_get_tolerance(cr_));
   cairo_t* outer = std::exchange(cr_, own);
-  const bool colorSet = std::exchange(colorSet_, false);
-  const bool penSet = std::exchange(penSet_, false);
-  const CairoFont* font = std::exchange(font_, nullptr);
-  const Color color = color_;
-  const DevicePen pen = pen_;
+  const Held held = std::exchange(held_, Held{});
   paint(*this);
   Flush();
   cr_ = outer;
-  colorSet_ = colorSet;
-  penSet_ = penSet;
-  font_ = font;
-  color_ = color;
-  pen_ = pen;
+  held_ = held;
   if (cairo_status(own) != CAIRO_STATUS_SUCCESS && memoryStatus_ == CAIRO_STATUS_SUCCESS)
     memoryStatus_ = cairo_status(own);
   cairo_destroy(own);
@@ -620,7 +612,7 @@ void CairoDc::Figure(uint64_t key, int x, int y, int w, int h,
   cairo_set_source_surface(cr_, drawing, dx, dy);
   cairo_paint(cr_);
   cairo_restore(cr_);
-  colorSet_ = false;
+  held_.colorSet = false;
 }
 
 // A plain copy of the source's pixels, one for one where both have the same
@@ -645,5 +637,5 @@ void CairoDc::DeviceBlit(int x, int y, int w, int h, Dc& source, int sx, int sy)
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
   cairo_paint(cr_);
   cairo_restore(cr_);
-  colorSet_ = false;
+  held_.colorSet = false;
 }

@@ -144,11 +144,16 @@ class CairoDc : public Dc {
   // Pixels per device unit of the drawable (an image surface's device
   // scale); compatible bitmaps hold that many pixels per unit.
   double pixelRatio_ = 1;
-  Color color_ = 0;
-  bool colorSet_ = false;
-  DevicePen pen_{};
-  bool penSet_ = false;
-  const CairoFont* font_ = nullptr;  // the font cr_ holds; nullptr: none set yet
+  // What cr_ holds already, so that a primitive sets only what changes; a
+  // new context (a figure's recording) starts from a fresh one.
+  struct Held {
+    Color color = 0;
+    bool colorSet = false;
+    DevicePen pen{};
+    bool penSet = false;
+    const CairoFont* font = nullptr;  // nullptr: none set yet
+  };
+  Held held_;
   bool vector_ = false;   // cr draws on a PDF or SVG surface
   double unit_ = 1;       // the surface's units per device unit
   bool gathered_ = false; // a vector surface's path holds strokes of pen_ not yet drawn
