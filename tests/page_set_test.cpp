@@ -152,11 +152,9 @@ TEST(PageSet, AnInterruptedCommitIsClearedByTheNext) {
   EXPECT_EQ(Listing(dir), SetOf(2, "next", {{".other.png.zentrik-1", "not ours"}}));
 }
 
-// Calls of the system's own, with a look at the commit's lock at each: the
-// file beside the target exists only while a commit holds it.
-class WatchedCalls final : public FileCalls {
+// The system's own calls, for a test to override the ones it watches.
+class SystemCallsBase : public FileCalls {
  public:
-  explicit WatchedCalls(std::string lock) : lock_(std::move(lock)), scope_(*this) {}
   int Open(const char* path, int flags, mode_t mode) override {
     return SystemFileCalls().Open(path, flags, mode);
   }
@@ -166,6 +164,21 @@ class WatchedCalls final : public FileCalls {
   ssize_t Write(int fd, const void* data, std::size_t size) override {
     return SystemFileCalls().Write(fd, data, size);
   }
+  int Fsync(int fd) override { return SystemFileCalls().Fsync(fd); }
+  int Linkat(int oldDir, const char* oldPath, int newDir, const char* newPath,
+             int flags) override {
+    return SystemFileCalls().Linkat(oldDir, oldPath, newDir, newPath, flags);
+  }
+  int Rename(const char* oldPath, const char* newPath) override {
+    return SystemFileCalls().Rename(oldPath, newPath);
+  }
+};
+
+// Calls of the system's own, with a look at the commit's lock at each: the
+// file beside the target exists only while a commit holds it.
+class WatchedCalls final : public SystemCallsBase {
+ public:
+  explicit WatchedCalls(std::string lock) : lock_(std::move(lock)), scope_(*this) {}
   int Fsync(int fd) override {
     (Locked() ? syncsLocked : syncsFree)++;
     return SystemFileCalls().Fsync(fd);
@@ -209,27 +222,14 @@ TEST(PageSet, TheLockIsHeldOnlyForTheNames) {
 // under its hidden name, after the leftovers are cleared) also puts a
 // symbolic link at the next page's hidden name, as another user of a
 // shared folder could at that moment.
-class LinkAtAHiddenName final : public FileCalls {
+class LinkAtAHiddenName final : public SystemCallsBase {
  public:
   LinkAtAHiddenName(std::string name, std::string victim)
       : name_(std::move(name)), victim_(std::move(victim)), scope_(*this) {}
-  int Open(const char* path, int flags, mode_t mode) override {
-    return SystemFileCalls().Open(path, flags, mode);
-  }
-  int OpenToRead(const char* path, int flags) override {
-    return SystemFileCalls().OpenToRead(path, flags);
-  }
-  ssize_t Write(int fd, const void* data, std::size_t size) override {
-    return SystemFileCalls().Write(fd, data, size);
-  }
-  int Fsync(int fd) override { return SystemFileCalls().Fsync(fd); }
   int Linkat(int oldDir, const char* oldPath, int newDir, const char* newPath,
              int flags) override {
     if (!planted_) planted_ = ::symlink(victim_.c_str(), name_.c_str()) == 0;
     return SystemFileCalls().Linkat(oldDir, oldPath, newDir, newPath, flags);
-  }
-  int Rename(const char* oldPath, const char* newPath) override {
-    return SystemFileCalls().Rename(oldPath, newPath);
   }
   bool planted_ = false;
 
