@@ -17,6 +17,7 @@
 #include "engine/charset.h"
 #include "engine/day_fields.h"
 #include "engine/ics.h"
+#include "fuzz/input_parts.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ bool ReadByTheRules(std::string_view text, std::vector<Piece>& pieces) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const size_t nul = input.rfind('\0');
-  const std::string text = input.substr(0, nul == std::string::npos ? input.size() : nul);
-  const std::string tail = nul == std::string::npos ? std::string() : input.substr(nul + 1);
+  const auto [text, tail] = SplitAtLastNul(data, size);
   const int offset = tail.size() >= 2 ? (uint8_t(tail[0]) | uint8_t(tail[1]) << 8) : 0;
 
   DayTemplate read;

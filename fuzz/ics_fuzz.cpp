@@ -21,6 +21,7 @@
 
 #include "engine/charset.h"
 #include "engine/ics.h"
+#include "fuzz/input_parts.h"
 
 namespace {
 
@@ -114,10 +115,7 @@ void CheckEvent(const GregorianDate& date, int64_t moment) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const size_t nul = input.rfind('\0');
-  const std::string text = input.substr(0, nul == std::string::npos ? input.size() : nul);
-  const std::string tail = nul == std::string::npos ? std::string() : input.substr(nul + 1);
+  const auto [text, tail] = SplitAtLastNul(data, size);
 
   // The text as a value: escaped, folded, unfolded and read back.
   const std::string escaped = EscapeIcsText(text);
