@@ -318,6 +318,7 @@ class SpokenByOrca(A11yTestCase):
         if orca_running():
             self.skipTest("an Orca of this user runs already, and Orca runs once per user")
         super().setUp()
+        self.start_window_manager()
         self.orca = Orca(self.home, self.env())
         self.addCleanup(self.orca.close)
         def started():
@@ -358,14 +359,19 @@ class SpokenByOrca(A11yTestCase):
         chosen = time.time()
         self.key(d, "Return")
         self.speech("26 julio 1995, Kin 94,", after=chosen)
-        # A second start's date, shown in the first window, heard there
-        # once the second start's box is closed.
+        # A second start's date, shown in the first window: heard as it
+        # comes, or at the latest when the window manager gives the focus
+        # back once the second start's box is closed. The box's OK is
+        # clicked: a key the box takes is also sent to Orca, and the box's
+        # process may end before Orca has answered for it.
         self.settle(w)
         second_started = time.time()
         second = self.start("7/28/1995")
-        box = self.find_window("Zoroz Idizuzivur")
-        time.sleep(0.3)
-        self.key(box, "Return")
+        self.find_window("Zoroz Idizuzivur")
+        ok = self.find(lambda n: n["role"] == "push button" and n["name"] == "OK"
+                       and n.get("extents", [0, 0, 0, 0])[2] > 0, "the box's OK")
+        x, y, width, height = ok["extents"]
+        self.x("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
         self.assertEqual(self.wait_exit(second), 0)
         self.speech("28 julio 1995, Kin 96,", after=second_started)
 

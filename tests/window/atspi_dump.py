@@ -3,7 +3,8 @@
 """Prints, as JSON, the accessibility tree of the running program named in
 argv[1], read from the AT-SPI registry of the session bus in the
 environment: one object per node with its role, name, description, text
-(when it has the text interface), states and children."""
+(when it has the text interface), its place on the screen as [x, y, width,
+height] (when it has the component interface), states and children."""
 import json
 import sys
 
@@ -17,6 +18,11 @@ def node(obj, depth=0):
     try:
         text = obj.queryText()
         out["text"] = text.getText(0, text.characterCount)
+    except NotImplementedError:
+        pass
+    try:
+        box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        out["extents"] = [box.x, box.y, box.width, box.height]
     except NotImplementedError:
         pass
     if depth < 12:
