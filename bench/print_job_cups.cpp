@@ -121,7 +121,7 @@ void BM_PrintToFile(benchmark::State& state) {
   test_support::TempDir dir;
   PrintToFileRequest request;
   request.output.path = dir.File("bench.pdf");
-  request.pages = {CurrentDay(), 10, 10};
+  request.pages = {CurrentDay(), 10, 10, PaintOptions{}};
   for (auto _ : state) {
     std::string error, warning;
     if (!PrintToFile(request, error, warning)) state.SkipWithError(error.c_str());
