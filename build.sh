@@ -26,15 +26,16 @@ cd "$(dirname "$0")"
 # running the program never brings in the tools of the test suite.
 #   building and running the programs: every command (Qt's X11 and Wayland
 #   platforms, so that the window opens natively in either session; gettext's
-#   msgfmt for the translations)
+#   msgfmt for the translations; GIO, whose desktop launcher starts the
+#   editor)
 BUILD_PACKAGES=(
-  cmake make g++ pkg-config gettext
+  cmake make g++ pkg-config gettext libglib2.0-dev
   qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
   libcairo2-dev libfreetype-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
 #   the test suite: GoogleTest, a private X server and its tools, a window
-#   manager, a headless Wayland compositor, the desktop's file opener, a CUPS
+#   manager, a headless Wayland compositor, a CUPS
 #   server, PDF and image readers, the checkers of what is installed and of
 #   the package, the distribution's iCalendar library, a Markdown renderer,
 #   JSON readers and a notification daemon for the console's script output,
@@ -42,7 +43,7 @@ BUILD_PACKAGES=(
 #   private D-Bus session, xclip
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3 python3-icalendar
-  xvfb x11-utils xdotool openbox weston xdg-utils
+  xvfb x11-utils xdotool openbox weston
   imagemagick poppler-utils librsvg2-bin cups-daemon cups-client
   at-spi2-core python3-pyatspi orca dbus-daemon dbus-bin xclip libxfixes3
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark

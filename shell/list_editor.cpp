@@ -46,7 +46,5 @@ std::unique_ptr<TextEditorOpening> OpenListFileInEditor(ProgramLauncher& launche
                                                         const std::string& path, uint32_t now,
                                                         std::string& error) {
   if (!EnsureListFile(path, error)) return nullptr;
-  struct stat info {};
-  const bool empty = ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
-  return std::make_unique<TextEditorOpening>(launcher, path, empty, now);
+  return std::make_unique<TextEditorOpening>(launcher, path, now);
 }

@@ -14,8 +14,8 @@
 bool EnsureListFile(const std::string& path, std::string& error);
 
 // Makes sure the list file exists, then starts opening it in the user's
-// text editor at tick now (TextEditorOpening; an empty file is opened as
-// plain text). nullptr with error filled when the file cannot be made.
+// text editor at tick now (TextEditorOpening). nullptr with error filled
+// when the file cannot be made.
 std::unique_ptr<TextEditorOpening> OpenListFileInEditor(ProgramLauncher& launcher,
                                                         const std::string& path, uint32_t now,
                                                         std::string& error);

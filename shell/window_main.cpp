@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
       // File > Print: the default printer of CUPS, else the system print dialog.
       WindowPrinterService printers;
       SetPrinterService(&printers);
-      // Shift+Delete's editor.
-      std::unique_ptr<ProgramLauncher> launcher = CreateSystemLauncher();
+      // Shift+Delete's editor, the desktop's application for plain text among
+      // its ways.
+      std::unique_ptr<ProgramLauncher> launcher = CreateDesktopLauncher();
       SetProgramLauncher(launcher.get());
       const int code = RunDesktopProgram(line.date ? line.date->c_str() : nullptr);
       SetProgramLauncher(nullptr);

@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shift+Delete's editor: the ways tried and their order, desktop entries,
-// the list file and its folder made when missing, and real programs (the
-// desktop's xdg-open, a terminal) started without a shell.
+// Shift+Delete's editor: the ways tried and their order, what the message
+// says when none works, the list file and its folder made when missing, and
+// real programs started without a shell: the desktop's application for
+// plain text through the desktop's own launcher, a terminal, VISUAL.
 #include "shell/list_editor.h"
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/launch/recording_launcher.h"
@@ -56,8 +60,8 @@ struct EditorEnv {
   std::optional<std::string> visual, editor;
 };
 
-// Runs an opening of path on the recording launcher to its end, each
-// status looked at 50 ms after the last; returns the state it ended in.
+// Runs an opening on the recording launcher to its end, each status looked
+// at 50 ms after the last; returns the state it ended in.
 TextEditorOpening::State RunOpening(TextEditorOpening& opening) {
   uint32_t now = 1000;
   TextEditorOpening::State state = TextEditorOpening::State::Waiting;
@@ -66,122 +70,114 @@ TextEditorOpening::State RunOpening(TextEditorOpening& opening) {
   return state;
 }
 
+// What the desktop's launcher does with the application for plain text.
+HandlerStart Handler(HandlerStart::Result result, std::string name = {}, std::string reason = {}) {
+  HandlerStart start;
+  start.result = result;
+  start.name = std::move(name);
+  start.reason = std::move(reason);
+  return start;
+}
+
+using Result = HandlerStart::Result;
+
 TEST(ListEditor, EachWayIsTriedUntilOneOpens) {
   using State = TextEditorOpening::State;
-  TempDir data;
-  ScopedEnv dataHome("XDG_DATA_HOME", data.Path().string()), dataDirs("XDG_DATA_DIRS", "/nonexistent");
-  WriteWithFolders(data.Path() / "applications" / "org.example.Pad.desktop",
-                          "[Desktop Entry]\nName=Pad\nExec=pad --new-window %U\n");
   const std::string p = "/home/u/.config/zentrik/zentrik.lst";
-  const Command query{"xdg-mime", "query", "default", "text/plain"};
   struct Case {
     const char* what;
     EditorEnv env;
-    bool empty;
+    HandlerStart handler;
     std::set<std::string> missing;
     std::map<std::string, int> statuses;  // programs that end at once
-    std::optional<std::string> plainText;  // xdg-mime's answer
     State state;
     Commands tried;
   };
   const Case cases[] = {
-      {"a list with lines: the desktop's handler for it, left running", {}, false, {}, {}, {},
-       State::Opened, {{"xdg-open", p}}},
-      {"an empty list: the handler for plain text, not xdg-open", {}, true, {}, {},
-       "org.example.Pad.desktop\n", State::Opened, {{"pad", "--new-window", p}}},
-      {"VISUAL first; its blanks split its own arguments", {"code  --wait", "vi"}, false, {},
-       {{"code", 0}}, {}, State::Opened, {{"code", "--wait", p}}},
-      {"VISUAL that fails gives way to the desktop", {"gedit", std::nullopt}, false, {},
-       {{"gedit", 1}}, {}, State::Opened, {{"gedit", p}, {"xdg-open", p}}},
-      {"no handler (xdg-open's 3): EDITOR in the desktop's terminal", {std::nullopt, "vi"}, false,
-       {}, {{"xdg-open", 3}}, {}, State::Opened,
-       {{"xdg-open", p}, {"x-terminal-emulator", "-e", "vi", p}}},
-      {"no plain-text handler named: EDITOR; a missing terminal: xterm", {" \t", "nano -w"}, true,
-       {"x-terminal-emulator"}, {}, "", State::Opened,
+      {"the desktop's application for plain text, left running", {}, Handler(Result::Started, "Pad"),
+       {}, {}, State::Opened, {{"Pad", p}}},
+      {"an application the session bus starts: opened, nothing to watch", {},
+       Handler(Result::Handed, "Text Editor"), {}, {}, State::Opened, {{"Text Editor", p}}},
+      {"VISUAL first; its blanks split its own arguments", {"code  --wait", "vi"},
+       Handler(Result::Started, "Pad"), {}, {{"code", 0}}, State::Opened, {{"code", "--wait", p}}},
+      {"VISUAL that fails gives way to the desktop", {"gedit", std::nullopt},
+       Handler(Result::Started, "Pad"), {}, {{"gedit", 1}}, State::Opened, {{"gedit", p}, {"Pad", p}}},
+      {"the application fails: EDITOR in the desktop's terminal", {std::nullopt, "vi"},
+       Handler(Result::Started, "Pad"), {}, {{"Pad", 3}}, State::Opened,
+       {{"Pad", p}, {"x-terminal-emulator", "-e", "vi", p}}},
+      {"no application; a missing terminal: xterm", {" \t", "nano -w"}, Handler(Result::NoHandler),
+       {"x-terminal-emulator"}, {}, State::Opened,
        {{"x-terminal-emulator", "-e", "nano", "-w", p}, {"xterm", "-e", "nano", "-w", p}}},
-      {"nothing works: told", {"ed $(x);y", "vi"}, false, {"xterm", "ed"},
-       {{"xdg-open", 4}, {"x-terminal-emulator", 1}}, {}, State::Failed,
-       {{"ed", "$(x);y", p}, {"xdg-open", p}, {"x-terminal-emulator", "-e", "vi", p}}},
+      {"an editor that fails in its terminal is not tried in another", {std::nullopt, "vi"},
+       Handler(Result::NoTerminal, "Vim"), {}, {{"x-terminal-emulator", 1}}, State::Failed,
+       {{"x-terminal-emulator", "-e", "vi", p}}},
   };
   for (const Case& c : cases) {
     ScopedEnv visual("VISUAL", c.env.visual), editor("EDITOR", c.env.editor);
     RecordingLauncher launcher;
+    launcher.handler = c.handler;
     launcher.missing = c.missing;
     launcher.exitStatus = c.statuses;
-    if (c.plainText) launcher.outputs[query] = *c.plainText;
-    TextEditorOpening opening(launcher, p, c.empty, 1000);
+    TextEditorOpening opening(launcher, p, 1000);
     EXPECT_EQ(RunOpening(opening), c.state) << c.what;
     EXPECT_EQ(opening.Tried(), c.tried) << c.what;
-    // Only an empty file asks the desktop for its plain-text handler.
-    EXPECT_EQ(!launcher.runs.empty(), c.empty) << c.what;
+    // The desktop is asked only for plain text's application, and only
+    // once VISUAL has not opened the file.
+    const bool visualOpened = c.statuses.count("code") != 0;
+    EXPECT_EQ(launcher.handlerTypes,
+              visualOpened ? std::vector<std::string>{} : std::vector<std::string>{"text/plain"})
+        << c.what;
   }
 }
 
-TEST(ListEditor, AFailureNamesEveryWayTried) {
-  ScopedEnv visual("VISUAL", "gedit"), editor("EDITOR", "vi");
-  RecordingLauncher launcher;
-  launcher.missing = {"gedit", "xterm"};
-  launcher.exitStatus = {{"xdg-open", 3}, {"x-terminal-emulator", 127}};
-  TextEditorOpening opening(launcher, "/l/zentrik.lst", false, 0);
-  ASSERT_EQ(RunOpening(opening), TextEditorOpening::State::Failed);
-  EXPECT_EQ(opening.Failure(),
-            "No editor could be started for /l/zentrik.lst: gedit could not be started; "
-            "xdg-open ended with status 3; x-terminal-emulator ended with status 127. "
-            "Set VISUAL or EDITOR to an editor's command.");
+TEST(ListEditor, AFailureNamesEachWayOnceAndWhatWouldHelp) {
+  const std::string start = "No editor could be started for /l/zentrik.lst: ";
+  struct Case {
+    const char* what;
+    EditorEnv env;
+    HandlerStart handler;
+    std::set<std::string> missing;
+    std::map<std::string, int> statuses;
+    std::string message;  // after start
+  };
+  const Case cases[] = {
+      {"EDITOR set, the application in a terminal, and no terminal at all", {std::nullopt, "vi"},
+       Handler(Result::NoTerminal, "Vim"), {"x-terminal-emulator", "xterm"}, {},
+       "the application for plain text, Vim, runs in a terminal, and no terminal emulator was "
+       "found; EDITOR's vi runs in a terminal, and neither x-terminal-emulator nor xterm could be "
+       "started. Install a terminal emulator such as xterm, or set VISUAL to an editor with a "
+       "window of its own."},
+      {"VISUAL names a program that is not there", {"gedit -s", std::nullopt},
+       Handler(Result::Failed, "Pad", "Failed to execute child process \"pad\""), {"gedit"}, {},
+       "VISUAL's gedit could not be started; the application for plain text, Pad, could not be "
+       "started (Failed to execute child process \"pad\"). Install gedit, or set VISUAL to an "
+       "editor that is installed."},
+      {"nothing names an editor", {std::nullopt, ""}, Handler(Result::NoHandler), {}, {},
+       "the desktop names no application for plain text. Set VISUAL to an editor's command, or "
+       "choose an application for plain text in the desktop's settings."},
+      {"every editor ends in failure", {"gedit", "vi"}, Handler(Result::Started, "Pad"), {},
+       {{"gedit", 1}, {"Pad", 3}, {"x-terminal-emulator", 127}},
+       "VISUAL's gedit ended with status 1; the application for plain text, Pad, ended with "
+       "status 3; EDITOR's vi ended with status 127 in its terminal. Set VISUAL to the command "
+       "of an editor that works here."},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv visual("VISUAL", c.env.visual), editor("EDITOR", c.env.editor);
+    RecordingLauncher launcher;
+    launcher.handler = c.handler;
+    launcher.missing = c.missing;
+    launcher.exitStatus = c.statuses;
+    TextEditorOpening opening(launcher, "/l/zentrik.lst", 0);
+    ASSERT_EQ(RunOpening(opening), TextEditorOpening::State::Failed) << c.what;
+    EXPECT_EQ(opening.Failure(), start + c.message) << c.what;
+  }
+
   // A program still running when the settle time is up has opened.
-  launcher.exitStatus.clear();
-  TextEditorOpening running(launcher, "/l/zentrik.lst", false, 0);
+  ScopedEnv visual("VISUAL", "gedit");
+  RecordingLauncher launcher;
+  TextEditorOpening running(launcher, "/l/zentrik.lst", 0);
   EXPECT_EQ(running.Poll(kEditorSettleMs - 1), TextEditorOpening::State::Waiting);
   EXPECT_EQ(running.Poll(kEditorSettleMs), TextEditorOpening::State::Opened);
-}
-
-TEST(ListEditor, ExecValuesAreSplitAsDesktopEntriesQuoteThem) {
-  const std::string p = "/a b/zentrik.lst";
-  struct Case {
-    const char* exec;
-    std::optional<Commands::value_type> command;
-  };
-  const Case cases[] = {
-      {"gedit %U", Command{"gedit", p}},
-      {"kate -b %f --name %c", Command{"kate", "-b", p, "--name", "Pad"}},
-      {"mousepad", Command{"mousepad", p}},  // no field code: the file goes last
-      {"\"/opt/my editor/bin/ed\" --title=\"a \\\"b\\\"\" %F", Command{"/opt/my editor/bin/ed", "--title=a \"b\"", p}},
-      {"ed \"%f\" 100%%", Command{"ed", "%f", "100%", p}},  // quoted: no field code
-      {"ed %i %k %d --x=%u", Command{"ed", "--x=" + p}},
-      {"ed \"open", std::nullopt},
-      {"   ", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ExecCommand(c.exec, p, "Pad"), c.command) << c.exec;
-}
-
-TEST(ListEditor, DesktopEntriesAreFoundAndRead) {
-  TempDir home, system;
-  ScopedEnv dataHome("XDG_DATA_HOME", home.Path().string()),
-      dataDirs("XDG_DATA_DIRS", "relative:" + system.Path().string());
-  const std::string entry = "[Desktop Entry]\nExec=ed\n";
-  WriteWithFolders(system.Path() / "applications" / "kde4" / "kate.desktop", entry);
-  WriteWithFolders(system.Path() / "applications" / "pad.desktop", entry);
-  WriteWithFolders(home.Path() / "applications" / "pad.desktop", entry);
-  EXPECT_EQ(FindDesktopEntry("kde4-kate.desktop"),
-            (system.Path() / "applications" / "kde4" / "kate.desktop").string());
-  EXPECT_EQ(FindDesktopEntry("pad.desktop"), (home.Path() / "applications" / "pad.desktop").string());
-  EXPECT_EQ(FindDesktopEntry("none.desktop"), std::nullopt);
-  EXPECT_EQ(FindDesktopEntry("../pad.desktop"), std::nullopt);
-
-  const std::string p = "/l/zentrik.lst";
-  struct Case {
-    const char* text;
-    std::optional<Command> command;
-  };
-  const Case cases[] = {
-      {"[Desktop Entry]\nExec=vim %F\nTerminal=true\n",
-       Command{"x-terminal-emulator", "-e", "vim", p}},
-      {"# c\n[Desktop Action new]\nExec=other\n[Desktop Entry]\r\nExec = pad\\s--x %f\r\n",
-       Command{"pad", "--x", p}},
-      {"[Desktop Entry]\nExec=pad\nHidden=true\n", std::nullopt},
-      {"[Desktop Entry]\nName=No command\n", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DesktopEntryCommand(c.text, p), c.command) << c.text;
 }
 
 TEST(ListEditor, AnExistingListIsLeftAsItIs) {
@@ -201,15 +197,32 @@ TEST(ListEditor, AnExistingListIsLeftAsItIs) {
 }
 
 // A script that records its arguments, one a line after their count, into
-// record; it ends with status.
-std::string RecordingScript(const TempDir& dir, const std::string& name, const std::string& record,
-                            int status = 0) {
-  const std::string script = dir.File(name);
-  test_support::WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record +
-                                      ".tmp\"\nmv \"" + record + ".tmp\" \"" + record +
-                                      "\"\nexit " + std::to_string(status) + "\n");
+// record, and then the signals it started with blocked or ignored (none, as
+// a program the desktop starts); it ends with status 0.
+void WriteRecordingScript(const std::string& script, const std::string& record) {
+  test_support::WriteFile(
+      script, "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"\n"
+              "while read -r key value; do case $key in SigBlk:|SigIgn:) echo \"$key $value\";; "
+              "esac; done < /proc/$$/status; } > \"" + record + ".tmp\"\nmv \"" + record +
+              ".tmp\" \"" + record + "\"\n");
   ::chmod(script.c_str(), 0755);
-  return script;
+}
+
+// A recording script's record split into its arguments (as the lines the
+// script wrote) and whether it started with no standard signal (1..31)
+// blocked or ignored. The C library's own two (32, 33) are left out: its
+// posix_spawn ignores them in every child.
+struct Record {
+  std::string arguments;
+  bool defaultSignals = false;
+};
+Record ReadRecord(const std::string& text) {
+  const std::size_t at = text.find("SigBlk: ");
+  if (at == std::string::npos) return {text, false};
+  unsigned long long blocked = 0, ignored = 0;
+  const bool read = std::sscanf(text.c_str() + at, "SigBlk: %llx\nSigIgn: %llx", &blocked,
+                                &ignored) == 2;
+  return {text.substr(0, at), read && (blocked & 0x7fffffffULL) == 0 && (ignored & 0x7fffffffULL) == 0};
 }
 
 std::string WaitForFile(const std::string& path) {
@@ -231,94 +244,173 @@ TextEditorOpening::State RunRealOpening(TextEditorOpening& opening) {
   }
 }
 
-// Links in bin to just the tools the desktop's opener runs (xdg-open,
-// xdg-mime and what they call), so that nothing else this machine has (a
-// text browser taking any file, run-mailcap, mimeopen, a desktop's own
-// opener) can take the test's file.
-void LinkOpenerTools(const std::string& bin) {
-  for (const char* tool : {"sh", "xdg-open", "xdg-mime", "grep", "egrep", "sed", "awk", "cut", "head",
-                           "tr", "cat", "mv", "basename", "dirname", "readlink", "uname", "which", "file"}) {
-    for (const char* folder : {"/usr/bin/", "/bin/"}) {
-      const std::string real = std::string(folder) + tool;
-      if (::access(real.c_str(), X_OK) == 0) {
-        fs::create_symlink(real, bin + "/" + tool);
-        break;
+// How an opening on the desktop's launcher ended.
+struct Outcome {
+  int state = -1;  // TextEditorOpening::State, -1 when the child failed
+  std::string failure;
+  Commands tried;
+};
+
+// Opens path with the desktop's launcher in a child process of its own with
+// the environment env (the desktop's launcher reads the user's folders and
+// entries once a process), and reports how it ended.
+Outcome OpenInChild(const std::string& path, const std::map<std::string, std::string>& env) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    for (const char* name : {"VISUAL", "EDITOR", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
+      ::unsetenv(name);
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    // What the window program may block or ignore is not the editor's.
+    ::signal(SIGXFSZ, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    std::unique_ptr<ProgramLauncher> launcher = CreateDesktopLauncher();
+    std::string error, out;
+    std::unique_ptr<TextEditorOpening> opening = OpenListFileInEditor(*launcher, path, 0, error);
+    if (opening) {
+      out = std::to_string(int(RunRealOpening(*opening))) + "\n" + opening->Failure() + "\n";
+      for (const Command& command : opening->Tried()) {
+        for (const std::string& word : command) out += word + "\t";
+        out += "\n";
       }
     }
+    const bool written = ::write(fds[1], out.data(), out.size()) == ssize_t(out.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Outcome outcome;
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line.empty()) return outcome;
+  outcome.state = std::stoi(line);
+  std::getline(in, outcome.failure);
+  while (std::getline(in, line)) {
+    Command command;
+    std::istringstream words(line);
+    for (std::string word; std::getline(words, word, '\t');) command.push_back(word);
+    outcome.tried.push_back(command);
+  }
+  return outcome;
+}
+
+// The desktop's application for plain text, chosen in the test's own
+// mimeapps.list among desktop entries of its own, started by the desktop's
+// launcher: an Exec that quotes as shells do, with %f; one with %U and
+// Terminal=true, in the terminal found on PATH; the same with no terminal at
+// all; VISUAL before any. The path holds what a shell would act on, and
+// reaches each program as one argument.
+TEST(ListEditor, TheDesktopsLauncherStartsTheApplicationForPlainText) {
+  using State = TextEditorOpening::State;
+  TempDir dir;
+  const std::string bin = (dir.Path() / "bin").string();
+  fs::create_directories(bin);
+  // Nothing else this machine has (its editors, terminals, desktop entries)
+  // can take the test's file: PATH holds just the shell, mv and the
+  // test's scripts.
+  for (const char* tool : {"sh", "mv"})
+    for (const char* folder : {"/usr/bin/", "/bin/"})
+      if (::access((std::string(folder) + tool).c_str(), X_OK) == 0 &&
+          !fs::exists(bin + "/" + tool)) {
+        fs::create_symlink(std::string(folder) + tool, bin + "/" + tool);
+        break;
+      }
+  const std::string record = dir.File("argv.txt"), terminalRecord = dir.File("terminal.txt");
+  WriteRecordingScript(bin + "/pad", record);
+  WriteWithFolders(dir.Path() / "data" / "applications" / "quoted-pad.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Quoted Pad\n"
+                   "Exec=sh -c 'exec pad --quoted \"$1\"' sh %f\n");
+  WriteWithFolders(dir.Path() / "data" / "applications" / "terminal-pad.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Terminal Pad\n"
+                   "Exec=pad --in-terminal %U\nTerminal=true\n");
+  const std::string path =
+      (dir.Path() / "my list; $(touch pwned) 'q' `touch pwned2`" / "zentrik.lst").string();
+  const std::map<std::string, std::string> env{
+      {"PATH", bin},
+      {"HOME", dir.Path().string()},
+      {"XDG_DATA_HOME", (dir.Path() / "data").string()},
+      {"XDG_CONFIG_HOME", (dir.Path() / "config").string()},
+      {"XDG_DATA_DIRS", (dir.Path() / "none").string()},
+      {"XDG_CONFIG_DIRS", (dir.Path() / "none").string()},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.File("no-bus")}};
+  auto choose = [&](const std::string& id) {
+    WriteWithFolders(dir.Path() / "config" / "mimeapps.list",
+                     "[Default Applications]\ntext/plain=" + id + "\n");
+  };
+  auto with = [&](std::map<std::string, std::string> more) {
+    more.insert(env.begin(), env.end());
+    return more;
+  };
+
+  choose("quoted-pad.desktop");
+  Outcome outcome = OpenInChild(path, env);
+  EXPECT_EQ(outcome.state, int(State::Opened)) << outcome.failure;
+  EXPECT_EQ(outcome.tried, (Commands{{"Quoted Pad", path}}));
+  Record got = ReadRecord(WaitForFile(record));
+  EXPECT_EQ(got.arguments, "2\n--quoted\n" + path + "\n");
+  EXPECT_TRUE(got.defaultSignals);
+  EXPECT_EQ(fs::file_size(path), 0u);  // made, empty, and opened as plain text
+  fs::remove(record);
+
+  // In the terminal GIO finds (xterm, here a script that records what it
+  // was to run); the file is already there and has a line.
+  test_support::WriteFile(path, "7/26/1995\n");
+  WriteRecordingScript(bin + "/xterm", terminalRecord);
+  choose("terminal-pad.desktop");
+  outcome = OpenInChild(path, env);
+  EXPECT_EQ(outcome.state, int(State::Opened)) << outcome.failure;
+  got = ReadRecord(WaitForFile(terminalRecord));
+  EXPECT_EQ(got.arguments, "4\n-e\npad\n--in-terminal\n" + path + "\n");
+  EXPECT_TRUE(got.defaultSignals);
+
+  // No terminal at all, and EDITOR set: each way is named once, and the
+  // missing program.
+  fs::remove(bin + "/xterm");
+  outcome = OpenInChild(path, with({{"EDITOR", "vi"}}));
+  EXPECT_EQ(outcome.state, int(State::Failed));
+  EXPECT_EQ(outcome.failure,
+            "No editor could be started for " + path +
+                ": the application for plain text, Terminal Pad, runs in a terminal, and no "
+                "terminal emulator was found; EDITOR's vi runs in a terminal, and neither "
+                "x-terminal-emulator nor xterm could be started. Install a terminal emulator such "
+                "as xterm, or set VISUAL to an editor with a window of its own.");
+
+  // A handler that is gone is no handler.
+  choose("gone.desktop");
+  outcome = OpenInChild(path, env);
+  EXPECT_EQ(outcome.state, int(State::Failed));
+  EXPECT_NE(outcome.failure.find("the desktop names no application for plain text"),
+            std::string::npos)
+      << outcome.failure;
+
+  // VISUAL comes first.
+  choose("quoted-pad.desktop");
+  outcome = OpenInChild(path, with({{"VISUAL", "pad --visual"}}));
+  EXPECT_EQ(outcome.state, int(State::Opened)) << outcome.failure;
+  EXPECT_EQ(outcome.tried, (Commands{{"pad", "--visual", path}}));
+  got = ReadRecord(WaitForFile(record));
+  EXPECT_EQ(got.arguments, "2\n--visual\n" + path + "\n");
+  EXPECT_TRUE(got.defaultSignals);
+
+  EXPECT_EQ(test_support::ReadFile(path), "7/26/1995\n");
+  for (const fs::path& folder : {dir.Path(), fs::current_path()}) {
+    EXPECT_FALSE(fs::exists(folder / "pwned")) << folder;
+    EXPECT_FALSE(fs::exists(folder / "pwned2")) << folder;
   }
 }
 
-// The real xdg-open and xdg-mime with a desktop entry of the test's own as
-// the handler for plain text: an empty list opens in it (xdg-open alone
-// finds nothing for an empty file), and so does one with a line; with no
-// handler at all, EDITOR runs in the terminal emulator found on PATH.
-TEST(ListEditor, TheDesktopsOwnHandlerOpensEmptyAndFullLists) {
-  if (std::system("command -v xdg-open >/dev/null && command -v xdg-mime >/dev/null") != 0)
-    GTEST_SKIP() << "xdg-utils is not installed";
-  TempDir dir;
-  const std::string record = dir.File("argv.txt");
-  const std::string handler = RecordingScript(dir, "pad", record);
-  WriteWithFolders(dir.Path() / "data" / "applications" / "test-pad.desktop",
-                          "[Desktop Entry]\nType=Application\nName=Pad\nExec=" + handler +
-                              " %F\nMimeType=text/plain;\n");
-  WriteWithFolders(dir.Path() / "config" / "mimeapps.list",
-                          "[Default Applications]\ntext/plain=test-pad.desktop\n");
-  const std::string bin = (dir.Path() / "bin").string();
-  fs::create_directories(bin);
-  const std::string terminalRecord = dir.File("terminal.txt");
-  const std::string terminal = RecordingScript(dir, "x-terminal-emulator", terminalRecord);
-  fs::rename(terminal, bin + "/x-terminal-emulator");
-  LinkOpenerTools(bin);
-  const std::string path = (dir.Path() / "my list; $(touch pwned)" / "zentrik.lst").string();
-  // Everything the opener reads is the test's: its tools, the user's and
-  // the system's desktop entries and default applications, the mailcap
-  // files, the browser.
-  ScopedEnv visual("VISUAL", std::nullopt), editor("EDITOR", "vi -n"),
-      home("HOME", dir.Path().string()),
-      dataHome("XDG_DATA_HOME", (dir.Path() / "data").string()),
-      configHome("XDG_CONFIG_HOME", (dir.Path() / "config").string()),
-      dataDirs("XDG_DATA_DIRS", (dir.Path() / "none").string()),
-      configDirs("XDG_CONFIG_DIRS", (dir.Path() / "none").string()),
-      mailcaps("MAILCAPS", (dir.Path() / "none" / "mailcap").string()),
-      desktop("XDG_CURRENT_DESKTOP", std::nullopt), session("DESKTOP_SESSION", std::nullopt),
-      browser("BROWSER", std::nullopt), pathVar("PATH", bin),
-      // xdg-open asks the desktop only in a graphical session; the session
-      // bus is one no process listens on.
-      display("DISPLAY", ":zentrik-test"), wayland("WAYLAND_DISPLAY", std::nullopt),
-      bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.File("no-bus"));
-  auto launcher = CreateSystemLauncher();
-
-  std::string error;
-  std::unique_ptr<TextEditorOpening> opening = OpenListFileInEditor(*launcher, path, 0, error);
-  ASSERT_TRUE(opening) << error;
-  EXPECT_EQ(RunRealOpening(*opening), TextEditorOpening::State::Opened);
-  EXPECT_EQ(WaitForFile(record), "1\n" + path + "\n");
-  EXPECT_EQ(fs::file_size(path), 0u);
-  fs::remove(record);
-
-  test_support::WriteFile(path, "7/26/1995\n");
-  opening = OpenListFileInEditor(*launcher, path, 0, error);
-  ASSERT_TRUE(opening) << error;
-  EXPECT_EQ(RunRealOpening(*opening), TextEditorOpening::State::Opened);
-  EXPECT_EQ(opening->Tried(), (Commands{{"xdg-open", path}}));
-  EXPECT_EQ(WaitForFile(record), "1\n" + path + "\n");
-
-  // No handler: xdg-open's failure is waited for, and EDITOR goes to the
-  // terminal with the path as one argument.
-  fs::remove(dir.Path() / "config" / "mimeapps.list");
-  fs::remove(dir.Path() / "data" / "applications" / "test-pad.desktop");
-  opening = OpenListFileInEditor(*launcher, path, 0, error);
-  ASSERT_TRUE(opening) << error;
-  EXPECT_EQ(RunRealOpening(*opening), TextEditorOpening::State::Opened);
-  EXPECT_EQ(opening->Tried(),
-            (Commands{{"xdg-open", path}, {"x-terminal-emulator", "-e", "vi", "-n", path}}));
-  EXPECT_EQ(WaitForFile(terminalRecord), "4\n-e\nvi\n-n\n" + path + "\n");
-  EXPECT_FALSE(fs::exists(dir.Path() / "pwned"));
-  EXPECT_FALSE(fs::exists("pwned"));
-}
-
-// The real launcher's statuses and output.
-TEST(ListEditor, TheRealLauncherReportsStatusAndOutput) {
+// The real launcher's statuses.
+TEST(ListEditor, TheRealLauncherReportsStatus) {
   auto launcher = CreateSystemLauncher();
   const int id = launcher->Launch({"sh", "-c", "exit 3"});
   ASSERT_GT(id, 0);
@@ -335,13 +427,6 @@ TEST(ListEditor, TheRealLauncherReportsStatusAndOutput) {
   for (status.reset(); !status;) status = launcher->Status(sleeper);
   EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_EQ(launcher->Status(12345678), 127);
-
-  EXPECT_EQ(launcher->Output({"printf", "a b\nc"}, 5000), "a b\nc");
-  EXPECT_EQ(launcher->Output({"sh", "-c", "echo x; exit 1"}, 5000), std::nullopt);
-  EXPECT_EQ(launcher->Output({"no-such-program-here"}, 5000), std::nullopt);
-  const auto before = std::chrono::steady_clock::now();
-  EXPECT_EQ(launcher->Output({"sleep", "30"}, 200), std::nullopt);  // killed at its time
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
 
 // The real launcher starts a recording editor script; the path is full of

@@ -297,8 +297,7 @@ TEST_F(WindowBatchTest, EveryDateLineIsOnePrintJobAndAFailureDoesNotStopTheBatch
 TEST_F(WindowBatchTest, ShiftDeleteCreatesTheListAndOpensTheEditor) {
   ::setenv("VISUAL", "", 1);
   ::setenv("EDITOR", "vi", 1);
-  RecordingLauncher launcher;
-  launcher.outputs[{"xdg-mime", "query", "default", "text/plain"}] = "";
+  RecordingLauncher launcher;  // the desktop names no application for plain text
   ProgramLauncher* previous = SetProgramLauncher(&launcher);
   Start();
   ASSERT_FALSE(fs::exists(config.Path() / "zentrik"));
@@ -317,16 +316,20 @@ TEST_F(WindowBatchTest, ShiftDeleteCreatesTheListAndOpensTheEditor) {
   EXPECT_EQ(fs::file_size(ListPath()), 0u);
   EXPECT_TRUE(hw.messageBoxes.empty());
 
-  // A list that exists is opened as it is, by the desktop's handler; when
-  // that and the terminal end in failure, a message box says what was tried.
+  // A list that exists is opened as it is, by the desktop's application
+  // for plain text; when that and the terminal end in failure, a message
+  // box says what was tried.
   test_support::WriteFile(ListPath(), "7/26/1995\n");
-  launcher.exitStatus = {{"xdg-open", 3}, {"x-terminal-emulator", 1}};
+  launcher.handler.result = HandlerStart::Result::Started;
+  launcher.handler.name = "Pad";
+  launcher.exitStatus = {{"Pad", 3}, {"x-terminal-emulator", 1}};
   hw.PressKey(KeyDelete, false, true);
   hw.Drain();
   EXPECT_TRUE(RunUntilIdle());
   EXPECT_EQ(launcher.launched.back(), (std::vector<std::string>{"x-terminal-emulator", "-e", "vi", ListPath()}));
   ASSERT_EQ(hw.messageBoxes.size(), 1u);
-  EXPECT_NE(hw.messageBoxes[0].find("xdg-open ended with status 3"), std::string::npos)
+  EXPECT_NE(hw.messageBoxes[0].find("the application for plain text, Pad, ended with status 3"),
+            std::string::npos)
       << hw.messageBoxes[0];
   EXPECT_EQ(test_support::ReadFile(ListPath()), "7/26/1995\n");
   EXPECT_FALSE(GetListBatchStatus().pending);  // opening never loads

@@ -2,9 +2,10 @@
 // The headless backend of ProgramLauncher for tests: it starts nothing and
 // keeps every argument vector it was asked to start.
 // Implements: Launch, recording argv; programs it is told are missing fail;
-// each program's status as the test sets it (running until then); Output
-// from the test's table of answers.
-// Does not: start any process.
+// each program's status as the test sets it (running until then); the
+// desktop's handler as the test describes it, its start recorded as the
+// command {handler's name, path}.
+// Does not: start any process, or read desktop entries.
 #pragma once
 #include <map>
 #include <optional>
@@ -31,17 +32,22 @@ class RecordingLauncher : public ProgramLauncher {
     return it->second;
   }
 
-  std::optional<std::string> Output(const std::vector<std::string>& argv, int) override {
-    runs.push_back(argv);
-    auto it = outputs.find(argv);
-    if (it == outputs.end()) return std::nullopt;
-    return it->second;
+  HandlerStart StartDefaultHandler(const std::string& contentType,
+                                   const std::string& path) override {
+    handlerTypes.push_back(contentType);
+    HandlerStart start = handler;
+    if (start.result == HandlerStart::Result::Started) {
+      attempts.push_back({start.name, path});
+      launched.push_back({start.name, path});
+      start.id = int(launched.size());
+    }
+    return start;
   }
 
   std::set<std::string> missing;                   // programs that "cannot be started"
   std::map<std::string, int> exitStatus;           // programs that have "ended", by argv[0]
-  std::map<std::vector<std::string>, std::string> outputs;  // Output's answers
+  HandlerStart handler;                            // what the desktop's handler does
+  std::vector<std::string> handlerTypes;           // every StartDefaultHandler's type
   std::vector<std::vector<std::string>> attempts;  // every Launch, in order
   std::vector<std::vector<std::string>> launched;  // the ones that "started"
-  std::vector<std::vector<std::string>> runs;      // every Output, in order
 };

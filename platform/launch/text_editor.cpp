@@ -2,11 +2,14 @@
 #include "platform/launch/text_editor.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include <initializer_list>
+
+#include "engine/charset.h"
+#include "platform/i18n/messages.h"
 
 namespace {
+
+using Note = TextEditorOpening::Note;
 
 Command SplitAtBlanks(const char* text) {
   Command words;
@@ -31,254 +34,174 @@ Command FromVariable(const char* name, const std::string& path) {
   return words;
 }
 
-std::string Value(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] == '/' ? value : fallback;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A key's value in an entry's text: escapes \s \n \t \r \\ undone.
-std::string Unescape(const std::string& raw) {
+// The translation of pattern with each "%s" replaced by the next of args.
+std::string Filled(const char* pattern, std::initializer_list<std::string> args) {
+  const std::string text = Tr(pattern);
   std::string out;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\' || i + 1 == raw.size()) {
-      out += raw[i];
-      continue;
-    }
-    const char c = raw[++i];
-    switch (c) {
-      case 's': out += ' '; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '\\': out += '\\'; break;
-      default: out += '\\'; out += c; break;  // the Exec quoting's own
+  auto arg = args.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "%s") == 0 && arg != args.end()) {
+      out += *arg++;
+      ++i;
+    } else {
+      out += text[i];
     }
   }
   return out;
 }
 
-std::string Joined(const Command& command) {
-  std::string text;
-  for (const std::string& word : command) text += (text.empty() ? "" : " ") + word;
-  return text;
+// A file name in the message's character set: UTF-8 names converted, other
+// bytes as they are.
+std::string Shown(const std::string& name) {
+  return IsValidUtf8(name) ? Utf8ToCp1252(name) : name;
+}
+
+// The message's phrase of one way's end.
+std::string Phrase(const Note& note) {
+  using Way = Note::Way;
+  using End = Note::End;
+  const std::string program = Shown(note.program);
+  switch (note.way) {
+    case Way::Visual:
+      return note.end == End::Missing
+                 ? Filled(N_("VISUAL's %s could not be started"), {program})
+                 : Filled(N_("VISUAL's %s ended with status %s"), {program, note.detail});
+    case Way::Handler:
+      switch (note.end) {
+        case End::NoHandler:
+          return Tr(N_("the desktop names no application for plain text"));
+        case End::NoTerminal:
+          return Filled(N_("the application for plain text, %s, runs in a terminal, and no "
+                           "terminal emulator was found"),
+                        {program});
+        case End::Failed:
+          return Filled(N_("the application for plain text, %s, could not be started (%s)"),
+                        {program, note.detail});
+        default:
+          return Filled(N_("the application for plain text, %s, ended with status %s"),
+                        {program, note.detail});
+      }
+    case Way::Editor:
+      return note.end == End::NoTerminal
+                 ? Filled(N_("EDITOR's %s runs in a terminal, and neither x-terminal-emulator "
+                             "nor xterm could be started"),
+                          {program})
+                 : Filled(N_("EDITOR's %s ended with status %s in its terminal"),
+                          {program, note.detail});
+  }
+  return {};
 }
 
 }  // namespace
-
-std::optional<Command> ExecCommand(const std::string& exec, const std::string& path,
-                                   const std::string& name) {
-  // First the words, quoting undone, each marked when it was quoted (a
-  // field code inside quotes is not one).
-  struct Word {
-    std::string text;
-    bool quoted = false;
-  };
-  std::vector<Word> words;
-  Word word;
-  bool inWord = false, inQuotes = false;
-  for (std::size_t i = 0; i < exec.size(); ++i) {
-    const char c = exec[i];
-    if (inQuotes) {
-      if (c == '"') {
-        inQuotes = false;
-      } else if (c == '\\' && i + 1 < exec.size() &&
-                 std::string("\"`$\\").find(exec[i + 1]) != std::string::npos) {
-        word.text += exec[++i];
-      } else {
-        word.text += c;
-      }
-    } else if (c == ' ' || c == '\t' || c == '\n') {
-      if (inWord) words.push_back(word);
-      word = {};
-      inWord = false;
-    } else if (c == '"') {
-      inQuotes = inWord = word.quoted = true;
-    } else {
-      word.text += c;
-      inWord = true;
-    }
-  }
-  if (inQuotes) return std::nullopt;
-  if (inWord) words.push_back(word);
-
-  Command command;
-  bool tookPath = false;
-  for (const Word& w : words) {
-    if (w.quoted) {
-      command.push_back(w.text);
-      continue;
-    }
-    if (w.text == "%f" || w.text == "%F" || w.text == "%u" || w.text == "%U") {
-      command.push_back(path);
-      tookPath = true;
-      continue;
-    }
-    std::string out;
-    for (std::size_t i = 0; i < w.text.size(); ++i) {
-      if (w.text[i] != '%' || i + 1 == w.text.size()) {
-        out += w.text[i];
-        continue;
-      }
-      const char code = w.text[++i];
-      if (code == '%') out += '%';
-      else if (code == 'c') out += name;
-      else if (code == 'f' || code == 'u') {
-        out += path;
-        tookPath = true;
-      }
-      // %i %k and the deprecated codes are left out.
-    }
-    if (!out.empty()) command.push_back(out);
-  }
-  if (command.empty()) return std::nullopt;
-  if (!tookPath) command.push_back(path);
-  return command;
-}
-
-std::optional<Command> DesktopEntryCommand(const std::string& entryText, const std::string& path) {
-  std::istringstream in(entryText);
-  std::string line, exec, name;
-  bool inEntry = false, terminal = false, hidden = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (line[0] == '[') {
-      inEntry = line == "[Desktop Entry]";
-      continue;
-    }
-    if (!inEntry) continue;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-    if (key == "Exec") exec = Unescape(value);
-    else if (key == "Name") name = Unescape(value);
-    else if (key == "Terminal") terminal = value == "true";
-    else if (key == "Hidden") hidden = value == "true";
-  }
-  if (exec.empty() || hidden) return std::nullopt;
-  std::optional<Command> command = ExecCommand(exec, path, name);
-  if (command && terminal) {
-    Command inTerminal = TerminalPrefixes().front();
-    inTerminal.insert(inTerminal.end(), command->begin(), command->end());
-    command = inTerminal;
-  }
-  return command;
-}
-
-std::optional<std::string> FindDesktopEntry(const std::string& id) {
-  if (id.empty() || id.find('/') != std::string::npos || id[0] == '.') return std::nullopt;
-  const char* home = std::getenv("HOME");
-  std::vector<std::string> folders{
-      Value("XDG_DATA_HOME", home != nullptr ? std::string(home) + "/.local/share" : "")};
-  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-  std::istringstream dirs(dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs
-                                                                    : "/usr/local/share:/usr/share");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && dir[0] == '/') folders.push_back(dir);
-  // The id itself, then with its first, first two, ... dashes as folders.
-  std::vector<std::string> names{id};
-  std::string name = id;
-  for (std::size_t dash = name.find('-'); dash != std::string::npos; dash = name.find('-', dash)) {
-    name[dash] = '/';
-    names.push_back(name);
-  }
-  for (const std::string& folder : folders) {
-    if (folder.empty()) continue;
-    for (const std::string& n : names) {
-      const std::string file = folder + "/applications/" + n;
-      if (IsRegularFile(file)) return file;
-    }
-  }
-  return std::nullopt;
-}
 
 std::vector<Command> TerminalPrefixes() {
   return {{"x-terminal-emulator", "-e"}, {"xterm", "-e"}};
 }
 
-TextEditorOpening::TextEditorOpening(ProgramLauncher& launcher, std::string path, bool empty,
-                                     uint32_t now)
-    : launcher_(launcher), path_(std::move(path)), empty_(empty) {
+TextEditorOpening::TextEditorOpening(ProgramLauncher& launcher, std::string path, uint32_t now)
+    : launcher_(launcher), path_(std::move(path)) {
   StartNext(now);
 }
 
-std::vector<Command> TextEditorOpening::CommandsOfStep(int step) {
-  switch (step) {
+void TextEditorOpening::TryWay(int way) {
+  using Way = Note::Way;
+  using End = Note::End;
+  switch (way) {
     case 0: {
-      Command visual = FromVariable("VISUAL", path_);
-      if (visual.empty()) return {};
-      return {visual};
+      const Command visual = FromVariable("VISUAL", path_);
+      if (visual.empty()) return;
+      anyVariable_ = true;
+      tried_.push_back(visual);
+      running_ = launcher_.Launch(visual);
+      runningNote_ = {Way::Visual, End::Status, visual[0], {}};
+      if (running_ == 0) notes_.push_back({Way::Visual, End::Missing, visual[0], {}});
+      return;
     }
     case 1: {
-      if (!empty_) return {{"xdg-open", path_}};
-      const Command query{"xdg-mime", "query", "default", "text/plain"};
-      std::optional<std::string> id = launcher_.Output(query, 5000);
-      if (!id) {
-        notes_.push_back("xdg-mime could not name the handler for plain text");
-        return {};
+      const HandlerStart start = launcher_.StartDefaultHandler("text/plain", path_);
+      switch (start.result) {
+        case HandlerStart::Result::Started:
+          tried_.push_back({start.name, path_});
+          running_ = start.id;
+          runningNote_ = {Way::Handler, End::Status, start.name, {}};
+          return;
+        case HandlerStart::Result::Handed:
+          tried_.push_back({start.name, path_});
+          state_ = State::Opened;
+          return;
+        case HandlerStart::Result::NoHandler:
+          notes_.push_back({Way::Handler, End::NoHandler, {}, {}});
+          return;
+        case HandlerStart::Result::NoTerminal:
+          notes_.push_back({Way::Handler, End::NoTerminal, start.name, {}});
+          return;
+        case HandlerStart::Result::Failed:
+          notes_.push_back({Way::Handler, End::Failed, start.name, start.reason});
+          return;
       }
-      while (!id->empty() && (id->back() == '\n' || id->back() == ' ')) id->pop_back();
-      // xdg-mime may name several, separated by ";".
-      const std::string first = id->substr(0, id->find(';'));
-      std::optional<std::string> file = FindDesktopEntry(first);
-      std::optional<Command> command;
-      if (file) {
-        std::ifstream in(*file);
-        std::ostringstream text;
-        text << in.rdbuf();
-        command = DesktopEntryCommand(text.str(), path_);
-      }
-      if (!command) {
-        notes_.push_back(first.empty() ? "the desktop names no handler for plain text"
-                                       : "the handler for plain text " + first + " has no command");
-        return {};
-      }
-      return {*command};
+      return;
     }
     case 2: {
-      Command editor = FromVariable("EDITOR", path_);
-      if (editor.empty()) return {};
-      std::vector<Command> commands;
-      for (Command prefix : TerminalPrefixes()) {
-        prefix.insert(prefix.end(), editor.begin(), editor.end());
-        commands.push_back(prefix);
+      const Command editor = FromVariable("EDITOR", path_);
+      if (editor.empty()) return;
+      anyVariable_ = true;
+      // The first terminal that starts holds the editor; one that fails
+      // with the editor in it is the editor's failure, not the terminal's.
+      for (Command command : TerminalPrefixes()) {
+        command.insert(command.end(), editor.begin(), editor.end());
+        tried_.push_back(command);
+        running_ = launcher_.Launch(command);
+        if (running_ != 0) {
+          runningNote_ = {Way::Editor, End::Status, editor[0], {}};
+          return;
+        }
       }
-      return commands;
+      notes_.push_back({Way::Editor, End::NoTerminal, editor[0], {}});
+      return;
     }
     default:
-      return {};
+      return;
   }
 }
 
 void TextEditorOpening::StartNext(uint32_t now) {
   running_ = 0;
-  while (running_ == 0) {
-    if (pending_.empty()) {
-      if (step_ > 2) {
-        state_ = State::Failed;
-        failure_ = "No editor could be started for " + path_;
-        for (std::size_t i = 0; i < notes_.size(); ++i)
-          failure_ += (i == 0 ? ": " : "; ") + notes_[i];
-        failure_ += ". Set VISUAL or EDITOR to an editor's command.";
-        return;
-      }
-      pending_ = CommandsOfStep(step_++);
-      continue;
+  while (running_ == 0 && state_ == State::Waiting) {
+    if (next_ > 2) {
+      Fail();
+      return;
     }
-    const Command command = pending_.front();
-    pending_.erase(pending_.begin());
-    tried_.push_back(command);
-    running_ = launcher_.Launch(command);
-    if (running_ == 0) notes_.push_back(command[0] + " could not be started");
+    TryWay(next_++);
   }
   started_ = now;
+}
+
+void TextEditorOpening::Fail() {
+  state_ = State::Failed;
+  std::string ways;
+  bool missingTerminal = false;
+  std::vector<std::string> missingPrograms;
+  for (const Note& note : notes_) {
+    if (!ways.empty()) ways += "; ";
+    ways += Phrase(note);
+    missingTerminal = missingTerminal || note.end == Note::End::NoTerminal;
+    if (note.end == Note::End::Missing) missingPrograms.push_back(Shown(note.program));
+  }
+  // What would help: the programs that are missing, else a way to name an
+  // editor at all, else another editor.
+  std::vector<std::string> help;
+  for (const std::string& program : missingPrograms)
+    help.push_back(Filled(N_("Install %s, or set VISUAL to an editor that is installed."),
+                          {program}));
+  if (missingTerminal)
+    help.push_back(Tr(N_("Install a terminal emulator such as xterm, or set VISUAL to an editor "
+                         "with a window of its own.")));
+  if (help.empty() && !anyVariable_)
+    help.push_back(Tr(N_("Set VISUAL to an editor's command, or choose an application for plain "
+                         "text in the desktop's settings.")));
+  if (help.empty()) help.push_back(Tr(N_("Set VISUAL to the command of an editor that works here.")));
+  failure_ = Filled(N_("No editor could be started for %s: %s."), {Shown(path_), ways});
+  for (const std::string& sentence : help) failure_.append(" ").append(sentence);
 }
 
 TextEditorOpening::State TextEditorOpening::Poll(uint32_t now) {
@@ -292,10 +215,9 @@ TextEditorOpening::State TextEditorOpening::Poll(uint32_t now) {
     state_ = State::Opened;
     return state_;
   }
-  notes_.push_back(Joined({tried_.back()[0]}) + " ended with status " + std::to_string(*status));
-  // The other terminals of this way are for a terminal that is missing, not
-  // for an editor that failed in one.
-  if (step_ == 3) pending_.clear();
+  Note note = runningNote_;
+  note.detail = std::to_string(*status);
+  notes_.push_back(note);
   StartNext(now);
   return state_;
 }

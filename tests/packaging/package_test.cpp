@@ -77,7 +77,9 @@ TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesN
 
   // Found by dpkg-shlibdeps in the binaries, each with a version bound.
   std::string depends = Field("Depends");
-  for (const char* library : {"libc6", R"(libstdc\+\+6)", "libqt6core6", "libqt6gui6"}) {
+  // GLib's GIO starts Shift+Delete's editor.
+  for (const char* library :
+       {"libc6", R"(libstdc\+\+6)", "libqt6core6", "libqt6gui6", "libglib2\\.0-0"}) {
     std::regex entry(std::string("(^|, )") + library + R"( \(>= [0-9][^)]*\)(,|$))");
     EXPECT_TRUE(std::regex_search(depends, entry)) << library << " in " << depends;
   }
@@ -86,9 +88,8 @@ TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesN
   EXPECT_NE(depends.find("fonts-liberation"), std::string::npos) << depends;
   EXPECT_NE(depends.find("qt6-qpa-plugins"), std::string::npos) << depends;
   // What loads the bash completion, the CUPS client that withdraws a killed
-  // program's job and lists the queues, the native Wayland window, the
-  // desktop's opener for Shift+Delete.
-  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client, qt6-wayland, xdg-utils");
+  // program's job and lists the queues, the native Wayland window.
+  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client, qt6-wayland");
 }
 
 TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {

@@ -102,7 +102,7 @@ class Choice(BuildScript):
         self.assertEqual(run & TOOLS, set(), "running brings in no tool of the tests")
         self.assertEqual(self.installed_by("build", uid=0), run)
         cases = [  # command, what it must add, what it must not
-            ("test", {"libgtest-dev", "xvfb", "weston", "openbox", "xdg-utils", "cups-daemon",
+            ("test", {"libgtest-dev", "xvfb", "weston", "openbox", "cups-daemon",
                       "lintian", "cmark", "clang"}, {"hyperfine"}),
             ("asan", {"libgtest-dev", "xvfb"}, {"clang", "hyperfine"}),
             ("bench", {"libbenchmark-dev", "hyperfine"}, {"lintian", "clang", "libgtest-dev"}),

@@ -4,12 +4,14 @@
 
 Shift+Delete with no list file and no folder: both are made, and the editor
 named by VISUAL (a script that records its arguments) gets the path as its
-one argument, started without a shell. When no way opens an editor, a
-message box says so.
+one argument, started without a shell; without VISUAL, the desktop's
+application for plain text (a desktop entry of the test's own, chosen in its
+mimeapps.list) gets it. When no way opens an editor, a message box says so.
 
 Usage: list_keys_window_test.py ZENTRIK_EXE [unittest arguments]
 """
 import os
+import shutil
 import stat
 import sys
 import unittest
@@ -44,19 +46,52 @@ class ListKeys(WindowTestCase):
         self.assertEqual(os.path.getsize(path), 0)
         self.assertFalse(os.path.exists(os.path.join(self.home, "pwned")))
 
-    def test_shift_delete_says_why_no_editor_opened(self):
-        # The desktop's opener fails at once (no handler); EDITOR's terminal
-        # is missing: the window waits for the opener's status and tells.
+    def desktop_dirs(self):
+        """The user's and the system's desktop entries, empty folders of the
+        test's own: no application of this machine's is the handler."""
+        data = os.path.join(self.home, "data")
+        none = os.path.join(self.home, "none")
+        os.makedirs(os.path.join(data, "applications"))
+        return dict(XDG_DATA_HOME=data, XDG_DATA_DIRS=none, XDG_CONFIG_DIRS=none)
+
+    def test_shift_delete_opens_the_desktops_application_for_plain_text(self):
+        dirs = self.desktop_dirs()
         bin_dir = os.path.join(self.home, "bin")
         os.mkdir(bin_dir)
-        for name, body in (("xdg-open", "exit 3"), ("xdg-mime", "exit 0")):
-            with open(os.path.join(bin_dir, name), "w") as f:
-                f.write("#!/bin/sh\n" + body + "\n")
-            os.chmod(os.path.join(bin_dir, name), 0o755)
+        for tool in ("sh", "mv"):
+            os.symlink(shutil.which(tool), os.path.join(bin_dir, tool))
+        record = os.path.join(self.home, "argv.txt")
+        with open(os.path.join(bin_dir, "pad"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$#" "$@" > "%s.tmp"\nmv "%s.tmp" "%s"\n'
+                    % (record, record, record))
+        os.chmod(os.path.join(bin_dir, "pad"), 0o755)
+        # An Exec that quotes with single quotes, as many entries do.
+        with open(os.path.join(dirs["XDG_DATA_HOME"], "applications", "test-pad.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Pad\n"
+                    "Exec=sh -c 'exec pad --from-entry \"$1\"' sh %f\n")
+        with open(os.path.join(self.config, "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\ntext/plain=test-pad.desktop\n")
+        p = self.start("7/26/1995", VISUAL="", EDITOR="", PATH=bin_dir, **dirs)
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.key(w, "shift+Delete")
+        self.wait_for(lambda: os.path.exists(record), timeout=15, what=record)
+        path = os.path.join(self.config, "zentrik", "zentrik.lst")
+        with open(record) as f:
+            self.assertEqual(f.read(), "2\n--from-entry\n" + path + "\n")
+        self.key(w, "Escape")
+        self.assertEqual(self.wait_exit(p), 0)
+        self.assertEqual(p.stderr.read(), b"")
+
+    def test_shift_delete_says_why_no_editor_opened(self):
+        # No application for plain text; EDITOR's terminal is missing: the
+        # window tells.
+        bin_dir = os.path.join(self.home, "bin")
+        os.mkdir(bin_dir)
         os.makedirs(os.path.join(self.config, "zentrik"))
         with open(os.path.join(self.config, "zentrik", "zentrik.lst"), "w") as f:
             f.write("7/26/1995\n")
-        p = self.start("7/26/1995", VISUAL="", EDITOR="vi", PATH=bin_dir)
+        p = self.start("7/26/1995", VISUAL="", EDITOR="vi", PATH=bin_dir, **self.desktop_dirs())
         w = self.find_window(TITLE)
         self.settle(w)
         self.key(w, "shift+Delete")

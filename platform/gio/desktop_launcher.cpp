@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The GIO backend of ProgramLauncher::StartDefaultHandler, over the system
+// backend (SpawnLauncher) for the rest.
+// Implements: the default application GIO names for a content type (the
+// user's and the system's mimeapps.list, else an application that declares
+// the type), started with GDesktopAppInfo on the file's URI: its Exec line
+// with its field codes and quoting, in the terminal GIO finds when the entry
+// has Terminal=true, and the startup notification GIO gives a launch
+// context of its own; a D-Bus activatable application is handed to the
+// session bus. The started program is a child this process reaps, watched
+// by Status as one Launch started, with the default signal mask and
+// dispositions as Launch gives them.
+// Does not: give the application a startup id or activation token (the
+// launch context is GIO's plain one, which has none), or watch an
+// application the session bus started.
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <signal.h>
+
+#include "engine/charset.h"
+#include "platform/launch/launcher.h"
+#include "platform/launch/spawn_launcher.h"
+
+namespace {
+
+// In the child, before its program starts: nothing blocked, every signal
+// at its default (only async-signal-safe calls).
+void ResetSignals(gpointer) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+}
+
+void KeepPid(GDesktopAppInfo*, GPid pid, gpointer data) { *static_cast<GPid*>(data) = pid; }
+
+template <typename T>
+struct GObjectRef {
+  T* p;
+  ~GObjectRef() {
+    if (p != nullptr) g_object_unref(p);
+  }
+};
+
+class DesktopLauncher : public SpawnLauncher {
+ public:
+  HandlerStart StartDefaultHandler(const std::string& contentType,
+                                   const std::string& path) override {
+    HandlerStart start;
+    GObjectRef<GAppInfo> info{g_app_info_get_default_for_type(contentType.c_str(), FALSE)};
+    if (info.p == nullptr || !G_IS_DESKTOP_APP_INFO(info.p)) {
+      start.result = HandlerStart::Result::NoHandler;
+      return start;
+    }
+    GDesktopAppInfo* app = G_DESKTOP_APP_INFO(info.p);
+    start.name = Utf8ToCp1252(g_app_info_get_name(info.p));
+    GObjectRef<GFile> file{g_file_new_for_path(path.c_str())};
+    char* uri = g_file_get_uri(file.p);
+    GList uris{uri, nullptr, nullptr};
+    GObjectRef<GAppLaunchContext> context{g_app_launch_context_new()};
+    GPid pid = 0;
+    GError* error = nullptr;
+    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(
+        app, &uris, context.p, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+        ResetSignals, nullptr, KeepPid, &pid, &error);
+    g_free(uri);
+    if (!ok) {
+      // GIO looks for a terminal before it starts anything.
+      const bool terminal = g_desktop_app_info_get_boolean(app, "Terminal") &&
+                            g_error_matches(error, G_IO_ERROR, G_IO_ERROR_FAILED);
+      start.result = terminal ? HandlerStart::Result::NoTerminal : HandlerStart::Result::Failed;
+      start.reason = Utf8ToCp1252(error != nullptr ? error->message : "");
+      g_clear_error(&error);
+      return start;
+    }
+    if (pid <= 0) {
+      start.result = HandlerStart::Result::Handed;
+      return start;
+    }
+    Watch(pid);
+    start.result = HandlerStart::Result::Started;
+    start.id = pid;
+    return start;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ProgramLauncher> CreateDesktopLauncher() {
+  return std::make_unique<DesktopLauncher>();
+}
