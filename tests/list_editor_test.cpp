@@ -329,7 +329,7 @@ TEST(ListEditor, TheDesktopsLauncherStartsTheApplicationForPlainText) {
   WriteRecordingScript(bin + "/pad", record);
   WriteWithFolders(dir.Path() / "data" / "applications" / "quoted-pad.desktop",
                    "[Desktop Entry]\nType=Application\nName=Quoted Pad\n"
-                   "Exec=sh -c 'exec pad --quoted \"$1\"' sh %f\n");
+                   "Exec=sh -c 'exec pad --quoted \"$1\" \"${XDG_ACTIVATION_TOKEN-none}\"' sh %f\n");
   WriteWithFolders(dir.Path() / "data" / "applications" / "terminal-pad.desktop",
                    "[Desktop Entry]\nType=Application\nName=Terminal Pad\n"
                    "Exec=pad --in-terminal %U\nTerminal=true\n");
@@ -342,7 +342,9 @@ TEST(ListEditor, TheDesktopsLauncherStartsTheApplicationForPlainText) {
       {"XDG_CONFIG_HOME", (dir.Path() / "config").string()},
       {"XDG_DATA_DIRS", (dir.Path() / "none").string()},
       {"XDG_CONFIG_DIRS", (dir.Path() / "none").string()},
-      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.File("no-bus")}};
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.File("no-bus")},
+      // The window's own start, which no editor may take for its own.
+      {"XDG_ACTIVATION_TOKEN", "the-window's"}};
   auto choose = [&](const std::string& id) {
     WriteWithFolders(dir.Path() / "config" / "mimeapps.list",
                      "[Default Applications]\ntext/plain=" + id + "\n");
@@ -357,7 +359,7 @@ TEST(ListEditor, TheDesktopsLauncherStartsTheApplicationForPlainText) {
   EXPECT_EQ(outcome.state, int(State::Opened)) << outcome.failure;
   EXPECT_EQ(outcome.tried, (Commands{{"Quoted Pad", path}}));
   Record got = ReadRecord(WaitForFile(record));
-  EXPECT_EQ(got.arguments, "2\n--quoted\n" + path + "\n");
+  EXPECT_EQ(got.arguments, "3\n--quoted\n" + path + "\nnone\n");
   EXPECT_TRUE(got.defaultSignals);
   EXPECT_EQ(fs::file_size(path), 0u);  // made, empty, and opened as plain text
   fs::remove(record);
@@ -435,13 +437,16 @@ TEST(ListEditor, ARealEditorGetsThePathAsItsOneArgument) {
   TempDir dir;
   const std::string record = dir.File("argv.txt");
   const std::string editor = dir.File("fake-editor");
-  test_support::WriteFile(editor, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record +
+  test_support::WriteFile(editor, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" "
+                                  "\"${DESKTOP_STARTUP_ID-none}\" \"${XDG_ACTIVATION_TOKEN-none}\" > \"" + record +
                                       ".tmp\"\nmv \"" + record + ".tmp\" \"" + record +
                                       "\"\n");
   ::chmod(editor.c_str(), 0755);
   const fs::path config = dir.Path() / "my config; $(touch pwned) `touch pwned2`";
   const std::string path = (config / "zentrik" / "zentrik.lst").string();
-  ScopedEnv visual("VISUAL", editor), noEditor("EDITOR", std::nullopt);
+  ScopedEnv visual("VISUAL", editor), noEditor("EDITOR", std::nullopt),
+      // The program's own start, which no editor may take for its own.
+      startupId("DESKTOP_STARTUP_ID", "zentrik_TIME1"), token("XDG_ACTIVATION_TOKEN", "t");
 
   auto launcher = CreateSystemLauncher();
   std::string error;
@@ -456,7 +461,7 @@ TEST(ListEditor, ARealEditorGetsThePathAsItsOneArgument) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(test_support::ReadFile(record), "1\n" + path + "\n");
+  EXPECT_EQ(test_support::ReadFile(record), "1\n" + path + "\nnone\nnone\n");
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir.Path() / "pwned"));
   EXPECT_FALSE(fs::exists(dir.Path() / "pwned2"));

@@ -11,8 +11,9 @@
 // by Status as one Launch started, with the default signal mask and
 // dispositions as Launch gives them.
 // Does not: give the application a startup id or activation token (the
-// launch context is GIO's plain one, which has none), or watch an
-// application the session bus started.
+// launch context is GIO's plain one, which has none; the program's own,
+// kOwnStartVariables, are not passed on), or watch an application the
+// session bus started.
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <signal.h>
@@ -60,6 +61,7 @@ class DesktopLauncher : public SpawnLauncher {
     char* uri = g_file_get_uri(file.p);
     GList uris{uri, nullptr, nullptr};
     GObjectRef<GAppLaunchContext> context{g_app_launch_context_new()};
+    for (const char* name : kOwnStartVariables) g_app_launch_context_unsetenv(context.p, name);
     GPid pid = 0;
     GError* error = nullptr;
     const gboolean ok = g_desktop_app_info_launch_uris_as_manager(

@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
+
 extern char** environ;
 
 namespace {
@@ -15,6 +17,15 @@ int StatusOf(int waitStatus) {
   return 127;
 }
 
+// Whether an environment entry ("NAME=value") sets one of kOwnStartVariables.
+bool NamesOwnStart(const char* entry) {
+  for (const char* name : kOwnStartVariables) {
+    const std::size_t n = std::strlen(name);
+    if (std::strncmp(entry, name, n) == 0 && entry[n] == '=') return true;
+  }
+  return false;
+}
+
 // Starts argv; 0 when it cannot.
 pid_t Spawn(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return 0;
@@ -22,6 +33,10 @@ pid_t Spawn(const std::vector<std::string>& argv) {
   args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (!NamesOwnStart(*entry)) env.push_back(*entry);
+  env.push_back(nullptr);
   // The child starts with the default signal mask and dispositions, not
   // with whatever this program blocks or ignores.
   posix_spawnattr_t attr;
@@ -34,7 +49,7 @@ pid_t Spawn(const std::vector<std::string>& argv) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   // The C library reports a failed exec here, not as a child's exit.
-  const int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+  const int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), env.data());
   posix_spawnattr_destroy(&attr);
   return rc == 0 ? pid : 0;
 }

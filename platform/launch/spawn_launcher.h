@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The system backend of ProgramLauncher, over posix_spawnp.
 // Implements: starting a program found on PATH with an argument vector, the
-// environment and the descriptors 0-2 inherited, no shell; each child's
+// environment (less kOwnStartVariables) and the descriptors 0-2 inherited,
+// no shell; each child's
 // status when asked (children are reaped then, and all that have ended when
 // the launcher goes away).
 // Does not: detach a program from the session, wait for a launched one, or
@@ -12,6 +13,11 @@
 #include <map>
 
 #include "platform/launch/launcher.h"
+
+// The variables that name this program's own start to the desktop (an X
+// startup id, a Wayland activation token): each is good for one window, so
+// no program this one starts inherits them.
+inline constexpr const char* kOwnStartVariables[] = {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"};
 
 class SpawnLauncher : public ProgramLauncher {
  public:
