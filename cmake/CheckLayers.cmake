@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source includes a header of a layer above its own, when a
 # painter's layer (draw, charts, print) includes the program's state, when code
-# outside the Qt backend includes a Qt header, or when code outside the
+# outside the Qt backend includes a Qt header, when code outside the
 # platform's backends includes a header of the graphics libraries (cairo,
-# fontconfig, FreeType, libpng).
+# fontconfig, FreeType, libpng), or when code outside the desktop launcher
+# includes GLib's.
 # Run as: cmake -DSOURCE_DIR=... -DLAYER_RULES=... -DSTAMP=... -P CheckLayers.cmake
 # LAYER_RULES: "FOLDER=ALLOWED,ALLOWED|FOLDER=..." for every layer's folder,
 # each naming the folders (its own among them) whose headers it may include;
@@ -22,6 +23,10 @@ set(qtHeader "^(Q[A-Za-z0-9]+|Qt[A-Za-z]*/.+)$")
 set(graphicsFolders "platform/cairo" "platform/qt")
 set(graphicsHeader "^(cairo(-[a-z]+)?\\.h|cairo/.+|fontconfig/.+|ft2build\\.h|freetype2?/.+|png\\.h)$")
 
+# The desktop launcher: the only code that may include GLib (GIO, GObject).
+set(glibFolder "platform/gio")
+set(glibHeader "^(glib(-object|-unix)?\\.h|glib/.+|gio/.+|gobject/.+|gmodule\\.h)$")
+
 # The program's state (the date shown and its day), which the console and
 # the shell keep and hand down as values; the layers that paint and print
 # draw only what they are handed.
@@ -32,6 +37,7 @@ set(layerFailures "")
 set(stateFailures "")
 set(qtFailures "")
 set(graphicsFailures "")
+set(glibFailures "")
 string(REPLACE "|" ";" rules "${LAYER_RULES}")
 set(folders "")
 foreach(rule IN LISTS rules)
@@ -112,6 +118,11 @@ foreach(rule IN LISTS rules)
           continue()
         endif()
       endif()
+      string(FIND "${folder}/" "${glibFolder}/" inGlib)
+      if(header MATCHES "${glibHeader}" AND NOT inGlib EQUAL 0)
+        string(APPEND glibFailures "  ${relative}: ${shownLine}\n")
+        continue()
+      endif()
       # Angle brackets name system and library headers; a quoted name without
       # a folder is the including folder's own or the source root's.
       if(NOT quoted STREQUAL "\"")
@@ -157,6 +168,9 @@ endif()
 if(graphicsFailures)
   list(JOIN graphicsFolders "/, " shownGraphics)
   string(APPEND report "Graphics headers outside ${shownGraphics}/:\n${graphicsFailures}")
+endif()
+if(glibFailures)
+  string(APPEND report "Code outside ${glibFolder}/ includes a GLib header:\n${glibFailures}")
 endif()
 if(report)
   message(FATAL_ERROR "${report}")
