@@ -8,7 +8,7 @@ program; page files (PDF, PNG, SVG, of one run and of a list file) run in
 one other program (the pages program), which loads cairo and no Qt and no
 CUPS; a print job, printed on a CUPS server of the test's own, runs in one
 other program (the print program), which loads CUPS and cairo and no Qt
-library.
+library. None loads GIO, which only the window's editor key needs.
 
 Usage: loaded_libraries_test.py [unittest names...]; ZENTRIK_EXE names the
 program, ZENTRIK_CUPS_SERVER_EXE the tests' CUPS server
@@ -26,6 +26,7 @@ ZENTRIK = os.environ["ZENTRIK_EXE"]
 QT = re.compile(r"^libQt6")
 CUPS = re.compile(r"^libcups\.so")
 CAIRO = re.compile(r"^libcairo\.so")
+GIO = re.compile(r"^libgio-2\.0\.so")
 
 
 def loaded(args, stdin=None, **env):
@@ -68,7 +69,7 @@ class LoadedLibraries(unittest.TestCase):
                      ["7/26/1995"]):
             with self.subTest(args=args):
                 # No display: the report, as the console edition prints it.
-                self.check(args, 1, [], [QT, CUPS, CAIRO])
+                self.check(args, 1, [], [QT, CUPS, CAIRO, GIO])
 
     def test_page_files_run_in_a_program_with_cairo_and_no_qt_or_cups(self):
         with tempfile.TemporaryDirectory(prefix="zentrik-pages-") as out:
@@ -82,7 +83,7 @@ class LoadedLibraries(unittest.TestCase):
                                 ("list.svg", ["--list", dates])):
                 with self.subTest(file=name):
                     self.check(["--print-to", os.path.join(out, name)] + extra, 2, [CAIRO],
-                               [QT, CUPS])
+                               [QT, CUPS, GIO])
 
     def test_a_print_job_runs_in_a_program_with_cups_and_no_qt(self):
         server = subprocess.Popen([os.environ["ZENTRIK_CUPS_SERVER_EXE"], "Office"],
@@ -91,7 +92,7 @@ class LoadedLibraries(unittest.TestCase):
         try:
             socket = server.stdout.readline().strip()
             self.assertTrue(socket, server.stderr.read() if not socket else "")
-            self.check(["--print", "--style", "10", "7/26/1995"], 2, [CUPS, CAIRO], [QT],
+            self.check(["--print", "--style", "10", "7/26/1995"], 2, [CUPS, CAIRO], [QT, GIO],
                        CUPS_SERVER=socket)
         finally:
             server.stdin.close()
