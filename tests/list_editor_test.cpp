@@ -143,8 +143,8 @@ TEST(ListEditor, AFailureNamesEachWayOnceAndWhatWouldHelp) {
   const Case cases[] = {
       {"EDITOR set, the application in a terminal, and no terminal at all", {std::nullopt, "vi"},
        Handler(Result::NoTerminal, "Vim"), {"x-terminal-emulator", "xterm"}, {},
-       "the application for plain text, Vim, runs in a terminal, and no terminal emulator was "
-       "found; EDITOR's vi runs in a terminal, and neither x-terminal-emulator nor xterm could be "
+       "the application for plain text, Vim, runs in a terminal, and the desktop's launcher "
+       "knows no terminal emulator here; EDITOR's vi runs in a terminal, and neither x-terminal-emulator nor xterm could be "
        "started. Install a terminal emulator such as xterm, or set VISUAL to an editor with a "
        "window of its own."},
       {"VISUAL names a program that is not there", {"gedit -s", std::nullopt},
@@ -382,10 +382,11 @@ TEST(ListEditor, TheDesktopsLauncherStartsTheApplicationForPlainText) {
   EXPECT_EQ(outcome.state, int(State::Failed));
   EXPECT_EQ(outcome.failure,
             "No editor could be started for " + path +
-                ": the application for plain text, Terminal Pad, runs in a terminal, and no "
-                "terminal emulator was found; EDITOR's vi runs in a terminal, and neither "
-                "x-terminal-emulator nor xterm could be started. Install a terminal emulator such "
-                "as xterm, or set VISUAL to an editor with a window of its own.");
+                ": the application for plain text, Terminal Pad, runs in a terminal, and the "
+                "desktop's launcher knows no terminal emulator here; EDITOR's vi runs in a "
+                "terminal, and neither x-terminal-emulator nor xterm could be started. Install a "
+                "terminal emulator such as xterm, or set VISUAL to an editor with a window of its "
+                "own.");
 
   // A handler that is gone is no handler.
   choose("gone.desktop");

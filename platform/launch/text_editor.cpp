@@ -71,8 +71,8 @@ std::string Phrase(const Note& note) {
         case End::NoHandler:
           return Tr(N_("the desktop names no application for plain text"));
         case End::NoTerminal:
-          return Filled(N_("the application for plain text, %s, runs in a terminal, and no "
-                           "terminal emulator was found"),
+          return Filled(N_("the application for plain text, %s, runs in a terminal, and the "
+                           "desktop's launcher knows no terminal emulator here"),
                         {program});
         case End::Failed:
           return Filled(N_("the application for plain text, %s, could not be started (%s)"),
