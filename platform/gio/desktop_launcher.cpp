@@ -5,8 +5,7 @@
 // user's and the system's mimeapps.list, else an application that declares
 // the type), started with GDesktopAppInfo on the file's URI: its Exec line
 // with its field codes and quoting, in the terminal GIO finds when the entry
-// has Terminal=true, and the startup notification GIO gives a launch
-// context of its own; a D-Bus activatable application is handed to the
+// has Terminal=true; a D-Bus activatable application is handed to the
 // session bus. The started program is a child this process reaps, watched
 // by Status as one Launch started, with the default signal mask and
 // dispositions as Launch gives them.
@@ -37,44 +36,34 @@ void ResetSignals(gpointer) {
 
 void KeepPid(GDesktopAppInfo*, GPid pid, gpointer data) { *static_cast<GPid*>(data) = pid; }
 
-template <typename T>
-struct GObjectRef {
-  T* p;
-  ~GObjectRef() {
-    if (p != nullptr) g_object_unref(p);
-  }
-};
-
 class DesktopLauncher : public SpawnLauncher {
  public:
   HandlerStart StartDefaultHandler(const std::string& contentType,
                                    const std::string& path) override {
     HandlerStart start;
-    GObjectRef<GAppInfo> info{g_app_info_get_default_for_type(contentType.c_str(), FALSE)};
-    if (info.p == nullptr || !G_IS_DESKTOP_APP_INFO(info.p)) {
+    g_autoptr(GAppInfo) info = g_app_info_get_default_for_type(contentType.c_str(), FALSE);
+    if (info == nullptr || !G_IS_DESKTOP_APP_INFO(info)) {
       start.result = HandlerStart::Result::NoHandler;
       return start;
     }
-    GDesktopAppInfo* app = G_DESKTOP_APP_INFO(info.p);
-    start.name = Utf8ToCp1252(g_app_info_get_name(info.p));
-    GObjectRef<GFile> file{g_file_new_for_path(path.c_str())};
-    char* uri = g_file_get_uri(file.p);
+    GDesktopAppInfo* app = G_DESKTOP_APP_INFO(info);
+    const char* name = g_app_info_get_name(info);
+    start.name = Utf8ToCp1252(name != nullptr ? name : g_app_info_get_id(info));
+    g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+    g_autofree char* uri = g_file_get_uri(file);
     GList uris{uri, nullptr, nullptr};
-    GObjectRef<GAppLaunchContext> context{g_app_launch_context_new()};
-    for (const char* name : kOwnStartVariables) g_app_launch_context_unsetenv(context.p, name);
+    g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
+    for (const char* variable : kOwnStartVariables) g_app_launch_context_unsetenv(context, variable);
     GPid pid = 0;
-    GError* error = nullptr;
-    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(
-        app, &uris, context.p, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-        ResetSignals, nullptr, KeepPid, &pid, &error);
-    g_free(uri);
-    if (!ok) {
+    g_autoptr(GError) error = nullptr;
+    if (!g_desktop_app_info_launch_uris_as_manager(
+            app, &uris, context, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+            ResetSignals, nullptr, KeepPid, &pid, &error)) {
       // GIO looks for a terminal before it starts anything.
       const bool terminal = g_desktop_app_info_get_boolean(app, "Terminal") &&
                             g_error_matches(error, G_IO_ERROR, G_IO_ERROR_FAILED);
       start.result = terminal ? HandlerStart::Result::NoTerminal : HandlerStart::Result::Failed;
       start.reason = Utf8ToCp1252(error != nullptr ? error->message : "");
-      g_clear_error(&error);
       return start;
     }
     if (pid <= 0) {
