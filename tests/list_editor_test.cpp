@@ -5,6 +5,7 @@
 // plain text through the desktop's own launcher, a terminal, VISUAL.
 #include "shell/list_editor.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -410,6 +411,62 @@ TEST(ListEditor, TheDesktopsLauncherStartsTheApplicationForPlainText) {
     EXPECT_FALSE(fs::exists(folder / "pwned")) << folder;
     EXPECT_FALSE(fs::exists(folder / "pwned2")) << folder;
   }
+}
+
+// A D-Bus activatable application for plain text is handed to the session
+// bus (a private dbus-daemon of the test's own), which starts it: the
+// opening has worked, with no program of its own to watch.
+TEST(ListEditor, AnApplicationTheSessionBusStartsIsHandedToIt) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0)
+    GTEST_SKIP() << "dbus-daemon is not installed";
+  TempDir dir;
+  const std::string bin = (dir.Path() / "bin").string(), socket = dir.File("bus");
+  const std::string record = dir.File("argv.txt");
+  fs::create_directories(bin);
+  WriteRecordingScript(bin + "/pad", record);
+  WriteWithFolders(dir.Path() / "bus.conf",
+                   "<busconfig><type>session</type><listen>unix:path=" + socket +
+                       "</listen><servicedir>" + dir.File("services") +
+                       "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+                       "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                       "</busconfig>\n");
+  WriteWithFolders(dir.Path() / "services" / "org.example.Pad.service",
+                   "[D-BUS Service]\nName=org.example.Pad\nExec=" + bin + "/pad --activated\n");
+  WriteWithFolders(dir.Path() / "data" / "applications" / "org.example.Pad.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Bus Pad\nExec=pad --spawned %f\n"
+                   "DBusActivatable=true\n");
+  WriteWithFolders(dir.Path() / "config" / "mimeapps.list",
+                   "[Default Applications]\ntext/plain=org.example.Pad.desktop\n");
+  const pid_t bus = ::fork();
+  if (bus == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    const std::string config = "--config-file=" + (dir.Path() / "bus.conf").string();
+    ::execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--nofork", nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(bus, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(socket) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(socket)) << "the bus did not start";
+
+  const std::string path = (dir.Path() / "my list; $(touch pwned)" / "zentrik.lst").string();
+  const Outcome outcome =
+      OpenInChild(path, {{"PATH", bin + ":/usr/bin:/bin"},
+                         {"HOME", dir.Path().string()},
+                         {"XDG_DATA_HOME", (dir.Path() / "data").string()},
+                         {"XDG_CONFIG_HOME", (dir.Path() / "config").string()},
+                         {"XDG_DATA_DIRS", (dir.Path() / "none").string()},
+                         {"XDG_CONFIG_DIRS", (dir.Path() / "none").string()},
+                         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket}});
+  EXPECT_EQ(outcome.state, int(TextEditorOpening::State::Opened)) << outcome.failure;
+  EXPECT_EQ(outcome.tried, (Commands{{"Bus Pad", path}}));
+  // Started by the bus from its service file, not spawned from the entry.
+  EXPECT_EQ(ReadRecord(WaitForFile(record)).arguments, "1\n--activated\n");
+  ::kill(bus, SIGTERM);
+  ::waitpid(bus, nullptr, 0);
 }
 
 // The real launcher's statuses.
