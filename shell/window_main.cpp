@@ -65,9 +65,12 @@ int main(int argc, char** argv) {
       std::unique_ptr<ProgramLauncher> launcher = CreateDesktopLauncher();
       SetProgramLauncher(launcher.get());
       const int code = RunDesktopProgram(line.date ? line.date->c_str() : nullptr);
+      const bool endCanHang = WindowSystemEndCanHang();
       SetProgramLauncher(nullptr);
       SetPrinterService(nullptr);
       SetWindowBackend(nullptr);
+      // The settings are saved and every job has ended: nothing is lost.
+      if (endCanHang) EndWithoutAnyTeardown(code);
       return code;
     }
     // A display named but not reached: a stale DISPLAY over ssh, say.

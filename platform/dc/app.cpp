@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 bool Set(const char* name) {
@@ -35,4 +39,12 @@ void EndWithoutTeardown(int status) {
   std::fflush(nullptr);
   std::_Exit(status);
 #endif
+}
+
+void EndWithoutAnyTeardown(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

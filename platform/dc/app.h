@@ -17,3 +17,6 @@ void InitOffscreenGraphics(int& argc, char** argv);
 // tables, plugins, caches) is skipped, as none of it outlives the process.
 // Builds with the leak checker, which runs at exit, end as usual.
 [[noreturn]] void EndWithoutTeardown(int status);
+// As EndWithoutTeardown, in the leak checker's builds too, which check for
+// leaks first: for a process whose libraries can hang in their teardown.
+[[noreturn]] void EndWithoutAnyTeardown(int status);

@@ -188,6 +188,7 @@ class HeadlessWindowBackend : public WindowBackend {
   bool SetClipboardText(const std::string& text) override;
   void MessageBeep() override;
   void BringToFront(Hwnd window) override;
+  bool WindowSystemEndCanHang() override { return false; }
   void WatchReadable(int fd, std::function<void()> onReadable) override;
 
  private:

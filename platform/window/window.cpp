@@ -78,6 +78,7 @@ uint32_t GetTickCount() { return B().GetTickCount(); }
 void SetCursor(Cursor cursor) { B().SetCursor(cursor); }
 void MessageBeep() { B().MessageBeep(); }
 void BringToFront(Hwnd window) { B().BringToFront(window); }
+bool WindowSystemEndCanHang() { return B().WindowSystemEndCanHang(); }
 void WatchReadable(int fd, std::function<void()> onReadable) {
   B().WatchReadable(fd, std::move(onReadable));
 }

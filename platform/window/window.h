@@ -245,6 +245,12 @@ void MessageBeep();
 // given the focus (a window system that keeps the focus where the user is
 // may only mark it as asking for attention).
 void BringToFront(Hwnd window);
+// Whether ending the window system's side of the process (closing its
+// connection, stopping its threads) can hang once the program is done with
+// it, so that the program ends without that teardown (EndWithoutAnyTeardown,
+// platform/dc/app.h): true on Qt 6.4's Wayland platform, whose two event
+// threads can each wait for the other for good as they stop.
+bool WindowSystemEndCanHang();
 // Calls onReadable from the message loops, modal ones included, whenever fd
 // can be read; onReadable must take what waits there. An empty onReadable
 // ends the watch of fd (before fd is closed).

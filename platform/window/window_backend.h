@@ -73,6 +73,7 @@ class WindowBackend {
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual void MessageBeep() = 0;
   virtual void BringToFront(Hwnd window) = 0;
+  virtual bool WindowSystemEndCanHang() = 0;
   virtual void WatchReadable(int fd, std::function<void()> onReadable) = 0;
 };
 

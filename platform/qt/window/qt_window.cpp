@@ -89,6 +89,9 @@ QFont InterfaceFace(QFont font) {
 
 class QtWindowBackend;
 
+// Whether the application runs on Qt's Wayland platform.
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 // Text in code page 1252 as a QString.
 QString Cp1252ToQString(std::string_view text) {
   QString out;
@@ -1282,6 +1285,12 @@ class QtWindowBackend : public WindowBackend {
     if (r->kind == Record::Main)
       if (ClientWidget* c = Client(window)) c->setFocus();
   }
+
+  // Qt 6.4's Wayland display stops its event thread and then the thread of
+  // its frame queue; the first can end with a read the main thread prepared
+  // left open, and the second then waits in wl_display_read_events for it
+  // for good (seen on sway as a second start's box closed under load).
+  bool WindowSystemEndCanHang() override { return OnWayland(); }
 
   void WatchReadable(int fd, std::function<void()> onReadable) override {
     std::erase_if(watches_, [fd](const auto& n) { return n->socket() == fd; });
