@@ -261,14 +261,15 @@ std::string LaterStartRequest(const char* startDate) {
   return request;
 }
 
-void HandleLaterStart(const std::string& request) {
+void HandleLaterStart(const InstanceRequest& request) {
   const MainWindowState& s = MainWindowData;
-  if (request != "raise" && request.rfind("raise ", 0) != 0) return;
+  const std::string& line = request.line;
+  if (line != "raise" && line.rfind("raise ", 0) != 0) return;
   if (s.window == 0 || !IsWindow(s.window)) return;
-  if (request.size() > 6) {
+  if (line.size() > 6) {
     // The date as that start would have opened on it.
     CurrentDate = LocalToday();
-    ParseDateArgument(request.c_str() + 6);
+    ParseDateArgument(line.c_str() + 6);
     BuildOracleText();
     RepaintMainWindow();
   }
@@ -281,7 +282,7 @@ int RunDesktopProgram(const char* startDate) {
   if (claim == InstanceClaim::AlreadyRunning) {
     // The running window comes forward, on this start's date if it has one.
     std::string why;
-    const LaterStart sent = SendToRunningInstance(lock, LaterStartRequest(startDate), &why);
+    const LaterStart sent = SendToRunningInstance(lock, {LaterStartRequest(startDate)}, &why);
     if (sent == LaterStart::Interrupted) EndBySignal(EndSessionSignal());
     // One that ended meanwhile leaves its lock free: this start is the first.
     if (sent != LaterStart::Delivered) claim = ClaimSingleInstance("zentrik", lock);
@@ -312,7 +313,7 @@ int RunDesktopProgram(const char* startDate) {
     listenFd = ListenForLaterStarts(lock);
     if (listenFd >= 0)
       WatchReadable(listenFd, [listenFd] {
-        for (const std::string& request : TakeLaterStartRequests(listenFd))
+        for (const InstanceRequest& request : TakeLaterStartRequests(listenFd))
           HandleLaterStart(request);
       });
     exitCode = RunMessageLoop();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/mayan_date.h"
+#include "platform/window/session.h"
 #include "platform/window/window.h"
 
 // What the main window's description (DescribeMainWindow) is made from: the
@@ -81,9 +82,9 @@ int RunMessageLoop();
 // when it was given startDate.
 std::string LaterStartRequest(const char* startDate);
 // A later start's request: the main window comes to the front, showing the
-// request's date (read as the command line reads it) when it has one.
-// Other requests are ignored.
-void HandleLaterStart(const std::string& request);
+// date of the request's line (read as the command line reads it) when it
+// has one. Other requests are ignored.
+void HandleLaterStart(const InstanceRequest& request);
 
 // The whole desktop program on the installed window backend: the
 // single-instance check, the class, the window, the loop. startDate: the

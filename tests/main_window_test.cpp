@@ -807,7 +807,7 @@ TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
   env.Set("DISPLAY", ":7");
   InstanceLock lock, held;
   held.path = InstanceLockPath("zentrik");
-  EXPECT_EQ(SendToRunningInstance(held, "raise"), LaterStart::NotListening);  // nobody listens
+  EXPECT_EQ(SendToRunningInstance(held, {"raise"}), LaterStart::NotListening);  // nobody listens
   ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
   ASSERT_EQ(ClaimSingleInstance("zentrik", held), InstanceClaim::AlreadyRunning);
   EXPECT_EQ(held.path, lock.path);
@@ -817,23 +817,23 @@ TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(InstanceSocketPath(lock.path), runtime.File("zentrik-_7.sock"));
   EXPECT_EQ(fs::status(runtime.File("zentrik-_7.sock")).permissions(), fs::perms(0600));
-  EXPECT_EQ(TakeLaterStartRequests(fd), std::vector<std::string>{});  // nothing waits
+  EXPECT_EQ(TakeLaterStartRequests(fd), std::vector<InstanceRequest>{});  // nothing waits
 
   {
     test_support::LaterStartServer server(fd);
-    EXPECT_EQ(SendToRunningInstance(held, "raise 7/26/1995"), LaterStart::Delivered);
-    EXPECT_EQ(SendToRunningInstance(held, "raise\nquit"), LaterStart::Delivered);  // one line only
-    EXPECT_EQ(SendToRunningInstance(held, "raise " + std::string(1000, '1')), LaterStart::Delivered);
-    const std::vector<std::string> got = server.Stop();
+    EXPECT_EQ(SendToRunningInstance(held, {"raise 7/26/1995"}), LaterStart::Delivered);
+    EXPECT_EQ(SendToRunningInstance(held, {"raise\nquit"}), LaterStart::Delivered);  // one line only
+    EXPECT_EQ(SendToRunningInstance(held, {"raise " + std::string(1000, '1')}), LaterStart::Delivered);
+    const std::vector<InstanceRequest> got = server.Stop();
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0], "raise 7/26/1995");
-    EXPECT_EQ(got[1], "raise");
-    EXPECT_EQ(got[2].size(), kMaxInstanceRequest - 1);
+    EXPECT_EQ(got[0].line, "raise 7/26/1995");
+    EXPECT_EQ(got[1].line, "raise");
+    EXPECT_EQ(got[2].line.size(), kMaxInstanceRequest - 1);
   }
   env.Set("DISPLAY", ":8");  // another display's instance is another one
   InstanceLock other;
   ASSERT_EQ(ClaimSingleInstance("zentrik", other), InstanceClaim::First);
-  EXPECT_EQ(SendToRunningInstance(other, "raise"), LaterStart::NotListening);
+  EXPECT_EQ(SendToRunningInstance(other, {"raise"}), LaterStart::NotListening);
   ReleaseSingleInstance(other);
   env.Set("DISPLAY", ":7");
   StopListening(fd, lock);
@@ -849,7 +849,7 @@ TEST(Session, LaterStartsReachTheHolderOfTheLockThroughItsSocket) {
   ASSERT_EQ(ClaimSingleInstance("zentrik", lock), InstanceClaim::First);
   EXPECT_EQ(ListenForLaterStarts(lock), -1);
   ASSERT_EQ(ClaimSingleInstance("zentrik", held), InstanceClaim::AlreadyRunning);
-  EXPECT_EQ(SendToRunningInstance(held, "raise"), LaterStart::NotListening);
+  EXPECT_EQ(SendToRunningInstance(held, {"raise"}), LaterStart::NotListening);
   ReleaseSingleInstance(lock);
 }
 
@@ -876,8 +876,8 @@ TEST(Session, AnUnusableRuntimeDirectoryFallsBackToTheLockWithoutOne) {
     const int listenFd = ListenForLaterStarts(first);
     ASSERT_GE(listenFd, 0) << dir;
     test_support::LaterStartServer server(listenFd);
-    EXPECT_EQ(SendToRunningInstance(second, "raise"), LaterStart::Delivered) << dir;
-    EXPECT_EQ(server.Stop(), std::vector<std::string>{"raise"}) << dir;
+    EXPECT_EQ(SendToRunningInstance(second, {"raise"}), LaterStart::Delivered) << dir;
+    EXPECT_EQ(server.Stop(), std::vector<InstanceRequest>{{"raise"}}) << dir;
     StopListening(listenFd, first);
     ReleaseSingleInstance(first);
     EXPECT_FALSE(fs::exists(folder)) << dir;

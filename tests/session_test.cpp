@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window/session.h"
@@ -142,11 +143,120 @@ TEST(LaterStartSocket, ASocketOfAnotherOwnerGetsNothingByInjection) {
   LaterStartServer server(listenFd);
   SetInstanceOwnerForTesting(getuid() + 1);
   std::string why;
-  EXPECT_EQ(SendToRunningInstance(later, "raise 1/1/2033", &why), LaterStart::Refused);
+  EXPECT_EQ(SendToRunningInstance(later, {"raise 1/1/2033"}, &why), LaterStart::Refused);
   EXPECT_NE(why.find(InstanceSocketPath(first.path)), std::string::npos) << why;
   SetInstanceOwnerForTesting(uid_t(-1));
-  EXPECT_EQ(SendToRunningInstance(later, "raise"), LaterStart::Delivered);
-  EXPECT_EQ(server.Stop(), std::vector<std::string>{"raise"});
+  EXPECT_EQ(SendToRunningInstance(later, {"raise"}), LaterStart::Delivered);
+  EXPECT_EQ(server.Stop(), std::vector<InstanceRequest>{{"raise"}});
+  StopListening(listenFd, first);
+  ReleaseSingleInstance(first);
+}
+
+// A connection to the socket of lock, with nothing sent yet; -1 on failure.
+int ConnectTo(const InstanceLock& lock) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, InstanceSocketPath(lock.path).c_str(), sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The activation token rides on a line of its own after the request's: it
+// arrives whole or not at all, and only as a token the window system may be
+// handed.
+TEST(LaterStartSocket, AnActivationTokenArrivesOnlyWholeAndPrintable) {
+  TempDir runtime, tmp;
+  SessionEnvironment env(runtime.Path().string(), tmp.Path().string());
+  InstanceLock first, later;
+  ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First);
+  ASSERT_EQ(ClaimSingleInstance("zentrik", later), InstanceClaim::AlreadyRunning);
+  const int listenFd = ListenForLaterStarts(first);
+  ASSERT_GE(listenFd, 0);
+  const std::string longest(kMaxActivationToken, '~');
+  const std::string longLine = "raise " + std::string(1000, '1');
+  const std::string cutLine = longLine.substr(0, kMaxInstanceRequest - 1);
+  struct Case {
+    InstanceRequest sent, read;
+  };
+  const std::vector<Case> cases = {
+      {{"raise 7/26/1995", "0123abcdef"}, {"raise 7/26/1995", "0123abcdef"}},
+      {{"raise", "launcher-17"}, {"raise", "launcher-17"}},
+      {{"raise", longest}, {"raise", longest}},
+      {{longLine, longest}, {cutLine, longest}},  // the cut line keeps its token
+      {{"raise\nactivation-token forged", ""}, {"raise", ""}},
+      {{"raise", longest + "~"}, {"raise", ""}},
+      {{"raise", "two words"}, {"raise", ""}},
+      {{"raise", "a\nraise 1/1/2033"}, {"raise", ""}},
+      {{"raise", "caf\xe9"}, {"raise", ""}},
+      {{"raise", std::string("a\0b", 3)}, {"raise", ""}},
+  };
+  {
+    LaterStartServer server(listenFd);
+    for (const Case& c : cases) EXPECT_EQ(SendToRunningInstance(later, c.sent), LaterStart::Delivered);
+    const std::vector<InstanceRequest> got = server.Stop();
+    ASSERT_EQ(got.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(got[i], cases[i].read) << i;
+  }
+
+  // What others may write on the socket: a token line cut short (its
+  // newline never comes), an unknown second line, a token too long or with
+  // a control character, a token line coming apart from the request.
+  const std::vector<std::pair<std::string, InstanceRequest>> written = {
+      {"raise\nactivation-token abc", {"raise", ""}},
+      {"raise\nshow-token abc\n", {"raise", ""}},
+      {"raise\nactivation-token " + longest + "~\n", {"raise", ""}},
+      {"raise\nactivation-token a\tb\n", {"raise", ""}},
+      {"raise\nactivation-token \n", {"raise", ""}},
+      {"raise 1/1/2033\nactivation-token abc\nactivation-token def\n", {"raise 1/1/2033", "abc"}},
+  };
+  for (const auto& [bytes, read] : written) {
+    const int fd = ConnectTo(later);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    EXPECT_EQ(TakeLaterStartRequests(listenFd), std::vector<InstanceRequest>{read}) << bytes;
+    close(fd);
+  }
+  StopListening(listenFd, first);
+  ReleaseSingleInstance(first);
+}
+
+// A window of the program from before tokens were sent reads one line of at
+// most kMaxInstanceRequest bytes and answers: it sees the request as it
+// always was, never the token as a part of the date, and the later start
+// has its answer even when the token's bytes are left unread.
+TEST(LaterStartSocket, AWindowThatReadsOneLineSeesTheRequestAlone) {
+  TempDir runtime, tmp;
+  SessionEnvironment env(runtime.Path().string(), tmp.Path().string());
+  InstanceLock first, later;
+  ASSERT_EQ(ClaimSingleInstance("zentrik", first), InstanceClaim::First);
+  ASSERT_EQ(ClaimSingleInstance("zentrik", later), InstanceClaim::AlreadyRunning);
+  const int listenFd = ListenForLaterStarts(first);
+  ASSERT_GE(listenFd, 0);
+  const std::string longLine = "raise 7/" + std::string(kMaxInstanceRequest, ' ');
+  for (const std::string& line : {std::string("raise 7"), longLine}) {
+    std::string firstLine;
+    std::thread older([&] {
+      pollfd p{listenFd, POLLIN, 0};
+      if (poll(&p, 1, 5000) != 1) return;
+      const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+      char buffer[kMaxInstanceRequest];
+      pollfd q{fd, POLLIN, 0};
+      if (poll(&q, 1, 5000) == 1) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) firstLine.assign(buffer, std::size_t(n));
+      }
+      firstLine = firstLine.substr(0, firstLine.find('\n'));
+      send(fd, "ok\n", 3, MSG_NOSIGNAL);
+      close(fd);
+    });
+    EXPECT_EQ(SendToRunningInstance(later, {line, "12345678"}), LaterStart::Delivered);
+    older.join();
+    EXPECT_EQ(firstLine, line.substr(0, kMaxInstanceRequest - 1));
+  }
   StopListening(listenFd, first);
   ReleaseSingleInstance(first);
 }
@@ -281,7 +391,7 @@ TEST(LaterStartSocket, AnotherUsersSocketGetsNothing) {
     EXPECT_NE(lock.refusal.find("belongs to another user"), std::string::npos) << lock.refusal;
     held.path = lockPath;
     std::string why;
-    EXPECT_EQ(SendToRunningInstance(held, "raise 1/1/2033", &why), LaterStart::Refused);
+    EXPECT_EQ(SendToRunningInstance(held, {"raise 1/1/2033"}, &why), LaterStart::Refused);
     EXPECT_NE(why.find("its folder belongs to another user"), std::string::npos) << why;
     EXPECT_EQ(listener.Received(), 0);
     fs::remove_all(folder);
@@ -299,7 +409,7 @@ TEST(LaterStartSocket, AnotherUsersSocketGetsNothing) {
     ASSERT_EQ(::lchown(socketPath.c_str(), getuid(), getgid()), 0);
     ASSERT_EQ(ClaimSingleInstance("zentrik", later), InstanceClaim::AlreadyRunning);
     std::string why;
-    EXPECT_EQ(SendToRunningInstance(later, "raise 1/1/2033", &why), LaterStart::Refused);
+    EXPECT_EQ(SendToRunningInstance(later, {"raise 1/1/2033"}, &why), LaterStart::Refused);
     EXPECT_NE(why.find("its listener is another user"), std::string::npos) << why;
     EXPECT_EQ(listener.Received(), 0);
     ::unlink(socketPath.c_str());
@@ -348,7 +458,7 @@ TEST(LaterStartSocket, AStoppedFirstInstanceDoesNotHoldALaterStart) {
   ASSERT_TRUE(first.ready);
   InstanceLock held;
   ASSERT_EQ(ClaimSingleInstance("zentrik", held), InstanceClaim::AlreadyRunning);
-  EXPECT_EQ(SendToRunningInstance(held, "raise"), LaterStart::NotAnswering);
+  EXPECT_EQ(SendToRunningInstance(held, {"raise"}), LaterStart::NotAnswering);
   // Fill the listener's queue; its connections are never accepted.
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -363,7 +473,7 @@ TEST(LaterStartSocket, AStoppedFirstInstanceDoesNotHoldALaterStart) {
     queued.push_back(fd);
   }
   ASSERT_LT(queued.size(), 64u);
-  EXPECT_EQ(SendToRunningInstance(held, "raise"), LaterStart::NotAnswering);
+  EXPECT_EQ(SendToRunningInstance(held, {"raise"}), LaterStart::NotAnswering);
   for (int fd : queued) close(fd);
 }
 
@@ -390,7 +500,7 @@ TEST(LaterStartSocket, TheSessionsSignalsEndTheWaitAtOnce) {
         if (ClaimSingleInstance("zentrik", held) != InstanceClaim::AlreadyRunning) _exit(91);
         ssize_t ignored = write(fds[1], "y", 1);
         (void)ignored;
-        const LaterStart sent = SendToRunningInstance(held, "raise");
+        const LaterStart sent = SendToRunningInstance(held, {"raise"});
         if (sent == LaterStart::Interrupted) EndBySignal(EndSessionSignal());
         _exit(int(sent));
       }

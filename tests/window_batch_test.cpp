@@ -341,15 +341,15 @@ TEST_F(WindowBatchTest, ShiftDeleteCreatesTheListAndOpensTheEditor) {
 TEST_F(WindowBatchTest, ALaterStartBringsTheWindowForwardOnItsDate) {
   Start("5/15/2001");
   hw.Drain();
-  HandleLaterStart("raise");
+  HandleLaterStart({"raise"});
   EXPECT_EQ(hw.broughtToFront, std::vector<Hwnd>{main});
   EXPECT_EQ(Describe(CurrentDate), "5/15/2001");
   const int paints = hw.paints;
-  HandleLaterStart("raise 7/26/95");
+  HandleLaterStart({"raise 7/26/95"});
   hw.Drain();
   EXPECT_EQ(Describe(CurrentDate), "7/26/1995");
   EXPECT_GT(hw.paints, paints);
-  HandleLaterStart("quit");
+  HandleLaterStart({"quit"});
   EXPECT_EQ(hw.broughtToFront.size(), 2u);
 
   // The second start itself: it tells the holder of the lock, then says so.
@@ -360,7 +360,7 @@ TEST_F(WindowBatchTest, ALaterStartBringsTheWindowForwardOnItsDate) {
   {
     test_support::LaterStartServer first(listenFd);
     EXPECT_EQ(RunDesktopProgram("12/21/2012"), 0);
-    EXPECT_EQ(first.Stop(), std::vector<std::string>{"raise 12/21/2012"});
+    EXPECT_EQ(first.Stop(), std::vector<InstanceRequest>{{"raise 12/21/2012"}});
   }
   EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Program is already running."});
   StopListening(listenFd, lock);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -83,19 +84,53 @@ bool SocketAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-// One line from a connected socket, waiting at most timeoutMs in all.
-std::string ReadRequest(int fd, int timeoutMs) {
-  std::string line;
-  char buffer[kMaxInstanceRequest];
-  while (line.size() < kMaxInstanceRequest) {
+// The time on CLOCK_MONOTONIC, in milliseconds.
+long long Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+// The second line of a request that carries a token.
+constexpr std::string_view kTokenLine = "activation-token ";
+// A request's two lines at their longest, newlines included.
+constexpr std::size_t kMaxRequestBytes = kMaxInstanceRequest + kTokenLine.size() + kMaxActivationToken + 1;
+
+// The token of the line after a request's, or empty: a whole line (its
+// newline came) of kTokenLine and a token IsActivationToken accepts.
+std::string TokenOfLine(std::string_view rest) {
+  const std::size_t newline = rest.find('\n');
+  if (newline == std::string_view::npos || rest.substr(0, kTokenLine.size()) != kTokenLine)
+    return {};
+  const std::string_view token = rest.substr(kTokenLine.size(), newline - kTokenLine.size());
+  return IsActivationToken(token) ? std::string(token) : std::string();
+}
+
+// One request from a connected socket, waiting at most timeoutMs in all.
+// Its first line ends at a newline or after kMaxInstanceRequest bytes. The
+// token's line is read on only when some of it came with the first line or
+// waits behind it at once (the later start sends both in one write), so a
+// request of one line is answered without a wait.
+InstanceRequest ReadRequest(int fd, int timeoutMs) {
+  const long long deadline = Now() + timeoutMs;
+  std::string text;
+  char buffer[kMaxRequestBytes];
+  while (text.size() < kMaxRequestBytes) {
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string::npos && text.size() >= kMaxInstanceRequest) break;
+    if (newline != std::string::npos && text.find('\n', newline + 1) != std::string::npos) break;
+    const bool onlyWaiting = newline != std::string::npos && newline + 1 == text.size();
+    const long long left = deadline - Now();
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) break;
-    const ssize_t n = read(fd, buffer, kMaxInstanceRequest - line.size());
+    if (left <= 0 || poll(&p, 1, onlyWaiting ? 0 : int(left)) <= 0) break;
+    const ssize_t n = read(fd, buffer, kMaxRequestBytes - text.size());
     if (n <= 0) break;
-    line.append(buffer, std::size_t(n));
-    if (line.find('\n') != std::string::npos) break;
+    text.append(buffer, std::size_t(n));
   }
-  return line.substr(0, line.find('\n'));
+  const std::size_t newline = text.find('\n');
+  if (newline == std::string::npos || newline > kMaxInstanceRequest)
+    return {text.substr(0, kMaxInstanceRequest), {}};
+  return {text.substr(0, newline), TokenOfLine(std::string_view(text).substr(newline + 1))};
 }
 
 }  // namespace
@@ -276,8 +311,13 @@ int ListenForLaterStarts(const InstanceLock& lock) {
   return fd;
 }
 
-std::vector<std::string> TakeLaterStartRequests(int listenFd) {
-  std::vector<std::string> requests;
+bool IsActivationToken(std::string_view token) {
+  return !token.empty() && token.size() <= kMaxActivationToken &&
+         std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+std::vector<InstanceRequest> TakeLaterStartRequests(int listenFd) {
+  std::vector<InstanceRequest> requests;
   if (listenFd < 0) return requests;
   for (;;) {
     const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -285,9 +325,9 @@ std::vector<std::string> TakeLaterStartRequests(int listenFd) {
     ucred peer{};
     socklen_t size = sizeof peer;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == Owner()) {
-      const std::string line = ReadRequest(fd, 200);
-      if (!line.empty()) {
-        requests.push_back(line);
+      InstanceRequest request = ReadRequest(fd, 200);
+      if (!request.line.empty()) {
+        requests.push_back(std::move(request));
         ssize_t ignored = send(fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
         (void)ignored;
       }
@@ -304,13 +344,6 @@ void StopListening(int listenFd, const InstanceLock& lock) {
 }
 
 namespace {
-
-// The time on CLOCK_MONOTONIC, in milliseconds.
-long long Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
-}
 
 // Waits until fd is ready for events, the deadline passes or a signal of
 // the self-pipe signalFd arrives. 1 ready, 0 deadline, -1 signal.
@@ -346,7 +379,7 @@ LaterStart Connect(int fd, const sockaddr_un& address, int signalFd, long long d
 
 }  // namespace
 
-LaterStart SendToRunningInstance(const InstanceLock& held, const std::string& request,
+LaterStart SendToRunningInstance(const InstanceLock& held, const InstanceRequest& request,
                                  std::string* why) {
   std::string ignored;
   std::string& reason = why != nullptr ? *why : ignored;
@@ -380,8 +413,11 @@ LaterStart SendToRunningInstance(const InstanceLock& held, const std::string& re
     reason = path + ": its listener is another user";
     return LaterStart::Refused;
   }
-  std::string line = request.substr(0, kMaxInstanceRequest - 1);
+  std::string line = request.line.substr(0, kMaxInstanceRequest - 1);
   line = line.substr(0, line.find('\n')) + "\n";
+  // One write for both lines: the instance reads the token's with the first.
+  if (IsActivationToken(request.activationToken))
+    line += std::string(kTokenLine) + request.activationToken + "\n";
   for (std::size_t done = 0; done < line.size();) {
     const ssize_t n = send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL);
     if (n > 0) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The lock that marks the running instance. Held as an open file with an
@@ -57,18 +58,35 @@ void SetInstanceOwnerForTesting(uid_t uid);
 
 // A later start's word to the running instance goes through a stream socket
 // beside the lock: its path with ".lock" replaced by ".sock". A request is
-// one line of at most kMaxInstanceRequest bytes.
+// one line of at most kMaxInstanceRequest bytes, and after it, sent with it,
+// an optional line "activation-token TOKEN": the token the window system
+// gave the later start for the running window to come to the front with
+// (xdg-activation on Wayland). An instance that reads one line reads the
+// request alone, as it was before tokens were sent.
 constexpr std::size_t kMaxInstanceRequest = 256;
+struct InstanceRequest {
+  std::string line = {};        // without its newline
+  std::string activationToken = {};  // empty, or one IsActivationToken accepts
+  bool operator==(const InstanceRequest&) const = default;
+};
+// The longest activation token handed on, in bytes.
+constexpr std::size_t kMaxActivationToken = 200;
+// Whether token may be handed to the window system: 1 to
+// kMaxActivationToken bytes, each a printable ASCII character other than
+// the space (0x21 to 0x7e). A token comes from outside the program (the
+// environment, the socket): anything else is dropped.
+bool IsActivationToken(std::string_view token);
 std::string InstanceSocketPath(const std::string& lockPath);
 // The holder of lock listens on its socket (a stale one is replaced; mode
 // 0600). The non-blocking listening descriptor, or -1 when the socket cannot
 // be made (a path too long for a socket, no permission).
 int ListenForLaterStarts(const InstanceLock& lock);
-// Accepts every connection waiting on listenFd and returns the line each
-// sent, without its newline, answering each line read with "ok". Connections
-// of other users are refused; one that sends nothing within 200 ms gives
-// nothing.
-std::vector<std::string> TakeLaterStartRequests(int listenFd);
+// Accepts every connection waiting on listenFd and returns the request each
+// sent, answering each one read with "ok". The token line is taken when it
+// came with the request's line; a token IsActivationToken refuses, or
+// another second line, is dropped. Connections of other users are refused;
+// one that sends nothing within 200 ms gives nothing.
+std::vector<InstanceRequest> TakeLaterStartRequests(int listenFd);
 // Closes listenFd and removes the socket of lock.
 void StopListening(int listenFd, const InstanceLock& lock);
 // How a later start's request went.
@@ -81,14 +99,15 @@ enum class LaterStart {
 };
 // Every wait of a later start together: connecting, sending, the answer.
 constexpr int kLaterStartWaitMs = 1500;
-// Sends request (one line, cut at kMaxInstanceRequest) to the instance
+// Sends request (its line cut at its first newline and at
+// kMaxInstanceRequest, its token only when IsActivationToken) to the instance
 // holding the lock that ClaimSingleInstance found AlreadyRunning (held), and
 // waits for its answer: at most kLaterStartWaitMs in all, and not past a
 // signal of EndSessionSignalFd once that is installed (before, such a signal
 // ends the process by its default action). Nothing is sent before the
 // folder, the socket and the peer's credentials were found to be the user's
 // own; why, when given, says in words what went wrong.
-LaterStart SendToRunningInstance(const InstanceLock& held, const std::string& request,
+LaterStart SendToRunningInstance(const InstanceLock& held, const InstanceRequest& request,
                                  std::string* why = nullptr);
 
 // Installs handlers for SIGTERM, SIGHUP and SIGINT that make the returned

@@ -5,11 +5,18 @@
 
 #include <atomic>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/window/session.h"
+
+// A request as a test's failure shows it.
+inline void PrintTo(const InstanceRequest& request, std::ostream* os) {
+  *os << '"' << request.line << '"';
+  if (!request.activationToken.empty()) *os << " with token \"" << request.activationToken << '"';
+}
 
 namespace test_support {
 
@@ -22,7 +29,7 @@ class LaterStartServer {
           while (!stop_.load()) {
             pollfd p{listenFd, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) continue;
-            std::vector<std::string> got = TakeLaterStartRequests(listenFd);
+            std::vector<InstanceRequest> got = TakeLaterStartRequests(listenFd);
             std::lock_guard<std::mutex> hold(mutex_);
             requests_.insert(requests_.end(), got.begin(), got.end());
           }
@@ -31,7 +38,7 @@ class LaterStartServer {
   LaterStartServer(const LaterStartServer&) = delete;
   LaterStartServer& operator=(const LaterStartServer&) = delete;
   // Stops serving; the requests read, in order.
-  std::vector<std::string> Stop() {
+  std::vector<InstanceRequest> Stop() {
     if (thread_.joinable()) {
       stop_.store(true);
       thread_.join();
@@ -43,7 +50,7 @@ class LaterStartServer {
  private:
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
-  std::vector<std::string> requests_;
+  std::vector<InstanceRequest> requests_;
   std::thread thread_;  // last: it starts once the rest is made
 };
 
