@@ -25,17 +25,21 @@ cd "$(dirname "$0")"
 # command installs the union of its sets (commands_packages below), so that
 # running the program never brings in the tools of the test suite.
 #   building and running the programs: every command (Qt's X11 and Wayland
-#   platforms, so that the window opens natively in either session; gettext's
+#   platforms, so that the window opens natively in either session; the
+#   Wayland client library and the xdg-activation protocol, with which a
+#   second start asks the compositor to raise the first window; gettext's
 #   msgfmt for the translations; GIO, whose desktop launcher starts the
 #   editor)
 BUILD_PACKAGES=(
   cmake make g++ pkg-config gettext libglib2.0-dev
   qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
+  libwayland-dev wayland-protocols
   libcairo2-dev libfreetype-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )
 #   the test suite: GoogleTest, a private X server and its tools, a window
-#   manager, a headless Wayland compositor, a CUPS
+#   manager, two headless Wayland compositors (Weston; sway, which raises a
+#   window only with an activation token), a CUPS
 #   server, PDF and image readers, the checkers of what is installed and of
 #   the package, the distribution's iCalendar library, a Markdown renderer,
 #   JSON readers and a notification daemon for the console's script output,
@@ -43,7 +47,7 @@ BUILD_PACKAGES=(
 #   private D-Bus session, xclip
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3 python3-icalendar
-  xvfb x11-utils xdotool openbox weston
+  xvfb x11-utils xdotool openbox weston sway
   imagemagick poppler-utils librsvg2-bin cups-daemon cups-client
   at-spi2-core python3-pyatspi orca dbus-daemon dbus-bin xclip libxfixes3
   desktop-file-utils appstream groff man-db dpkg-dev file lintian cmark
@@ -196,7 +200,7 @@ asan() {
 # fuzz SECONDS: builds the fuzz targets with clang and runs each that long.
 fuzz() {
   build build-fuzz zentrik_fuzz_targets -DZENTRIK_FUZZ=ON \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fuzz/run.sh build-fuzz "$1"
 }
 

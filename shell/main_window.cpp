@@ -273,16 +273,18 @@ void HandleLaterStart(const InstanceRequest& request) {
     BuildOracleText();
     RepaintMainWindow();
   }
-  BringToFront(s.window);
+  BringToFront(s.window, request.activationToken);
 }
 
 int RunDesktopProgram(const char* startDate) {
   InstanceLock lock;
   InstanceClaim claim = ClaimSingleInstance("zentrik", lock);
   if (claim == InstanceClaim::AlreadyRunning) {
-    // The running window comes forward, on this start's date if it has one.
+    // The running window comes forward, on this start's date if it has one,
+    // with this start's activation token where the window system needs one.
     std::string why;
-    const LaterStart sent = SendToRunningInstance(lock, {LaterStartRequest(startDate)}, &why);
+    const LaterStart sent = SendToRunningInstance(
+        lock, {LaterStartRequest(startDate), TakeActivationToken()}, &why);
     if (sent == LaterStart::Interrupted) EndBySignal(EndSessionSignal());
     // One that ended meanwhile leaves its lock free: this start is the first.
     if (sent != LaterStart::Delivered) claim = ClaimSingleInstance("zentrik", lock);

@@ -81,9 +81,10 @@ int RunMessageLoop();
 // What a later start sends the running instance: "raise", with " DATE"
 // when it was given startDate.
 std::string LaterStartRequest(const char* startDate);
-// A later start's request: the main window comes to the front, showing the
-// date of the request's line (read as the command line reads it) when it
-// has one. Other requests are ignored.
+// A later start's request: the main window comes to the front, with the
+// request's activation token when it has one, showing the request's date
+// (read as the command line reads it) when its line has one. Other
+// requests are ignored.
 void HandleLaterStart(const InstanceRequest& request);
 
 // The whole desktop program on the installed window backend: the

@@ -349,8 +349,11 @@ TEST_F(WindowBatchTest, ALaterStartBringsTheWindowForwardOnItsDate) {
   hw.Drain();
   EXPECT_EQ(Describe(CurrentDate), "7/26/1995");
   EXPECT_GT(hw.paints, paints);
-  HandleLaterStart({"quit"});
+  HandleLaterStart({"quit", "0123abcd"});
   EXPECT_EQ(hw.broughtToFront.size(), 2u);
+  // The later start's activation token goes to the window system with it.
+  HandleLaterStart({"raise", "0123abcd"});
+  EXPECT_EQ(hw.frontTokens, (std::vector<std::string>{"", "", "0123abcd"}));
 
   // The second start itself: it tells the holder of the lock, then says so.
   InstanceLock lock;
@@ -360,9 +363,14 @@ TEST_F(WindowBatchTest, ALaterStartBringsTheWindowForwardOnItsDate) {
   {
     test_support::LaterStartServer first(listenFd);
     EXPECT_EQ(RunDesktopProgram("12/21/2012"), 0);
-    EXPECT_EQ(first.Stop(), std::vector<InstanceRequest>{{"raise 12/21/2012"}});
+    hw.activationToken = "launcher-42";  // as a launcher or the compositor gave it
+    EXPECT_EQ(RunDesktopProgram(nullptr), 0);
+    EXPECT_EQ(first.Stop(),
+              (std::vector<InstanceRequest>{{"raise 12/21/2012"}, {"raise", "launcher-42"}}));
   }
-  EXPECT_EQ(hw.messageBoxes, std::vector<std::string>{"Program is already running."});
+  EXPECT_EQ(hw.activationToken, "");  // taken
+  EXPECT_EQ(hw.messageBoxes,
+            (std::vector<std::string>{"Program is already running.", "Program is already running."}));
   StopListening(listenFd, lock);
   ReleaseSingleInstance(lock);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "engine/charset.h"
 #include "platform/window/dialog_items.h"
@@ -570,10 +571,13 @@ void HeadlessWindowBackend::SetAccessibleText(Hwnd window, const AccessibleText&
   w->accessible = text;
 }
 
-void HeadlessWindowBackend::BringToFront(Hwnd window) {
+void HeadlessWindowBackend::BringToFront(Hwnd window, const std::string& activationToken) {
   broughtToFront.push_back(window);
+  frontTokens.push_back(activationToken);
   ShowWindow(window);
 }
+
+std::string HeadlessWindowBackend::TakeActivationToken() { return std::exchange(activationToken, {}); }
 
 void HeadlessWindowBackend::WatchReadable(int fd, std::function<void()> onReadable) {
   std::erase_if(state_->watches, [fd](const auto& watch) { return watch.first == fd; });

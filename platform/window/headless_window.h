@@ -101,6 +101,8 @@ class HeadlessWindowBackend : public WindowBackend {
   std::vector<std::string> messageBoxes;  // texts, in order
   std::vector<std::string> messageBoxCaptions;
   std::vector<Hwnd> broughtToFront;  // BringToFront, in order
+  std::vector<std::string> frontTokens;  // the activation token of each, as given
+  std::string activationToken;  // what TakeActivationToken gives, once
   // Calls the WatchReadable callback of each descriptor that can be read now
   // (the loops do too, before they look at the queue); returns how many.
   int RunReadableWatches();
@@ -187,7 +189,8 @@ class HeadlessWindowBackend : public WindowBackend {
   void SetCursor(Cursor cursor) override;
   bool SetClipboardText(const std::string& text) override;
   void MessageBeep() override;
-  void BringToFront(Hwnd window) override;
+  void BringToFront(Hwnd window, const std::string& activationToken) override;
+  std::string TakeActivationToken() override;
   bool WindowSystemEndCanHang() override { return false; }
   void WatchReadable(int fd, std::function<void()> onReadable) override;
 

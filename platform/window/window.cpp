@@ -77,7 +77,10 @@ bool IsKeyDown(Key key) { return B().IsKeyDown(key); }
 uint32_t GetTickCount() { return B().GetTickCount(); }
 void SetCursor(Cursor cursor) { B().SetCursor(cursor); }
 void MessageBeep() { B().MessageBeep(); }
-void BringToFront(Hwnd window) { B().BringToFront(window); }
+void BringToFront(Hwnd window, const std::string& activationToken) {
+  B().BringToFront(window, activationToken);
+}
+std::string TakeActivationToken() { return B().TakeActivationToken(); }
 bool WindowSystemEndCanHang() { return B().WindowSystemEndCanHang(); }
 void WatchReadable(int fd, std::function<void()> onReadable) {
   B().WatchReadable(fd, std::move(onReadable));

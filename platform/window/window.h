@@ -243,8 +243,19 @@ bool SetClipboardText(const std::string& text);
 void MessageBeep();
 // Brings window to the front: shown, restored when minimized, raised and
 // given the focus (a window system that keeps the focus where the user is
-// may only mark it as asking for attention).
-void BringToFront(Hwnd window);
+// may only mark it as asking for attention). activationToken, when it is
+// one (IsActivationToken, platform/window/session.h), is what the window
+// system gave another start of the program for this (xdg-activation on
+// Wayland, where a window cannot take the focus without one); on a window
+// system without tokens it is not used.
+void BringToFront(Hwnd window, const std::string& activationToken = {});
+// A token with which another client's window may come to the front, for a
+// later start to hand on to the running window: the one this process was
+// started with (XDG_ACTIVATION_TOKEN, which this process then no longer has
+// to spend on a window of its own), else one asked of the window system at
+// this moment. Empty where the window system has none (X11, a compositor
+// without xdg-activation, one that does not answer within 500 ms).
+std::string TakeActivationToken();
 // Whether ending the window system's side of the process (closing its
 // connection, stopping its threads) can hang once the program is done with
 // it, so that the program ends without that teardown (EndWithoutAnyTeardown,

@@ -72,7 +72,8 @@ class WindowBackend {
   virtual void SetCursor(Cursor cursor) = 0;
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual void MessageBeep() = 0;
-  virtual void BringToFront(Hwnd window) = 0;
+  virtual void BringToFront(Hwnd window, const std::string& activationToken) = 0;
+  virtual std::string TakeActivationToken() = 0;
   virtual bool WindowSystemEndCanHang() = 0;
   virtual void WatchReadable(int fd, std::function<void()> onReadable) = 0;
 };

@@ -11,7 +11,10 @@
 // icon at every size from the icon painter (drawn by cairo as well),
 // cursors, the beep, the session's end (the desktop's logout request, and
 // SIGTERM/SIGHUP through the session pipe; it ends the message boxes and
-// dialogs too), raising the window, watching descriptors for the program.
+// dialogs too), raising the window (on Wayland with the activation token a
+// later start handed over, which such a start takes from its environment or
+// asks of the compositor: wayland_activation.h), watching descriptors for
+// the program.
 // Does not implement: more than one top-level window of a class, child
 // windows other than dialog items, list box notifications, menus other than
 // a menu bar of drop-down menus, keys other than those of the Key enum
@@ -70,6 +73,7 @@
 #include "platform/dc/app.h"
 #include "platform/i18n/messages.h"
 #include "platform/qt/window/print_dialog.h"
+#include "platform/qt/window/wayland_activation.h"
 #include "platform/window/dialog_items.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/session.h"
@@ -88,6 +92,9 @@ QFont InterfaceFace(QFont font) {
 }
 
 class QtWindowBackend;
+
+// How long a later start waits for the compositor's activation token.
+constexpr int kActivationTokenWaitMs = 500;
 
 // Whether the application runs on Qt's Wayland platform.
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
@@ -1272,7 +1279,7 @@ class QtWindowBackend : public WindowBackend {
     return true;
   }
 
-  void BringToFront(Hwnd window) override {
+  void BringToFront(Hwnd window, const std::string& activationToken) override {
     Record* r = Find(window);
     if (r == nullptr) return;
     QWidget* w = r->widget;
@@ -1281,7 +1288,16 @@ class QtWindowBackend : public WindowBackend {
     if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
+    // A Wayland compositor lets a window take the focus only with a token
+    // it gave out. Qt's xdg-shell activates with the token it finds in
+    // XDG_ACTIVATION_TOKEN when the window asks for the focus, and then
+    // removes it; its public interface has no other way to hand one over.
+    const bool handOver = OnWayland() && IsActivationToken(activationToken);
+    if (handOver) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
     w->activateWindow();
+    // A compositor without xdg-activation leaves it there: no program this
+    // one starts later inherits a spent token.
+    if (handOver) qunsetenv("XDG_ACTIVATION_TOKEN");
     if (r->kind == Record::Main)
       if (ClientWidget* c = Client(window)) c->setFocus();
   }
@@ -1291,6 +1307,18 @@ class QtWindowBackend : public WindowBackend {
   // left open, and the second then waits in wl_display_read_events for it
   // for good (seen on sway as a second start's box closed under load).
   bool WindowSystemEndCanHang() override { return OnWayland(); }
+
+  std::string TakeActivationToken() override {
+    if (!OnWayland()) return {};
+    // The launcher's token was given for the window this start would have
+    // opened: it goes to the running one, and no box of this process
+    // spends it first.
+    const QByteArray given = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    if (IsActivationToken(given.toStdString())) return given.toStdString();
+    const std::string asked = RequestWaylandActivationToken(kActivationTokenWaitMs);
+    return IsActivationToken(asked) ? asked : std::string();
+  }
 
   void WatchReadable(int fd, std::function<void()> onReadable) override {
     std::erase_if(watches_, [fd](const auto& n) { return n->socket() == fd; });
