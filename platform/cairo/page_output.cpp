@@ -26,30 +26,15 @@ namespace {
 // signed 16-bit device coordinates of the painters.
 constexpr int kMinDpi = 10, kMaxDpi = 2400;
 
-// The sheet in inches, turned as asked: US Letter or A4 (210 x 297 mm).
-struct Sheet { double width, height; };
-Sheet SheetInches(const PageOutputOptions& options) {
-  const Sheet sheet = options.a4 ? Sheet{210 / 25.4, 297 / 25.4} : Sheet{8.5, 11};
-  return options.landscape ? Sheet{sheet.height, sheet.width} : sheet;
-}
-
 // The sheet in points (1/72 inch), the unit of PDF and SVG pages.
+struct Sheet { double width, height; };
 Sheet SheetPoints(const PageOutputOptions& options) {
-  const Sheet inches = SheetInches(options);
+  const SheetInches inches = PageSheetInches(options);
   return {inches.width * 72, inches.height * 72};
 }
 
-// The sheet in device units at the chosen resolution, rounded.
-GSize SheetPixels(const PageOutputOptions& options) {
-  const Sheet inches = SheetInches(options);
-  return {int(std::lround(inches.width * options.dpi)), int(std::lround(inches.height * options.dpi))};
-}
-
-// The sheet's printable area in device units: the sheet less the margin.
-PrintableArea AreaOf(const PageOutputOptions& options) {
-  const GSize sheet = SheetPixels(options);
-  return PrintableAreaOf(sheet.cx, sheet.cy, int(std::lround(options.marginInches * options.dpi)));
-}
+GSize SheetPixels(const PageOutputOptions& options) { return PageSheetSize(options); }
+PrintableArea AreaOf(const PageOutputOptions& options) { return PagePrintableArea(options); }
 
 // The page context for the sheet: its printable area, its top-left corner
 // the device point (0, 0).

@@ -34,6 +34,15 @@ struct PrintableArea {
   int left = 0, top = 0, width = 0, height = 0;
 };
 PrintableArea PrintableAreaOf(int sheetWidth, int sheetHeight, int margin);
+// The sheet the options name, US Letter or A4 (210 x 297 mm) turned as
+// asked: in inches; in device units at their resolution, rounded; and its
+// printable area there, the sheet less the options' margin.
+struct SheetInches {
+  double width, height;
+};
+SheetInches PageSheetInches(const PageOutputOptions& options);
+GSize PageSheetSize(const PageOutputOptions& options);
+PrintableArea PagePrintableArea(const PageOutputOptions& options);
 
 class PageOutput {
  public:
