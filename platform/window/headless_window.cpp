@@ -28,6 +28,7 @@ struct HeadlessWindowBackend::State {
   std::map<Hwnd, std::unique_ptr<HeadlessWindow>> windows;
   MessageQueue queue;
   std::map<std::string, std::deque<DialogScript>> scripts;
+  std::deque<PreviewScript> previewScripts;
   Hwnd nextHandle = 1;
   Hwnd main = 0;
   Hwnd focus = 0;
@@ -534,6 +535,66 @@ Hwnd HeadlessWindowBackend::GetFocus() { return state_->focus; }
 void HeadlessWindowBackend::MessageBox(Hwnd, const std::string& text, const std::string& caption) {
   messageBoxes.push_back(text);
   messageBoxCaptions.push_back(caption);
+}
+
+// --- HeadlessPreview ---
+
+HeadlessPreview::HeadlessPreview(const PreviewRequest& request, Hwnd owner)
+    : request_(request), owner_(owner) {
+  if (request_.pages) pages_ = request_.pages();
+}
+
+std::string HeadlessPreview::PageLabel() const {
+  return PreviewPageLabel(request_.texts, page_, pages_.count);
+}
+
+void HeadlessPreview::PressKey(Key key) {
+  if (Ended()) return;
+  if (key == KeyEscape) {
+    Close();
+    return;
+  }
+  page_ = PreviewPageAfter(key, page_, pages_.count);
+}
+
+std::vector<Primitive> HeadlessPreview::Draw(int index) const {
+  if (index < 0 || index >= pages_.count || !pages_.draw) return {};
+  RecordingDc dc(pages_.areaWidth, pages_.areaHeight, pages_.dpi);
+  pages_.draw(index, dc);
+  return dc.Primitives();
+}
+
+void HeadlessPreview::Options() {
+  if (Ended() || !request_.options) return;
+  if (request_.options(owner_) != 0) {
+    Print();
+    return;
+  }
+  if (request_.pages) pages_ = request_.pages();
+  page_ = PreviewPageAfter(KeyHome, 0, pages_.count);
+}
+
+void HeadlessWindowBackend::ScriptPreview(PreviewScript script) {
+  state_->previewScripts.push_back(std::move(script));
+}
+
+LParam HeadlessWindowBackend::RunPrintPreview(Hwnd owner, const PreviewRequest& request) {
+  dialogsShown.push_back("PrintPreview");
+  HeadlessPreview preview(request, owner);
+  previewsShown.push_back(preview.Pages());
+  {
+    ModalScope modal(*this, state_->modalDepth, owner);
+    if (!state_->previewScripts.empty()) {
+      PreviewScript script = std::move(state_->previewScripts.front());
+      state_->previewScripts.pop_front();
+      script(preview);
+    }
+  }
+  if (!preview.Ended()) {
+    unanswered.push_back("PrintPreview");
+    return PreviewClosed;
+  }
+  return preview.Result();
 }
 
 bool HeadlessWindowBackend::IsKeyDown(Key key) {

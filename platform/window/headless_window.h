@@ -3,13 +3,15 @@
 // display, for tests. Windows and dialogs are records; painting goes to a
 // RecordingDc of the client size; the clock is injected; message boxes,
 // beeps, cursors and windows brought to the front are recorded; modal dialogs answer from
-// scripts the test queues by template name.
+// scripts the test queues by template name, print previews from scripts of their own.
 //
 // Implements: classes, the one main window, messages and both loops (with
 // the Qt backend's queue, MessageQueue: posted messages in order, Quit after
 // what was queued before it; and one coalesced Paint after them), modal
 // and modeless dialogs with every item call, focus, enable state, the key
-// state, SIGTERM/SIGHUP through the session pipe (platform/window/session.h),
+// state, the print preview (its pages drawn on recording contexts, its keys
+// and buttons pressed by the script), SIGTERM/SIGHUP through the session
+// pipe (platform/window/session.h),
 // descriptors watched with poll(2) whenever a loop looks for a message.
 // Does not implement: pixels, fonts (items are laid out with fixed dialog
 // base units 6 x 13), menus as widgets (menu commands are posted as
@@ -87,6 +89,39 @@ class HeadlessDialog {
 
 using DialogScript = std::function<void(HeadlessDialog&)>;
 
+// What a script sees of an open print preview, and the user's hands on it.
+class HeadlessPreview {
+ public:
+  HeadlessPreview(const PreviewRequest& request, Hwnd owner);
+  // The pages shown now.
+  const PreviewPages& Pages() const { return pages_; }
+  int Page() const { return page_; }  // the page shown, 0-based
+  std::string PageLabel() const;      // its label, as the window shows it
+  bool HasOptions() const { return bool(request_.options); }
+  // A key pressed in the preview: the pages turn as the window's do;
+  // Escape closes it.
+  void PressKey(Key key);
+  // What page index holds: its drawing on a recording context of the
+  // printable area at the pages' resolution.
+  std::vector<Primitive> Draw(int index) const;
+  // The buttons: Options runs the print options over the owner and shows
+  // the pages anew (or prints, when they ask to); Print and Close end the
+  // preview.
+  void Options();
+  void Print() { result_ = PreviewPrint; }
+  void Close() { result_ = PreviewClosed; }
+  bool Ended() const { return result_ >= 0; }
+  LParam Result() const { return result_; }
+
+ private:
+  const PreviewRequest& request_;
+  Hwnd owner_;
+  PreviewPages pages_;
+  int page_ = 0;
+  LParam result_ = -1;
+};
+using PreviewScript = std::function<void(HeadlessPreview&)>;
+
 class HeadlessWindowBackend : public WindowBackend {
  public:
   HeadlessWindowBackend();
@@ -121,6 +156,12 @@ class HeadlessWindowBackend : public WindowBackend {
   void ScriptDialog(const std::string& name, DialogScript script);
   std::vector<std::string> dialogsShown;  // template names, modal and modeless
   std::vector<std::string> unanswered;
+  // Queues an answer for the next print preview; a preview the script
+  // leaves open (or one with no script) is closed, and "PrintPreview" is
+  // recorded in unanswered. previewsShown holds the pages of every preview
+  // as it opened.
+  void ScriptPreview(PreviewScript script);
+  std::vector<PreviewPages> previewsShown;
 
   // Posts the input messages a user's action gives (keys updates the key
   // state for the message's time). A key that is a menu item's accelerator
@@ -184,6 +225,7 @@ class HeadlessWindowBackend : public WindowBackend {
   void SetFocus(Hwnd window) override;
   Hwnd GetFocus() override;
   void MessageBox(Hwnd owner, const std::string& text, const std::string& caption) override;
+  LParam RunPrintPreview(Hwnd owner, const PreviewRequest& request) override;
   bool IsKeyDown(Key key) override;
   uint32_t GetTickCount() override;
   void SetCursor(Cursor cursor) override;

@@ -58,6 +58,7 @@ bool WaitMessage(Message& message, int timeoutMs) { return B().WaitMessage(messa
 LParam DispatchMessage(const Message& message) { return B().DispatchMessage(message); }
 int PumpPendingMessages() { return B().PumpPendingMessages(); }
 int ModalDepth() { return B().ModalDepth(); }
+LParam RunPrintPreview(Hwnd owner, const PreviewRequest& request) { return B().RunPrintPreview(owner, request); }
 LParam DialogBox(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) { return B().DialogBox(dialog, owner, procedure); }
 Hwnd CreateDialog(const DialogTemplate& dialog, Hwnd owner, DlgProc procedure) { return B().CreateDialog(dialog, owner, procedure); }
 void EndDialog(Hwnd dialog, LParam result) { B().EndDialog(dialog, result); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/window/print_preview.h"
 #include "platform/window/window.h"
 
 // The lParam of Size, MouseMove and LButtonDown: x in the low 16 bits, y in
@@ -67,6 +68,7 @@ class WindowBackend {
   virtual Hwnd GetFocus() = 0;
 
   virtual void MessageBox(Hwnd owner, const std::string& text, const std::string& caption) = 0;
+  virtual LParam RunPrintPreview(Hwnd owner, const PreviewRequest& request) = 0;
   virtual bool IsKeyDown(Key key) = 0;
   virtual uint32_t GetTickCount() = 0;
   virtual void SetCursor(Cursor cursor) = 0;

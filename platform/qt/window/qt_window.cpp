@@ -7,7 +7,9 @@
 // ratio, shown in one copy), our message queue fed from Qt's events (keys,
 // clicks, moves, close; Size and Paint are delivered at once, as sent
 // messages), waiting without using the processor, modal dialogs in nested
-// loops and modeless ones, every dialog item call, message boxes, the window
+// loops and modeless ones, every dialog item call, message boxes, the print
+// preview (pages drawn by cairo at their resolution, scaled to the screen's
+// pixels), the window
 // icon at every size from the icon painter (drawn by cairo as well),
 // cursors, the beep, the session's end (the desktop's logout request, and
 // SIGTERM/SIGHUP through the session pipe; it ends the message boxes and
@@ -36,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QIconEngine>
 #include <QKeyEvent>
@@ -442,6 +445,208 @@ class IconWidget : public QWidget {
   IconPainter painter_;
 };
 
+// ---- The print preview ----
+
+// One page of a preview: the sheet drawn by the cairo backend at the pages'
+// resolution, as the print job draws it, then scaled with cairo to the
+// widget's device pixels and shown in one copy. The sheet's pixels stay
+// while the page does, so a resize only scales again.
+class PreviewPageView : public QWidget {
+ public:
+  explicit PreviewPageView(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 200);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+  void Show(const PreviewPages& pages, int index) {
+    pages_ = &pages;
+    index_ = index;
+    sheet_.reset();
+    shown_ = {};
+    update();
+  }
+  void Forget() {
+    pages_ = nullptr;
+    sheet_.reset();
+    shown_ = {};
+    update();
+  }
+  // The sheet's place in the widget, in its own units: as large as fits,
+  // centred, a margin of 12 around it.
+  QRectF SheetRect() const {
+    if (pages_ == nullptr || pages_->sheetWidth <= 0 || pages_->sheetHeight <= 0) return {};
+    const QSizeF room = QSizeF(size()) - QSizeF(24, 24);
+    QSizeF sheet(pages_->sheetWidth, pages_->sheetHeight);
+    sheet.scale(room.expandedTo(QSizeF(1, 1)), Qt::KeepAspectRatio);
+    return QRectF(QPointF((width() - sheet.width()) / 2, (height() - sheet.height()) / 2), sheet);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Dark));
+    const QRectF place = SheetRect();
+    if (place.isEmpty() || pages_->count <= 0) return;
+    const qreal dpr = devicePixelRatioF();
+    const QRect pixels(QPoint(0, 0), (place.size() * dpr).toSize());
+    if (shown_.image.isNull() || shown_.image.size() != pixels.size().expandedTo(QSize(1, 1)))
+      shown_ = Scaled(pixels.size(), dpr);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(place.adjusted(-1, -1, 0, 0));
+    if (shown_.image.isNull()) {  // no memory for the page: a blank sheet
+      p.fillRect(place, Qt::white);
+      return;
+    }
+    p.drawImage(place.topLeft(), shown_.image);
+  }
+  void resizeEvent(QResizeEvent*) override { shown_ = {}; }
+
+ private:
+  // The page drawn on a sheet of its own resolution: white, the page's
+  // drawing inside the printable area.
+  cairo_surface_t* Sheet() {
+    if (sheet_) return sheet_.get();
+    Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pages_->sheetWidth,
+                                             pages_->sheetHeight));
+    if (cairo_surface_status(sheet.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_t* cr = cairo_create(sheet.get());
+    PaintBackground(cr, Rgb(255, 255, 255));
+    if (pages_->draw) {
+      CairoDc dc(cr, pages_->areaWidth, pages_->areaHeight, GPoint{pages_->areaLeft, pages_->areaTop},
+                 pages_->dpi);
+      pages_->draw(index_, dc);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(sheet.get());
+    sheet_ = std::move(sheet);
+    return sheet_.get();
+  }
+  // The sheet scaled to pixels, filtered as cairo filters a reduced image.
+  Picture Scaled(QSize pixels, qreal dpr) {
+    cairo_surface_t* sheet = Sheet();
+    if (sheet == nullptr) return {};
+    Picture picture = NewPicture(CAIRO_FORMAT_RGB24, pixels, dpr);
+    if (picture.image.isNull()) return {};
+    cairo_t* cr = cairo_create(picture.surface.get());
+    cairo_scale(cr, double(pixels.width()) / dpr / pages_->sheetWidth,
+                double(pixels.height()) / dpr / pages_->sheetHeight);
+    cairo_set_source_surface(cr, sheet, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(picture.surface.get());
+    return picture;
+  }
+
+  const PreviewPages* pages_ = nullptr;
+  int index_ = 0;
+  Surface sheet_;
+  Picture shown_;
+};
+
+// The preview's window: the page above its label and the buttons Options
+// (when the request has print options), Print and Close. PageDown, PageUp,
+// Home and End turn the pages wherever the focus is; Escape closes.
+class PreviewDialog : public QDialog {
+ public:
+  PreviewDialog(const PreviewRequest& request, Hwnd owner, QWidget* parent)
+      : QDialog(parent), request_(request), owner_(owner) {
+    setWindowTitle(Cp1252ToQString(Tr(request.texts.caption)));
+    view_ = new PreviewPageView(this);
+    label_ = new QLabel(this);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setTextFormat(Qt::PlainText);
+    auto* buttons = new QHBoxLayout;
+    if (request.options) {
+      auto* options = MakeButton(request.texts.options);
+      buttons->addWidget(options);
+      QObject::connect(options, &QPushButton::clicked, this, [this] { RunOptions(); });
+    }
+    buttons->addStretch(1);
+    print_ = MakeButton(request.texts.print);
+    auto* close = MakeButton(request.texts.close);
+    print_->setDefault(true);
+    buttons->addWidget(print_);
+    buttons->addWidget(close);
+    QObject::connect(print_, &QPushButton::clicked, this, [this] { done(int(PreviewPrint)); });
+    QObject::connect(close, &QPushButton::clicked, this, [this] { done(int(PreviewClosed)); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+    layout->addWidget(label_);
+    layout->addLayout(buttons);
+    // Five sixths of the screen high, as wide as a letter page then is.
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const int high = screen != nullptr ? screen->availableGeometry().height() * 5 / 6 : 640;
+    resize(high * 17 / 22, high);
+    Refresh();
+    view_->setFocus();
+  }
+  // The pages asked anew; the first of them shown.
+  void Refresh() {
+    pages_ = request_.pages ? request_.pages() : PreviewPages{};
+    page_ = 0;
+    print_->setEnabled(pages_.count > 0);
+    ShowPage();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const int qtKey = event->key();
+    const Key key = qtKey == Qt::Key_PageDown ? KeyPageDown
+                    : qtKey == Qt::Key_PageUp ? KeyPageUp
+                    : qtKey == Qt::Key_Home   ? KeyHome
+                    : qtKey == Qt::Key_End    ? KeyEnd
+                                              : Key(0);
+    if (key == Key(0)) {
+      QDialog::keyPressEvent(event);  // Escape closes, Enter prints
+      return;
+    }
+    const int next = PreviewPageAfter(key, page_, pages_.count);
+    if (next != page_) {
+      page_ = next;
+      ShowPage();
+    }
+    event->accept();
+  }
+
+ private:
+  QPushButton* MakeButton(const char* text) {
+    auto* button = new QPushButton(Cp1252ToQString(Tr(text)), this);
+    button->setAutoDefault(false);
+    return button;
+  }
+  void ShowPage() {
+    const QString label = Cp1252ToQString(PreviewPageLabel(request_.texts, page_, pages_.count));
+    const QString summary = Cp1252ToQString(pages_.summary);
+    label_->setText(summary.isEmpty() ? label : label + QStringLiteral(" \u2014 ") + summary);
+    // What a screen reader says of the page: its number, then what it is.
+    view_->setAccessibleName(label);
+    view_->setAccessibleDescription(summary);
+    if (pages_.count > 0) view_->Show(pages_, page_);
+    else view_->Forget();
+    QAccessibleEvent changed(view_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+  void RunOptions() {
+    view_->Forget();  // the pages may change under the options
+    if (request_.options(owner_) != 0) {
+      done(int(PreviewPrint));
+      return;
+    }
+    Refresh();
+    activateWindow();
+    view_->setFocus();
+  }
+
+  const PreviewRequest& request_;
+  Hwnd owner_;
+  PreviewPages pages_;
+  int page_ = 0;
+  PreviewPageView* view_ = nullptr;
+  QLabel* label_ = nullptr;
+  QPushButton* print_ = nullptr;
+};
+
 class QtWindowBackend : public WindowBackend {
  public:
   explicit QtWindowBackend(std::unique_ptr<QApplication> app) : app_(std::move(app)) {
@@ -535,6 +740,8 @@ class QtWindowBackend : public WindowBackend {
     sessionEnded_ = true;
     for (const QPointer<QMessageBox>& box : boxes_)
       if (box) box->done(QMessageBox::Ok);
+    for (const QPointer<QDialog>& preview : previews_)
+      if (preview) preview->done(-1);
     for (auto& [handle, other] : records_)
       if (other.kind == Record::Dialog && other.widget && other.modal)
         static_cast<QDialog*>(other.widget.data())->done(-1);
@@ -637,6 +844,8 @@ class QtWindowBackend : public WindowBackend {
       for (auto& [handle, other] : records_)
         if (other.kind == Record::Dialog && other.widget && other.modal)
           static_cast<QDialog*>(other.widget.data())->done(-1);
+      for (const QPointer<QDialog>& preview : previews_)
+        if (preview) preview->done(-1);
       if (auto* frame = dynamic_cast<FrameWidget*>(widget.data())) frame->destroying = true;
       main_ = 0;
       clients_.erase(window);
@@ -1255,6 +1464,26 @@ class QtWindowBackend : public WindowBackend {
     std::erase_if(boxes_, [&box](const QPointer<QMessageBox>& b) { return b == &box || !b; });
   }
 
+  LParam RunPrintPreview(Hwnd owner, const PreviewRequest& request) override {
+    if (sessionEnded_) return -1;
+    Record* r = Find(owner);
+    PreviewDialog dialog(request, owner, r != nullptr ? r->widget.data() : nullptr);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    LParam result = -1;
+    {
+      ModalScope modal(*this, modalDepth_, owner);
+      previews_.push_back(&dialog);
+      result = LParam(dialog.exec());
+      std::erase_if(previews_,
+                    [&dialog](const QPointer<QDialog>& d) { return d == &dialog || !d; });
+    }
+    if (Record* m = Find(owner)) {
+      m->widget->activateWindow();
+      if (ClientWidget* c = Client(owner)) c->setFocus();
+    }
+    return sessionEnded_ ? -1 : result;
+  }
+
   bool IsKeyDown(Key key) override {
     switch (key) {
       case KeyShift: return modifiers_.shift;
@@ -1348,6 +1577,7 @@ class QtWindowBackend : public WindowBackend {
   std::unique_ptr<QSocketNotifier> signalNotifier_;
   std::vector<std::unique_ptr<QSocketNotifier>> watches_;  // WatchReadable
   std::vector<QPointer<QMessageBox>> boxes_;                // message boxes open
+  std::vector<QPointer<QDialog>> previews_;  // print previews open, innermost last
   bool sessionEnded_ = false;
   // The context of BeginPaint..EndPaint, on the client's picture (or on
   // scratch_ outside a paint).
