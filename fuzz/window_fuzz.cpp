@@ -289,7 +289,7 @@ class WindowRun {
         break;
       }
       case 1: {
-        const int id = data_.PickValueInArray<int>({CmdAbout, CmdCalculate, CmdPrint,
+        const int id = data_.PickValueInArray<int>({CmdAbout, CmdCalculate, CmdPrint, CmdPrintPreview,
                                                CmdPrintNextTwoWeeks, CmdViewNormal,
                                                CmdViewAdvanced, 40099, 0});
         if (id == CmdViewNormal) viewMode_ = 1;

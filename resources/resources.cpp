@@ -8,6 +8,7 @@ namespace {
 // The text export's item: the Insert key's command, for a keyboard whose
 // Insert key is taken (a screen reader's modifier key).
 constexpr MenuItem kFile[] = {{N_("&Print..."), CmdPrint, 'P' | AccelControl},
+                              {N_("Print Pre&view..."), CmdPrintPreview},
                               {N_("&Write Day's Text"), CmdWriteText, 45 /* Insert */},
                               {N_("E&xit"), CmdExit, 'Q' | AccelControl}};
 constexpr MenuItem kCalculate[] = {{N_("&Calculate Zentrik Date..."), CmdCalculate}};
@@ -111,3 +112,8 @@ const std::span<const KeyHelpRow> KeyHelpRows = kKeyRows;
 
 const DialogTemplate MayanKeys = {
     "MayanKeys", N_("Zentrik Keys"), 0, 0, 286, 138, "MS Sans Serif", 8, kKeysItems};
+
+const PreviewTexts MayanPrintPreview = {
+    N_("Print Preview"), N_("&Print"), N_("&Options..."), N_("&Close"),
+    N_("Page %d of %d"), N_("Nothing to print"),
+};

@@ -5,6 +5,7 @@
 #pragma once
 #include <span>
 
+#include "platform/window/print_preview.h"
 #include "platform/window/templates.h"
 
 // Command ids of the menu and the keyboard.
@@ -18,6 +19,7 @@ enum : int {
   CmdViewNormal = 40020,
   CmdViewAdvanced = 40021,
   CmdWriteText = 40022,  // the text export (File, and the Insert key)
+  CmdPrintPreview = 40023,  // the pages Print would print, and a button that prints them
 };
 
 // Control ids of the dialogs.
@@ -45,6 +47,8 @@ extern const DialogTemplate MayanAbortDlgSpanish;
 // The keys of the main window and what each does (F1, Help > Keys): a
 // list box, IdKeyList, that its procedure fills with KeyHelpRows.
 extern const DialogTemplate MayanKeys;
+// The print preview's caption, buttons and page label.
+extern const PreviewTexts MayanPrintPreview;
 struct KeyHelpRow {
   const char* keys;    // "Ctrl+PageDown, PageUp"
   const char* effect;  // "13 days on or back (a wavespell)"

@@ -6,6 +6,7 @@
 #include "engine/program_day.h"
 #include "platform/i18n/messages.h"
 #include "print/print_job.h"
+#include "print/print_preview.h"
 #include "resources/resources.h"
 #include "shell/day_text.h"
 #include "shell/main_window.h"
@@ -29,6 +30,18 @@ GregorianDate ClampDialogDate(unsigned month, unsigned day, unsigned year) {
   if (year < 100) year += 1900;
   if (year > 2999) year = 2999;
   return {int16_t(month), int16_t(day), int16_t(year)};
+}
+
+void RunPrintPreviewCommand(Hwnd window) {
+  PreviewRequest request;
+  request.texts = MayanPrintPreview;
+  request.pages = [] {
+    const PrintRequest printed = PrintCommandRequest();
+    return PreviewOfRequest(printed, PrintRequestSummary(printed));
+  };
+  // With Extended on, the print options change what the preview shows.
+  if (AppSettings.Extended != 0) request.options = RunPrintOptionsDialogOnSettings;
+  if (RunPrintPreview(window, request) == PreviewPrint) StartPrintJob(PrintCommandRequest());
 }
 
 int HandleKeyDown(int key) {
@@ -92,12 +105,12 @@ void HandleCommand(int id) {
       }
       break;
     case CmdPrint:
-      if (AppSettings.Extended != 0) {
-        if (RunPrintOptionsDialogOnSettings(window) != 0)
-          StartPrintJob(ProgramPrintRequest(CurrentDay(), AppSettings.PrintPageStyle));
-      } else {
-        StartPrintJob(ProgramPrintRequest(CurrentDay(), 0));
-      }
+      // With Extended on, the options dialog chooses first; its Print prints.
+      if (AppSettings.Extended == 0 || RunPrintOptionsDialogOnSettings(window) != 0)
+        StartPrintJob(PrintCommandRequest());
+      break;
+    case CmdPrintPreview:
+      RunPrintPreviewCommand(window);
       break;
     case CmdPrintNextTwoWeeks:
       StartPrintJob(ProgramPrintRequest(CurrentDay(), 2));

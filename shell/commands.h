@@ -15,6 +15,10 @@ int HandleKeyDown(int key);
 // The command table: Exit, Keys, About, Calculate, Print, the text export
 // (File > Write Day's Text and its key, Insert), the two views.
 void HandleCommand(int id);
+// File > Print Preview: the pages File > Print prints now, over window;
+// its Print button prints them as File > Print does (with Extended on, its
+// Options button runs the print options, whose choice it then shows).
+void RunPrintPreviewCommand(Hwnd window);
 // The date dialog "MayanDateSelectSpanish", the About box (it only closes)
 // and the keys box (its list filled with KeyHelpRows, the first row
 // selected and focused; it only closes).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/program_day.h"
+#include "platform/i18n/messages.h"
 #include "shell/app_settings.h"
 #include "shell/paint_state.h"
 
@@ -32,6 +33,20 @@ PrintRequest ProgramPrintRequest(const Day& day, int16_t style) {
   PrintRequest request;
   request.pages = {day, style, AppSettings.Copies, ProgramPaintOptions()};
   return request;
+}
+
+PrintRequest PrintCommandRequest() {
+  return ProgramPrintRequest(CurrentDay(), AppSettings.Extended != 0 ? AppSettings.PrintPageStyle : 0);
+}
+
+std::string PrintRequestSummary(const PrintRequest& request) {
+  const PrintPages& pages = request.pages;
+  std::string summary = std::to_string(pages.style);  // a number without a page
+  for (const PageStyle& row : PageStyles())
+    if (row.style == pages.style) summary = Tr(row.name);
+  summary.append(", ").append(Tr(pages.paint.color ? "Color" : "Black and White"));
+  summary.append(", ").append(Tr("Copies:")).append(" ").append(std::to_string(pages.copies));
+  return summary;
 }
 
 LParam RunPrintOptionsDialogOnSettings(Hwnd owner) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "draw/frame.h"
 #include "engine/planner_notes.h"
@@ -28,6 +29,13 @@ PaintOptions ProgramPaintOptions();
 // One job of day in style, with the settings' copies and the paint options
 // now.
 PrintRequest ProgramPrintRequest(const Day& day, int16_t style);
+// What File > Print prints now: with Extended on, the settings' page style
+// (the one the print options dialog shows and stores); else the Normal
+// page; the day shown, the settings' copies and paint options.
+PrintRequest PrintCommandRequest();
+// What those pages are, in the user's words: the style's name, colour or
+// black and white, the copies ("Normal, Color, Copies: 1").
+std::string PrintRequestSummary(const PrintRequest& request);
 // The print options dialog over owner on the settings' style, copies and
 // colour choice (the list holds the extended styles when Extended is on);
 // what its Print or Set button chose is stored in the settings. Returns the

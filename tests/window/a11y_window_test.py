@@ -306,7 +306,8 @@ class InTheUsersLanguage(A11yTestCase):
         self.start("7/26/1995", LC_ALL="C", LANGUAGE="es")
         self.find_window(TITLE)
         self.menu_item("Write Day's Text")
-        self.assertLessEqual({"File", "Print...", "Exit", "Help", "Keys..."}, self.menu_names())
+        self.assertLessEqual({"File", "Print...", "Print Preview...", "Exit", "Help", "Keys..."},
+                            self.menu_names())
 
 
 class SpokenByOrca(A11yTestCase):
@@ -397,6 +398,8 @@ class SpokenByOrca(A11yTestCase):
         menu = time.time()
         self.key(w, "alt+f")
         self.speech("Print...", after=menu)
+        self.key(w, "Down")
+        self.speech("Print Preview...", after=menu)
         self.key(w, "Down")
         self.speech("Write Day's Text", after=menu)
         self.key(w, "Return")
