@@ -406,6 +406,23 @@ class SpokenByOrca(A11yTestCase):
         export = os.path.join(self.home, "zk950101.txt")
         self.wait_for(lambda: os.path.exists(export), what="the text export")
 
+    def test_the_print_preview_and_its_pages_are_spoken(self):
+        self.write_settings("[Printing]\nCopies=2\n")
+        self.start("1/1/1995")
+        w = self.find_window(TITLE)
+        self.speech("El Calendario Zentrik frame")
+        opened = time.time()
+        self.key(w, "alt+f")
+        self.speech("Print...", after=opened)
+        self.x("xdotool", "key", "v")
+        preview = self.find_window("Print Preview")
+        self.speech("Print Preview", after=opened)
+        self.speech("Page 1 of 2", after=opened)
+        turned = time.time()
+        self.key(preview, "Next")
+        self.speech("Page 2 of 2", after=turned)
+        self.key(preview, "Escape")
+
 
 class KeysAndClipboard(WindowTestCase):
     def test_ctrl_c_puts_the_days_text_on_the_clipboard_in_utf8(self):

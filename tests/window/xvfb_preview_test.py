@@ -5,12 +5,14 @@ CUPS server of the test's own (zentrik_test_cups_server): the preview
 opens from the File menu by its access key, PageDown and PageUp turn its
 pages, Escape closes it without printing, and its Print button prints the
 pages it showed; the page it shows is the one the job prints, colour or
-black and white.
+black and white; the session's end while it is open ends the program as
+it ends it otherwise.
 
 Usage: xvfb_preview_test.py ZENTRIK_EXE CUPS_SERVER_EXE [unittest arguments]
 With ZENTRIK_SHOTS=DIR set, the preview's pictures are written there.
 """
 import os
+import signal
 import sys
 import time
 import unittest
@@ -102,6 +104,19 @@ class PreviewFromTheWindow(WindowTestCase):
         self.assertEqual(info.get("Pages"), "3")
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
+
+    def test_the_sessions_end_while_the_preview_is_open_ends_the_program(self):
+        p = self.start("7/26/1995")
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.key(w, "alt+v")  # View > Advanced, to be saved
+        self.key(w, "a")
+        self.settle(w)
+        self.open_preview(w)
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(p), 0)
+        self.assertIn("PaintSelect=2", self.settings())
+        self.assertEqual(p.stderr.read(), b"")
 
     def test_the_page_shown_is_in_colour_or_black_and_white(self):
         # The Tzolk'in chart's glyphs are filled with the print colours, or

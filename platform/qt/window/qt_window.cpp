@@ -341,10 +341,15 @@ class ClientAccessible : public QAccessibleWidget, public ReadOnlyText {
   const QString& Text() const override;
 };
 
-// The client area, and the main window as a frame (a plain widget would
-// read as a filler).
+// The print preview's page view, as assistive technology sees it; nullptr
+// for any other object.
+QAccessibleInterface* PreviewAccessibleFor(QObject* object);
+
+// The client area, the print preview's page, and the main window as a
+// frame (a plain widget would read as a filler).
 QAccessibleInterface* ClientAccessibleFactory(const QString&, QObject* object) {
   if (auto* client = dynamic_cast<ClientWidget*>(object)) return new ClientAccessible(client);
+  if (QAccessibleInterface* preview = PreviewAccessibleFor(object)) return preview;
   if (auto* frame = dynamic_cast<FrameWidget*>(object))
     return new QAccessibleWidget(frame, QAccessible::Window);
   return nullptr;
@@ -447,6 +452,47 @@ class IconWidget : public QWidget {
 
 // ---- The print preview ----
 
+// The page a preview shows, as its view's one accessible child: a new
+// object for every page turned to, which takes the accessibility focus
+// while the view has the keyboard's, so that a screen reader speaks the
+// page as the window's day is spoken (DayAccessible). Its name ("Page 2 of
+// 3") and description (what the pages are) are the view's.
+class PageAccessible : public QAccessibleInterface {
+ public:
+  explicit PageAccessible(QWidget* view) : view_(view) {}
+  bool isValid() const override { return !view_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override {
+    return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    if (!view_) return {};
+    if (t == QAccessible::Name) return view_->accessibleName();
+    if (t == QAccessible::Description) return view_->accessibleDescription();
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    return view_ ? QRect(view_->mapToGlobal(QPoint(0, 0)), view_->size()) : QRect();
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.focusable = true;
+    s.focused = view_ && view_->hasFocus();
+    s.readOnly = true;
+    return s;
+  }
+
+ private:
+  QPointer<QWidget> view_;
+};
+
 // One page of a preview: the sheet drawn by the cairo backend at the pages'
 // resolution, as the print job draws it, then scaled with cairo to the
 // widget's device pixels and shown in one copy. The sheet's pixels stay
@@ -458,6 +504,7 @@ class PreviewPageView : public QWidget {
     setMinimumSize(200, 200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
+  ~PreviewPageView() override { ForgetPage(); }
   void Show(const PreviewPages& pages, int index) {
     pages_ = &pages;
     index_ = index;
@@ -470,6 +517,19 @@ class PreviewPageView : public QWidget {
     sheet_.reset();
     shown_ = {};
     update();
+  }
+  // The accessible object of the page shown, made when first asked for.
+  QAccessibleInterface* Page() {
+    if (pageId_ == 0) pageId_ = QAccessible::registerAccessibleInterface(new PageAccessible(this));
+    return QAccessible::accessibleInterface(pageId_);
+  }
+  // A new object for the page shown (named as the view is named now),
+  // focused for assistive technology when the view has the keyboard's focus.
+  void NewPage() {
+    ForgetPage();
+    if (!hasFocus()) return;
+    QAccessibleEvent focus(Page(), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
   }
   // The sheet's place in the widget, in its own units: as large as fits,
   // centred, a margin of 12 around it.
@@ -538,11 +598,39 @@ class PreviewPageView : public QWidget {
     return picture;
   }
 
+  void ForgetPage() {
+    if (pageId_ != 0) QAccessible::deleteAccessibleInterface(pageId_);
+    pageId_ = 0;
+  }
+
   const PreviewPages* pages_ = nullptr;
   int index_ = 0;
   Surface sheet_;
   Picture shown_;
+  QAccessible::Id pageId_ = 0;
 };
+
+// The view as assistive technology sees it: a picture whose one child is
+// the page shown.
+class PreviewViewAccessible : public QAccessibleWidget {
+ public:
+  explicit PreviewViewAccessible(PreviewPageView* view) : QAccessibleWidget(view, QAccessible::Graphic) {}
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? static_cast<PreviewPageView*>(widget())->Page() : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child == this->child(0) ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    return rect().contains(x, y) ? child(0) : nullptr;
+  }
+};
+
+QAccessibleInterface* PreviewAccessibleFor(QObject* object) {
+  if (auto* view = dynamic_cast<PreviewPageView*>(object)) return new PreviewViewAccessible(view);
+  return nullptr;
+}
 
 // The preview's window: the page above its label and the buttons Options
 // (when the request has print options), Print and Close. PageDown, PageUp,
@@ -624,8 +712,7 @@ class PreviewDialog : public QDialog {
     view_->setAccessibleDescription(summary);
     if (pages_.count > 0) view_->Show(pages_, page_);
     else view_->Forget();
-    QAccessibleEvent changed(view_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    view_->NewPage();
   }
   void RunOptions() {
     view_->Forget();  // the pages may change under the options
@@ -1467,16 +1554,18 @@ class QtWindowBackend : public WindowBackend {
   LParam RunPrintPreview(Hwnd owner, const PreviewRequest& request) override {
     if (sessionEnded_) return -1;
     Record* r = Find(owner);
-    PreviewDialog dialog(request, owner, r != nullptr ? r->widget.data() : nullptr);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    // On the heap: the session's end may take its owner, and with it the
+    // dialog, while it runs.
+    QPointer<QDialog> dialog = new PreviewDialog(request, owner, r != nullptr ? r->widget.data() : nullptr);
+    dialog->setWindowModality(Qt::ApplicationModal);
     LParam result = -1;
     {
       ModalScope modal(*this, modalDepth_, owner);
-      previews_.push_back(&dialog);
-      result = LParam(dialog.exec());
-      std::erase_if(previews_,
-                    [&dialog](const QPointer<QDialog>& d) { return d == &dialog || !d; });
+      previews_.push_back(dialog);
+      result = LParam(dialog->exec());
+      std::erase_if(previews_, [&dialog](const QPointer<QDialog>& d) { return d == dialog || !d; });
     }
+    delete dialog.data();
     if (Record* m = Find(owner)) {
       m->widget->activateWindow();
       if (ClientWidget* c = Client(owner)) c->setFocus();
