@@ -410,7 +410,8 @@ class SpokenByOrca(A11yTestCase):
         self.write_settings("[Printing]\nCopies=2\n")
         self.start("1/1/1995")
         w = self.find_window(TITLE)
-        self.speech("El Calendario Zentrik frame")
+        self.speech("Normal view")  # the window's start is read whole
+        self.settle(w)
         opened = time.time()
         self.key(w, "alt+f")
         self.speech("Print...", after=opened)

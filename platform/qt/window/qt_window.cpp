@@ -715,7 +715,6 @@ class PreviewDialog : public QDialog {
     view_->NewPage();
   }
   void RunOptions() {
-    view_->Forget();  // the pages may change under the options
     if (request_.options(owner_) != 0) {
       done(int(PreviewPrint));
       return;
