@@ -121,6 +121,8 @@ class WindowRun {
     for (const char* name : {"MayanDateSelectSpanish", "MayanAboutSpanish", "MayanPrintOptions"})
       for (int i = 0; i < kMaxActions * 4; ++i)
         hw_.ScriptDialog(name, [this](HeadlessDialog& d) { Answer(d); });
+    for (int i = 0; i < kMaxActions * 4; ++i)
+      hw_.ScriptPreview([this](HeadlessPreview& p) { AnswerPreview(p); });
 
     MainWindowData.startDate = data_.PickValueInArray(kStartDates);
     if (!RegisterMainClass() || CreateMainWindow() != 1) Fault("the main window did not start");
@@ -270,6 +272,43 @@ class WindowRun {
     }
     // As a user who read that: Cancel.
     if (!d.Ended() && name == "MayanPrintOptions") d.Press(IdCancel);
+  }
+
+  // The print preview: pages turned, looked at, the options run, then
+  // Print, Close or Escape (or the session's end while it is open).
+  void AnswerPreview(HeadlessPreview& p) {
+    if (IsWindowEnabled(main_)) Fault("the main window is enabled under the print preview");
+    for (int i = data_.ConsumeIntegralInRange(0, 4); i > 0 && !p.Ended(); --i) {
+      switch (data_.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+          p.PressKey(data_.PickValueInArray({KeyPageDown, KeyPageUp, KeyHome, KeyEnd, KeyC}));
+          break;
+        case 1:
+          if (p.Pages().count > 0) p.Draw(p.Page());
+          break;
+        case 2:
+          p.Options();  // answered by the print options' scripts
+          break;
+        default:
+          if (data_.ConsumeIntegralInRange(0, 7) == 0) {
+            ::raise(SIGTERM);
+            terminated_ = true;
+            PumpPendingMessages();
+            p.Close();
+            return;
+          }
+          break;
+      }
+      const int count = p.Pages().count;
+      if (p.Page() < 0 || (count > 0 ? p.Page() >= count : p.Page() != 0))
+        Fault("the preview shows page " + std::to_string(p.Page()) + " of " + std::to_string(count));
+    }
+    if (p.Ended()) return;
+    switch (data_.ConsumeIntegralInRange(0, 2)) {
+      case 0: p.Print(); break;
+      case 1: p.Close(); break;
+      default: p.PressKey(KeyEscape); break;
+    }
   }
 
   void Step() {
