@@ -5,7 +5,8 @@
 # the bare Qt page writer (and PDF pages at each zlib level), list-file
 # batches into one PDF, the desktop window on a private X server (start-up,
 # idle, key to frame; the Spanish catalog against the C locale; a key to the
-# Orca screen reader's speech of the new day), the iCalendar export of 100
+# Orca screen reader's speech of the new day; the print preview's first
+# page against --print-to of the same style), the iCalendar export of 100
 # years, the console's JSON Lines and templates against date and the report,
 # and print jobs handed to a CUPS server of the benchmark's own: one job, a
 # list of them, and jobs killed at random moments.
@@ -24,6 +25,7 @@ quiet "$build/bench/zentrik_settings_bench" --benchmark_min_time=0.2
 "$here/list_batch.sh" "$build"
 "$here/window.sh" "$build"
 "$here/translated_window.sh" "$build"
+"$here/print_preview.sh" "$build"
 /usr/bin/python3 -B "$here/orca_speech.py" "$build/zentrik"
 "$here/ics_export.sh" "$build"
 "$here/day_output.sh" "$build"
