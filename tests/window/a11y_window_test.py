@@ -337,6 +337,17 @@ class SpokenByOrca(A11yTestCase):
         return self.wait_for(heard, timeout=timeout, what="Orca to say " + repr(start)
                              + "; it said " + repr([text for _, text in self.orca.spoken()]))
 
+    def open_menu(self, w, letter):
+        """Alt+letter, Alt held while the letter goes down and up: a busy
+        machine may deliver the letter late, after the screen reader has
+        seen the keys."""
+        self.x("xdotool", "windowfocus", "--sync", w, check=False)
+        self.x("xdotool", "keydown", "alt")
+        time.sleep(0.2)
+        self.x("xdotool", "key", letter)
+        time.sleep(0.2)
+        self.x("xdotool", "keyup", "alt")
+
     def test_every_change_of_the_day_is_spoken(self):
         self.start("1/1/1995")
         w = self.find_window(TITLE)
@@ -396,7 +407,7 @@ class SpokenByOrca(A11yTestCase):
         self.speech("1 enero 1995, Kin 148,", after=closed)  # the focus back on the day
         # File > Write Day's Text, with its key, reached while Orca holds Insert.
         menu = time.time()
-        self.key(w, "alt+f")
+        self.open_menu(w, "f")
         self.speech("Print...", after=menu)
         self.key(w, "Down")
         self.speech("Print Preview...", after=menu)
@@ -413,7 +424,7 @@ class SpokenByOrca(A11yTestCase):
         self.speech("Normal view")  # the window's start is read whole
         self.settle(w)
         opened = time.time()
-        self.key(w, "alt+f")
+        self.open_menu(w, "f")
         self.speech("Print...", after=opened)
         self.x("xdotool", "key", "v")
         preview = self.find_window("Print Preview")
