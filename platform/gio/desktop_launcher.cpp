@@ -67,6 +67,11 @@ class DesktopLauncher : public SpawnLauncher {
       return start;
     }
     if (pid <= 0) {
+      // GIO queues the activation on the session bus and returns: it is
+      // handed over once written, which a process that ends soon after
+      // would otherwise not wait for.
+      if (g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
       start.result = HandlerStart::Result::Handed;
       return start;
     }
