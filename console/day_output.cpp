@@ -12,6 +12,7 @@
 #include "engine/day_range.h"
 #include "engine/ics.h"
 #include "engine/program_day.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -58,8 +59,9 @@ int RunDayOutput(const ConsoleOptions& options, const char* program) {
   const char* what = options.mode == ConsoleOptions::Mode::Json ? "--json" : "--format";
   DayTemplate format;
   std::string error;
-  if (options.mode == ConsoleOptions::Mode::Format && !ReadDayTemplate(options.format, format, error)) {
-    std::fprintf(stderr, "%s: --format: %s\nTry '%s --help'.\n", program, error.c_str(), program);
+  if (options.mode == ConsoleOptions::Mode::Format &&
+      !ReadDayTemplate(options.format, format, error, Tr)) {
+    TellUsageError(program, "--format: " + error);
     return 2;
   }
   const GregorianDate today = LocalToday();
@@ -73,8 +75,8 @@ int RunDayOutput(const ConsoleOptions& options, const char* program) {
     ok = writer.Write(CurrentDate);
   } else {
     DayRange range;
-    if (!ResolveDayRange(options.date, options.days, options.to, today, 1, range, error)) {
-      std::fprintf(stderr, "%s: %s: %s\n", program, what, error.c_str());
+    if (!ResolveDayRange(options.date, options.days, options.to, today, 1, range, error, Tr)) {
+      TellError(program, std::string(what) + ": " + error);
       return 2;
     }
     const int32_t first = CivilDayNumber(range.first);
@@ -82,9 +84,9 @@ int RunDayOutput(const ConsoleOptions& options, const char* program) {
   }
   if (ok) ok = writer.Flush();
   if (!ok) {
-    std::fprintf(stderr, "%s: cannot write the days: %s\n", program,
-                 std::strerror(errno ? errno : EIO));
+    TellError(program, Fill(Tr(N_("cannot write the days: %1$s")),
+                            {std::strerror(errno ? errno : EIO)}));
     return 1;
   }
-  return FinishStandardOutput(program, "the days");
+  return FinishStandardOutput(program, N_("cannot write the days: %1$s"));
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/day_range.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 ConsoleOptions Fail(std::string message) {
@@ -54,23 +55,23 @@ ConsoleOptions ParseConsoleOptions(int argc, const char* const* argv) {
     } else if (name == "--json" && !hasValue) {
       json = true;
     } else if (name == "--format") {
-      if (!takeValue() || value.empty()) return Fail("--format needs a template");
+      if (!takeValue() || value.empty()) return Fail(Tr(N_("--format needs a template")));
       format = true;
       options.format = value;
     } else if (name == "--days") {
-      if (!takeValue()) return Fail(std::string("--days needs ") + DayCountNeeds);
+      if (!takeValue()) return Fail(Fill(Tr(N_("%1$s needs %2$s")), {"--days", Tr(DayCountNeeds)}));
       options.days = ReadDayCount(value);
-      if (!options.days) return Fail(DayCountError(value));
+      if (!options.days) return Fail(DayCountError(value, Tr));
     } else if (name == "--to") {
-      if (!takeValue() || value.empty()) return Fail(std::string("--to needs ") + LastDayNeeds);
+      if (!takeValue() || value.empty()) return Fail(Fill(Tr(N_("%1$s needs %2$s")), {"--to", Tr(LastDayNeeds)}));
       options.to = value;
     } else {
-      return Fail("unknown option: " + arg);
+      return Fail(Fill(Tr(N_("unknown option: %1$s")), {arg}));
     }
   }
-  if (json && format) return Fail("--json and --format exclude each other");
-  if (options.days && options.to) return Fail(DaysAndToExclude);
-  if (options.Range() && !json && !format) return Fail("--days and --to need --json or --format");
+  if (json && format) return Fail(Tr(N_("--json and --format exclude each other")));
+  if (options.days && options.to) return Fail(Tr(DaysAndToExclude));
+  if (options.Range() && !json && !format) return Fail(Tr(N_("--days and --to need --json or --format")));
   if (json) options.mode = ConsoleOptions::Mode::Json;
   if (format) options.mode = ConsoleOptions::Mode::Format;
   return options;

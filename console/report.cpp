@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/report.h"
 
-#include <langinfo.h>
-#include <strings.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,48 +14,57 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "engine/program_day.h"
+#include "platform/i18n/messages.h"
 
 namespace {
-constexpr const char* kUsage =
-    "Usage: zentrik-console [DATE]\n"
-    "       zentrik-console --json [--days N | --to DATE] [DATE]\n"
-    "       zentrik-console --format TEMPLATE [--days N | --to DATE] [DATE]\n"
-    "Print the Zentrik calendar report of DATE, or of today when DATE is missing.\n"
-    "\n"
-    "DATE is month, day and year, each followed by one separator of any kind:\n"
-    "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
-    "missing or zero keeps today's; a year below 100 is read as 19xx, so 0095\n"
-    "and 95 both mean 1995.\n"
-    "\n"
-    "For scripts, status bars and prompts, --json and --format print the day's\n"
-    "fields instead of the report. The fields, which are the JSON keys, are date,\n"
-    "kin, seal, seal_number, tone, tone_number, color, cell, wavespell,\n"
-    "wavespell_seal_number, guide, guide_seal_number, castle, castle_number,\n"
-    "harmonic, harmonic_tone_number, portal, core, moon, moon_number, moon_day,\n"
-    "weekday, free_day, moon_year and oracle; the JSON Schema\n"
-    "zentrik-day.schema.json (installed with the documentation) describes each.\n"
-    "On the free day moon_number, moon_day and weekday are null.\n"
-    "\n"
-    "  --json             print the day as one JSON object on one line (UTF-8)\n"
-    "  --format TEMPLATE  print TEMPLATE with each {field} filled in, then a line\n"
-    "                     end: \\n is a line end, \\t a tab, {{ and }} are braces;\n"
-    "                     names in the report's character set, null as nothing,\n"
-    "                     the oracle one sentence a line. An unknown field is an\n"
-    "                     error (exit status 2)\n"
-    "  --days N           with --json or --format: N days from DATE on, one line\n"
-    "                     (JSON Lines) or one template each, as they are made\n"
-    "  --to DATE          the days from DATE up to and including this DATE instead\n"
-    "  --help, -h         show this help and exit\n"
-    "  --version          show the version and exit\n"
-    "  --                 end of the options: what follows is the DATE\n"
-    "\n"
-    "An argument that starts with -- and is no option is refused (exit status 2);\n"
-    "any other argument but -h is read as a date, and only the first one counts.\n"
-    "\n"
-    "Examples: zentrik-console 7/26/1995\n"
-    "          zentrik-console --json 7/26/1995\n"
-    "          zentrik-console --json --days 365 1/1/2027\n"
-    "          zentrik-console --format 'Kin {kin} {seal} {tone}'\n";
+// The help's paragraphs, each a message of its own, a blank line between
+// them.
+constexpr const char* kUsage[] = {
+    N_("Usage: zentrik-console [DATE]\n"
+       "       zentrik-console --json [--days N | --to DATE] [DATE]\n"
+       "       zentrik-console --format TEMPLATE [--days N | --to DATE] [DATE]\n"
+       "Print the Zentrik calendar report of DATE, or of today when DATE is missing.\n"),
+    N_("DATE is month, day and year, each followed by one separator of any kind:\n"
+       "7/26/1995, 07-26-95 and 7.26.1995 all mean 26 July 1995. A part that is\n"
+       "missing or zero keeps today's; a year below 100 is read as 19xx, so 0095\n"
+       "and 95 both mean 1995.\n"),
+    N_("For scripts, status bars and prompts, --json and --format print the day's\n"
+       "fields instead of the report. The fields, which are the JSON keys, are date,\n"
+       "kin, seal, seal_number, tone, tone_number, color, cell, wavespell,\n"
+       "wavespell_seal_number, guide, guide_seal_number, castle, castle_number,\n"
+       "harmonic, harmonic_tone_number, portal, core, moon, moon_number, moon_day,\n"
+       "weekday, free_day, moon_year and oracle; the JSON Schema\n"
+       "zentrik-day.schema.json (installed with the documentation) describes each.\n"
+       "On the free day moon_number, moon_day and weekday are null.\n"),
+    N_("  --json             print the day as one JSON object on one line (UTF-8)\n"
+       "  --format TEMPLATE  print TEMPLATE with each {field} filled in, then a line\n"
+       "                     end: \\n is a line end, \\t a tab, {{ and }} are braces;\n"
+       "                     names in the report's character set, null as nothing,\n"
+       "                     the oracle one sentence a line. An unknown field is an\n"
+       "                     error (exit status 2)\n"
+       "  --days N           with --json or --format: N days from DATE on, one line\n"
+       "                     (JSON Lines) or one template each, as they are made\n"
+       "  --to DATE          the days from DATE up to and including this DATE instead\n"
+       "  --help, -h         show this help and exit\n"
+       "  --version          show the version and exit\n"
+       "  --                 end of the options: what follows is the DATE\n"),
+    N_("An argument that starts with -- and is no option is refused (exit status 2);\n"
+       "any other argument but -h is read as a date, and only the first one counts.\n"),
+    N_("Examples: zentrik-console 7/26/1995\n"
+       "          zentrik-console --json 7/26/1995\n"
+       "          zentrik-console --json --days 365 1/1/2027\n"
+       "          zentrik-console --format 'Kin {kin} {seal} {tone}'\n"),
+};
+
+// The whole help in the user's language (code page 1252).
+std::string ConsoleUsage() {
+  std::string text;
+  for (const char* paragraph : kUsage) {
+    if (!text.empty()) text += '\n';
+    text += Tr(paragraph);
+  }
+  return text;
+}
 
 void Put(std::FILE* out, bool utf8, const char* text) {
   if (utf8) {
@@ -69,25 +75,6 @@ void Put(std::FILE* out, bool utf8, const char* text) {
   }
 }
 }  // namespace
-
-bool ConsoleWantsUtf8() {
-  if (std::setlocale(LC_CTYPE, "")) {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && std::strcmp(codeset, "UTF-8") == 0;
-  }
-  // The locale named is not installed: go by its name, as the terminal does.
-  const char* name = nullptr;
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) {
-      name = value;
-      break;
-    }
-  }
-  if (!name) return false;
-  const char* dot = std::strchr(name, '.');
-  return dot && (strncasecmp(dot + 1, "UTF-8", 5) == 0 || strncasecmp(dot + 1, "utf8", 4) == 0);
-}
 
 int PrintConsoleReport(std::FILE* out, bool utf8) {
   BuildOracleText();
@@ -111,10 +98,9 @@ int PrintConsoleReport(std::FILE* out, bool utf8) {
   return 1;
 }
 
-int FinishStandardOutput(const char* program, const char* what) {
+int FinishStandardOutput(const char* program, const char* failure) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what,
-                 std::strerror(errno ? errno : EIO));
+    TellError(program, Fill(Tr(failure), {std::strerror(errno ? errno : EIO)}));
     return 1;
   }
   return 0;
@@ -126,14 +112,14 @@ int RunConsoleEdition(int argc, char** argv) {
   const ConsoleOptions options = ParseConsoleOptions(argc, argv);
   switch (options.mode) {
     case ConsoleOptions::Mode::Help:
-      std::fputs(kUsage, stdout);
-      return FinishStandardOutput(kProgram, "the help");
+      std::fputs(TerminalText(ConsoleUsage()).c_str(), stdout);
+      return FinishStandardOutput(kProgram, N_("cannot write the help: %1$s"));
     case ConsoleOptions::Mode::Version:
       std::fputs("zentrik-console " ZENTRIK_VERSION "\n", stdout);
       std::fputs(kVersionNotice, stdout);
-      return FinishStandardOutput(kProgram, "the version");
+      return FinishStandardOutput(kProgram, N_("cannot write the version: %1$s"));
     case ConsoleOptions::Mode::Error:
-      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, options.error.c_str(), kProgram);
+      TellUsageError(kProgram, options.error);
       return 2;
     case ConsoleOptions::Mode::Json:
     case ConsoleOptions::Mode::Format:
@@ -144,5 +130,5 @@ int RunConsoleEdition(int argc, char** argv) {
   CurrentDate = LocalToday();
   if (options.date) ParseDateArgument(options.date->c_str());
   PrintConsoleReport(stdout, ConsoleWantsUtf8());
-  return FinishStandardOutput(kProgram, "the report");
+  return FinishStandardOutput(kProgram, N_("cannot write the report: %1$s"));
 }

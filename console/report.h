@@ -4,17 +4,20 @@
 #pragma once
 #include <cstdio>
 
+#include "platform/i18n/messages.h"  // TerminalIsUtf8, TerminalText, TellError
+
 // Writes the report of CurrentDate (after BuildOracleText) to out. The text is
 // converted to UTF-8 when utf8 is true, else written as code page 1252 bytes.
 // Returns 1.
 int PrintConsoleReport(std::FILE* out, bool utf8);
 
 // True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
-bool ConsoleWantsUtf8();
+inline bool ConsoleWantsUtf8() { return TerminalIsUtf8(); }
 
 // Flushes standard output. When it cannot be written, says so on standard
-// error as program ("PROGRAM: cannot write WHAT: CAUSE") and returns 1; else 0.
-int FinishStandardOutput(const char* program, const char* what);
+// error as program: failure is a message (N_) whose "%1$s" stands for the
+// cause ("cannot write the report: %1$s"). Returns 1 then; else 0.
+int FinishStandardOutput(const char* program, const char* failure);
 
 // The whole console edition: the report of today, or of the first argument
 // that is no option; --json and --format for scripts (console/day_output.h);

@@ -70,6 +70,22 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string MessageToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  char32_t cp;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = DecodeUtf8(text, i, cp);
+    if (n > 1) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(text[i++])));
+    }
+  }
+  return out;
+}
+
 std::string Utf8ToCp1252(std::string_view text, char replacement) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string out;

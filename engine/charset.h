@@ -33,3 +33,9 @@ bool IsValidUtf8(std::string_view text);
 // Well-formed UTF-8 text in code page 1252; a byte-order mark at the start is
 // dropped, and a character the code page lacks becomes replacement.
 std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
+// A message of the program (code page 1252) that may hold parts from outside
+// it in UTF-8 (a file name, the system's reason) as UTF-8: each well-formed
+// multi-byte UTF-8 sequence is kept as it stands, every other byte is read
+// as code page 1252. The catalog's translations hold no byte pair that reads
+// as UTF-8 (the catalog's test checks it), so their letters convert.
+std::string MessageToUtf8(std::string_view text);

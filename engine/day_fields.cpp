@@ -275,7 +275,8 @@ void DayJsonWriter::Append(std::string& out, const GregorianDate& date) {
   out += "}\n";
 }
 
-bool ReadDayTemplate(std::string_view text, DayTemplate& result, std::string& error) {
+bool ReadDayTemplate(std::string_view text, DayTemplate& result, std::string& error,
+                     TranslateMessage translate) {
   result.pieces.clear();
   std::string literal;
   auto flush = [&] {
@@ -292,20 +293,22 @@ bool ReadDayTemplate(std::string_view text, DayTemplate& result, std::string& er
       literal += c;
       ++i;
     } else if (c == '}') {
-      error = "a '}' without its '{' (write }} for a brace)";
+      error = Translated(translate, N_("a '}' without its '{' (write }} for a brace)"));
       return false;
     } else if (c == '{') {
       const std::size_t close = text.find('}', i + 1);
       if (close == std::string_view::npos) {
-        error = "a '{' without its '}' (write {{ for a brace)";
+        error = Translated(translate, N_("a '{' without its '}' (write {{ for a brace)"));
         return false;
       }
       const std::string_view key = text.substr(i + 1, close - i - 1);
       const int field = FindDayField(key);
       if (field < 0) {
-        error = "unknown field {" + std::string(key) + "}; the fields are";
+        std::string fields;
         for (std::size_t k = 0; k < kFieldCount; ++k)
-          error += std::string(k ? ", " : " ") + kFields[k].field.key;
+          fields += std::string(k ? ", " : "") + kFields[k].field.key;
+        error = Fill(Translated(translate, N_("unknown field {%1$s}; the fields are %2$s")),
+                     {key, fields});
         return false;
       }
       flush();

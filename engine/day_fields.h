@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/message_format.h"
 #include "engine/oracle.h"
 
 // A day composed once: its record and its eleven lines, as BuildOracleText
@@ -81,8 +82,9 @@ struct DayTemplate {
   std::vector<Piece> pieces;
 };
 // False with error filled ("unknown field {moon_dya}", an unclosed "{", a
-// lone "}") when text is no template.
-bool ReadDayTemplate(std::string_view text, DayTemplate& result, std::string& error);
+// lone "}") when text is no template, in translate's language.
+bool ReadDayTemplate(std::string_view text, DayTemplate& result, std::string& error,
+                     TranslateMessage translate = nullptr);
 // Appends the template filled in for day: names in UTF-8 when utf8, else as
 // code page 1252 bytes; numbers in decimal; true or false; a null as nothing;
 // the oracle's lines joined by line ends. The literal text is copied as it is.

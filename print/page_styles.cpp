@@ -6,6 +6,7 @@
 
 #include "draw/frame.h"
 #include "draw/views.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -13,21 +14,21 @@ using enum StyleListing;
 using enum PageOrientation;
 
 constexpr PageStyle kPageStyles[] = {
-    {0, "Normal", Basic, PageNormal, Portrait},
-    {1, "Advanced", Basic, PageAdvanced, Portrait},
-    {2, "Next 2 Weeks", Basic, PageNextTwoWeeks, Portrait},
-    {3, "Full Size Glyph Only", Basic, PageGlyphOnly, Portrait},
-    {4, "Full Size Galactic Signature", Basic, PageGalacticSignature, Portrait},
-    {5, "Weekly Planner, 8 x 11", Extended, PagePlanner8x11, Portrait},
-    {6, "Weekly Planner, 5 x 8", Extended, PagePlanner5x8, Landscape},
-    {7, "Sacred Tzolk'in", Extended, PageTzolkin, Portrait},
-    {8, "260 Kin Days", Extended, PageKinDays, Portrait},
-    {9, "Both Tzolk'in and Kin Days", Extended, PageTzolkinAndKinDays, Landscape},
-    {10, "Wavespell Chart", Extended, PageWavespell, Landscape},
-    {11, "Peace Symbol", Extended, PagePeaceSymbol, Portrait},
-    {12, "20 & 13 Day Cycles", Extended, PageCycles, Portrait},
-    {100, "Advanced, 3 x 3 days", Unlisted, PageAdvanced3x3, Portrait},
-    {101, "Advanced, 5 x 3 days", Unlisted, PageAdvanced5x3, Landscape},
+    {0, N_("Normal"), Basic, PageNormal, Portrait},
+    {1, N_("Advanced"), Basic, PageAdvanced, Portrait},
+    {2, N_("Next 2 Weeks"), Basic, PageNextTwoWeeks, Portrait},
+    {3, N_("Full Size Glyph Only"), Basic, PageGlyphOnly, Portrait},
+    {4, N_("Full Size Galactic Signature"), Basic, PageGalacticSignature, Portrait},
+    {5, N_("Weekly Planner, 8 x 11"), Extended, PagePlanner8x11, Portrait},
+    {6, N_("Weekly Planner, 5 x 8"), Extended, PagePlanner5x8, Landscape},
+    {7, N_("Sacred Tzolk'in"), Extended, PageTzolkin, Portrait},
+    {8, N_("260 Kin Days"), Extended, PageKinDays, Portrait},
+    {9, N_("Both Tzolk'in and Kin Days"), Extended, PageTzolkinAndKinDays, Landscape},
+    {10, N_("Wavespell Chart"), Extended, PageWavespell, Landscape},
+    {11, N_("Peace Symbol"), Extended, PagePeaceSymbol, Portrait},
+    {12, N_("20 & 13 Day Cycles"), Extended, PageCycles, Portrait},
+    {100, N_("Advanced, 3 x 3 days"), Unlisted, PageAdvanced3x3, Portrait},
+    {101, N_("Advanced, 5 x 3 days"), Unlisted, PageAdvanced5x3, Landscape},
 };
 
 const PageStyle* FindStyle(int style) {

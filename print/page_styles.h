@@ -25,7 +25,8 @@ enum class StyleListing {
 
 struct PageStyle {
   int16_t style;       // the number PrintPageStyle, PrintFormat and --style hold
-  const char* name;    // its name in the print options list and in --help
+  const char* name;    // its name in the print options list and in --help (a
+                       // message: translated where it is shown)
   StyleListing listing;
   PageRoutine routine;
   // The sheet the page's area fills by default: the shape of what the

@@ -123,10 +123,8 @@ PrintJobHooks WindowPrintJobHooks() {
   // sentence of its own: the user learns why (the server does not answer).
   hooks.tell = [](const std::string& message, const std::string& detail) {
     std::string text = message;
-    if (!detail.empty() && message.find(detail) == std::string::npos) {
-      text += "\n\n" + detail + ".";
-      text[message.size() + 2] = char(std::toupper(static_cast<unsigned char>(detail[0])));
-    }
+    if (!detail.empty() && message.find(detail) == std::string::npos)
+      text += "\n\n" + AsSentence(detail);
     ShowMessage(text);
   };
   return hooks;
@@ -166,7 +164,7 @@ DefaultPrinter ReadDefaultPrinter(std::string& buffer) {
 std::unique_ptr<PrinterDc> OpenPrinterDC(std::string* why) {
   PrinterService* service = CurrentPrinterService();
   if (service == nullptr) {
-    if (why != nullptr) *why = "printing is not available";
+    if (why != nullptr) *why = Tr(N_("printing is not available"));
     return nullptr;
   }
   std::string buffer;
@@ -231,7 +229,7 @@ int StartPrintJob(const PrintRequest& request) {
   job.printer = OpenPrinterDC(&job.report.detail);
   if (!job.printer) {
     job.SetBusy(false);
-    job.Tell(kCannotOpenPrinter);
+    job.Tell(Tr(kCannotOpenPrinter));
     return 0;
   }
   job.report.destination = job.printer->Destination();
@@ -244,13 +242,13 @@ int StartPrintJob(const PrintRequest& request) {
 
   if (!job.OpenAbortDialog()) {
     job.SetBusy(false);
-    job.Tell(kNullAbortWindow);
+    job.Tell(Tr(kNullAbortWindow));
     return 0;
   }
 
   if (job.printer->StartDoc(kPrintJobName) < 0) {
     job.report.detail = job.printer->Error();
-    job.Tell(kCannotStartJob);
+    job.Tell(Tr(kCannotStartJob));
     return 0;
   }
 
@@ -279,18 +277,19 @@ int StartPrintJob(const PrintRequest& request) {
   // Why a started job failed, in the printer's words; empty: it did not fail.
   std::string failure;
   auto failedBecause = [&](std::string why, const char* otherwise) {
-    failure = why.empty() ? otherwise : std::move(why);
+    failure = why.empty() ? Tr(otherwise) : std::move(why);
   };
   if (job.aborted) {
     job.report.stopped = true;
   } else if (frameFailure < 0) {
-    failedBecause(job.printer->Error(), "the printer took no more pages");
+    failedBecause(job.printer->Error(), N_("the printer took no more pages"));
   } else if (!drawn) {
-    job.report.detail = routine == nullptr
-                            ? "page style " + std::to_string(pages.style) + " has no page"
-                            : "the number of copies is " + std::to_string(pages.copies);
+    job.report.detail =
+        routine == nullptr
+            ? Fill(Tr(N_("page style %1$s has no page")), {std::to_string(pages.style)})
+            : Fill(Tr(N_("the number of copies is %1$s")), {std::to_string(pages.copies)});
   } else if (job.printer->EndDoc() < 0) {
-    failedBecause(job.printer->Error(), "the printer did not take the job");
+    failedBecause(job.printer->Error(), N_("the printer did not take the job"));
   } else {
     job.report.printed = true;
   }
@@ -298,9 +297,9 @@ int StartPrintJob(const PrintRequest& request) {
   job.Release();
   if (!failure.empty()) {
     job.report.detail = failure;
-    job.Tell(std::string(kJobFailed) + " (" + failure + "); nothing was printed");
+    job.Tell(Fill(Tr(kJobFailed), {failure}));
   } else if (!drawn && !job.aborted) {
-    job.Tell(kNothingToPrint);
+    job.Tell(Tr(kNothingToPrint));
   }
   job.report.result = 1;
   return 1;
@@ -311,7 +310,7 @@ void FillPageStyleList(Hwnd dialog, int listId, int selection, bool extended) {
   for (const PageStyle& style : PageStyles()) {
     const bool listed = style.listing == StyleListing::Basic ||
                         (style.listing == StyleListing::Extended && extended);
-    if (listed) ListBoxAddString(dialog, listId, style.name);
+    if (listed) ListBoxAddString(dialog, listId, Tr(style.name));
   }
   ListBoxSetCurSel(dialog, listId, selection);
 }
@@ -338,7 +337,7 @@ LParam MAYANPRINTPROC(Hwnd dialog, Msg message, WParam wParam, LParam) {
       const unsigned copies = GetDlgItemInt(dialog, IdCopies, &number);
       if (copies > unsigned(kMaxCopies) ||
           (!number && IsWholeNumber(GetDlgItemText(dialog, IdCopies)))) {
-        ShowMessage(kTooManyCopies);
+        ShowMessage(Tr(kTooManyCopies));
         SetFocus(GetDlgItem(dialog, IdCopies));
         EditSetSel(dialog, IdCopies, 0, 32767);
         return 1;

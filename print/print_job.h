@@ -6,6 +6,7 @@
 // its user goes through PrintJobHooks: the window's abort dialog and message
 // boxes, or the command line's standard error.
 #pragma once
+#include "platform/i18n/messages.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,21 +136,20 @@ void InitPrintDialogBlock();
 extern PrintDialogState PrintDialogBlock;
 
 // The job's name, the document title at the printer.
-constexpr const char* kPrintJobName = "Zentrik Calendar";
-// Messages of the job (the hooks' tell).
-constexpr const char* kCannotOpenPrinter = "Cannot Open Printer";
-constexpr const char* kNullAbortWindow = "NULL Abort window handle";
-constexpr const char* kCannotStartJob = "Unable to start print job";
+constexpr const char* kPrintJobName = "Zentrik Calendar";  // the same in every language
+// Messages of the job (the hooks' tell, translated).
+constexpr const char* kCannotOpenPrinter = N_("Cannot Open Printer");
+constexpr const char* kNullAbortWindow = N_("NULL Abort window handle");
+constexpr const char* kCannotStartJob = N_("Unable to start print job");
 // A job that failed after it started (its document could not be spooled,
 // the printer or the server went away or refused it): nothing of it is
-// printed. The
-// message is "The print job failed (REASON); nothing was printed".
-constexpr const char* kJobFailed = "The print job failed";
+// printed. Its %1$s is the reason.
+constexpr const char* kJobFailed = N_("The print job failed (%1$s); nothing was printed");
 // A request with nothing to draw (no copies, or a style without a page).
-constexpr const char* kNothingToPrint = "Nothing to print";
+constexpr const char* kNothingToPrint = N_("Nothing to print");
 // The print options dialog's answer to a number of copies above
 // kMaxCopies; the dialog stays open.
-constexpr const char* kTooManyCopies = "At most 999 copies can be printed at once.";
+constexpr const char* kTooManyCopies = N_("At most 999 copies can be printed at once.");
 
 // What the last StartPrintJob that ran found, kept from its end until the
 // next one ends: the result, and the printer's or job's own words.

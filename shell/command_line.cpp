@@ -70,7 +70,7 @@ std::string StyleNumbers() {
     while (end < styles.size() && styles[end].style == styles[end - 1].style + 1) ++end;
     const std::string first = std::to_string(styles[k].style);
     if (end - k >= 3) {
-      parts.push_back(first + " to " + std::to_string(styles[end - 1].style));
+      parts.push_back(Fill(Tr(N_("%1$s to %2$s")), {first, std::to_string(styles[end - 1].style)}));
     } else {
       for (std::size_t n = k; n < end; ++n) parts.push_back(std::to_string(styles[n].style));
     }
@@ -78,7 +78,7 @@ std::string StyleNumbers() {
   }
   std::string text;
   for (std::size_t k = 0; k < parts.size(); ++k)
-    text += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    text += (k == 0 ? "" : k + 1 == parts.size() ? Tr(N_(" and ")) : ", ") + parts[k];
   return text;
 }
 
@@ -101,31 +101,31 @@ using Mode = CommandLine::Mode;
 
 std::string ReadStyle(Reading& r, const std::string& v) {
   r.line.style = ReadNumber(v, -32768, 32767);
-  if (!r.line.style) return "--style: not a page style number: " + v;
+  if (!r.line.style) return Fill(Tr(N_("--style: not a page style number: %1$s")), {v});
   if (FindPageRoutine(*r.line.style) == nullptr)
-    return "--style: no page style " + v + " (the styles are " + StyleNumbers() + ")";
+    return Fill(Tr(N_("--style: no page style %1$s (the styles are %2$s)")), {v, StyleNumbers()});
   return {};
 }
 
 std::string ReadCopies(Reading& r, const std::string& v) {
   r.line.copies = ReadNumber(v, kMinCopies, kMaxCopies);
   if (r.line.copies) return {};
-  return "--copies: expected a number from " + std::to_string(kMinCopies) + " to " +
-         std::to_string(kMaxCopies) + ": " + v;
+  return Fill(Tr(N_("--copies: expected a number from %1$s to %2$s: %3$s")),
+              {std::to_string(kMinCopies), std::to_string(kMaxCopies), v});
 }
 
 std::string ReadPaper(Reading& r, const std::string& v) {
   if (v == "letter" || v == "Letter") r.line.a4 = false;
   else if (v == "a4" || v == "A4") r.line.a4 = true;
-  else return "--paper: expected letter or a4: " + v;
+  else return Fill(Tr(N_("--paper: expected letter or a4: %1$s")), {v});
   return {};
 }
 
 std::string ReadDpi(Reading& r, const std::string& v) {
   const std::optional<int> dpi = ReadNumber(v, kMinDpi, kMaxDpi);
   if (!dpi)
-    return "--dpi: expected a number from " + std::to_string(kMinDpi) + " to " +
-           std::to_string(kMaxDpi) + ": " + v;
+    return Fill(Tr(N_("--dpi: expected a number from %1$s to %2$s: %3$s")),
+                {std::to_string(kMinDpi), std::to_string(kMaxDpi), v});
   r.line.dpi = *dpi;
   return {};
 }
@@ -133,15 +133,16 @@ std::string ReadDpi(Reading& r, const std::string& v) {
 std::string ReadMarginOption(Reading& r, const std::string& v) {
   const std::optional<double> margin = ReadMargin(v);
   if (!margin)
-    return "--margin: expected none or a length of at most 2in (50.8mm, 144pt), "
-           "such as 0.25in, 6mm or 18pt: " + v;
+    return Fill(Tr(N_("--margin: expected none or a length of at most 2in (50.8mm, 144pt), "
+                      "such as 0.25in, 6mm or 18pt: %1$s")),
+                {v});
   r.line.marginInches = *margin;
   return {};
 }
 
 std::string ReadDays(Reading& r, const std::string& v) {
   r.line.days = ReadDayCount(v);
-  if (!r.line.days) return DayCountError(v);
+  if (!r.line.days) return DayCountError(v, Tr);
   return {};
 }
 
@@ -160,7 +161,7 @@ std::string StyleTable() {
   std::size_t total = 0;
   for (const PageStyle& style : PageStyles()) {
     Entry entry;
-    std::string name = style.name, number = std::to_string(style.style);
+    std::string name = Tr(style.name), number = std::to_string(style.style);
     while (name.size() > kNameWidth) {
       const std::size_t cut = name.rfind(' ', kNameWidth);
       if (cut == std::string::npos) break;
@@ -201,7 +202,7 @@ std::string StyleTable() {
 }
 
 constexpr CommandLineOption kOptions[] = {
-    {"--print-to", nullptr, "FILE", "a file name ending in .pdf, .png or .svg", Takes::Text,
+    {"--print-to", nullptr, "FILE", N_("a file name ending in .pdf, .png or .svg"), Takes::Text,
      Scope::Any,
      N_("print the page into FILE instead of on a printer: a\n"
      "vector PDF when FILE ends in .pdf (all pages in one\n"
@@ -210,7 +211,7 @@ constexpr CommandLineOption kOptions[] = {
      "FILE itself; several pages: FILE-1.png, FILE-2.png, ...\n"
      "with the number before the extension)"),
      [](Reading& r, const std::string& v) -> std::string {
-       if (r.line.mode == Mode::Print) return "--print and --print-to exclude each other";
+       if (r.line.mode == Mode::Print) return Tr(N_("--print and --print-to exclude each other"));
        r.line.printTo = v;
        r.line.mode = Mode::PrintTo;
        return {};
@@ -223,21 +224,21 @@ constexpr CommandLineOption kOptions[] = {
      "Exits 0 once the printer's queue has the whole job, 1\n"
      "when there is no printer or the job failed"),
      [](Reading& r, const std::string&) -> std::string {
-       if (r.line.mode == Mode::PrintTo) return "--print and --print-to exclude each other";
+       if (r.line.mode == Mode::PrintTo) return Tr(N_("--print and --print-to exclude each other"));
        r.line.mode = Mode::Print;
        return {};
      },
      nullptr},
-    {"--printer", nullptr, "NAME", "a printer name", Takes::Text, Scope::Printer,
+    {"--printer", nullptr, "NAME", N_("a printer name"), Takes::Text, Scope::Printer,
      N_("with --print: the CUPS queue NAME (see lpstat -p)"),
      [](Reading& r, const std::string& v) -> std::string {
        r.line.printer = v;
        return {};
      },
      nullptr},
-    {"--style", nullptr, "N", "a page style number", Takes::Value, Scope::Page,
+    {"--style", nullptr, "N", N_("a page style number"), Takes::Value, Scope::Page,
      N_("page style (default: PrintFormat of the settings):"), ReadStyle, StyleTable},
-    {"--copies", nullptr, "N", "a number of copies", Takes::Value, Scope::Page,
+    {"--copies", nullptr, "N", N_("a number of copies"), Takes::Value, Scope::Page,
      N_("pages printed, one per copy (default: Copies of the\n"
      "settings)"),
      ReadCopies, nullptr},
@@ -271,23 +272,23 @@ constexpr CommandLineOption kOptions[] = {
        return {};
      },
      nullptr},
-    {"--paper", nullptr, "letter|a4", "letter or a4", Takes::Value, Scope::File,
+    {"--paper", nullptr, "letter|a4", N_("letter or a4"), Takes::Value, Scope::File,
      N_("--print-to only, as --dpi and --margin (a printer\n"
      "prints on its own paper, inside its printable area):\n"
      "paper size (default letter)"),
      ReadPaper, nullptr},
-    {"--dpi", nullptr, "N", "a resolution in dots per inch", Takes::Value, Scope::File,
+    {"--dpi", nullptr, "N", N_("a resolution in dots per inch"), Takes::Value, Scope::File,
      N_("device units per inch (default 300: a portrait letter\n"
      "page is 2550 x 3300)"),
      ReadDpi, nullptr},
-    {"--margin", nullptr, "LENGTH|none", "a length such as 0.25in, 6mm or 18pt, or none", Takes::Value,
+    {"--margin", nullptr, "LENGTH|none", N_("a length such as 0.25in, 6mm or 18pt, or none"), Takes::Value,
      Scope::File,
      N_("blank border left on every side of the sheet, as a\n"
      "printer leaves one: a number with in, mm or pt (a bare\n"
      "number is inches), at most 2in; none for the whole\n"
      "sheet (default 0.25in)"),
      ReadMarginOption, nullptr},
-    {"--list", nullptr, "LIST", "a list file", Takes::Text, Scope::Any,
+    {"--list", nullptr, "LIST", N_("a list file"), Takes::Text, Scope::Any,
      N_("print every date line of the list file LIST (as\n"
      "described above), one job each: with --print-to all\n"
      "the jobs' pages go into the one FILE; else each job\n"
@@ -297,7 +298,7 @@ constexpr CommandLineOption kOptions[] = {
        return {};
      },
      nullptr},
-    {"--ics", nullptr, "FILE", "a file name, or - for standard output", Takes::Text, Scope::Any,
+    {"--ics", nullptr, "FILE", N_("a file name, or - for standard output"), Takes::Text, Scope::Any,
      N_("write the days from DATE on into FILE as an iCalendar\n"
      "file (RFC 5545), one all-day event per day: the kin,\n"
      "seal, tone and colour as its title, the 13-moon date and\n"
@@ -365,34 +366,35 @@ bool EndsWithNoCase(std::string_view path, std::string_view ext) {
 // follows from them.
 CommandLine Settle(Reading& r) {
   CommandLine& line = r.line;
-  if (!line.list.empty() && !line.ics.empty()) return Fail("--list and --ics exclude each other");
+  if (!line.list.empty() && !line.ics.empty()) return Fail(Tr(N_("--list and --ics exclude each other")));
   if (!line.ics.empty()) {
-    if (line.mode == Mode::PrintTo) return Fail("--ics and --print-to exclude each other");
-    if (line.mode == Mode::Print) return Fail("--ics and --print exclude each other");
-    if (r.pageOption) return Fail("page options need --print-to FILE");
-    if (r.printerOption) return Fail("--printer needs --print");
-    if (line.days && line.to) return Fail(DaysAndToExclude);
+    if (line.mode == Mode::PrintTo) return Fail(Tr(N_("--ics and --print-to exclude each other")));
+    if (line.mode == Mode::Print) return Fail(Tr(N_("--ics and --print exclude each other")));
+    if (r.pageOption) return Fail(Tr(N_("page options need --print-to FILE")));
+    if (r.printerOption) return Fail(Tr(N_("--printer needs --print")));
+    if (line.days && line.to) return Fail(Tr(DaysAndToExclude));
     line.mode = Mode::Ics;
     return line;
   }
-  if (line.days || line.to) return Fail("--days and --to need --ics FILE");
+  if (line.days || line.to) return Fail(Tr(N_("--days and --to need --ics FILE")));
   // A list alone prints on the printer, as Ctrl+Delete does in the window.
   if (!line.list.empty() && line.mode == Mode::Report) line.mode = Mode::Print;
   const bool printing = line.mode == Mode::PrintTo || line.mode == Mode::Print;
-  if (r.pageOption && !printing) return Fail("page options need --print-to FILE or --print");
+  if (r.pageOption && !printing) return Fail(Tr(N_("page options need --print-to FILE or --print")));
   if (r.fileOption && line.mode == Mode::Print)
-    return Fail("--paper, --dpi and --margin are for --print-to; a printer uses its own "
-                "paper and printable area");
-  if (r.printerOption && line.mode != Mode::Print) return Fail("--printer needs --print");
+    return Fail(Tr(N_("--paper, --dpi and --margin are for --print-to; a printer uses its own "
+                      "paper and printable area")));
+  if (r.printerOption && line.mode != Mode::Print) return Fail(Tr(N_("--printer needs --print")));
   if (line.mode == Mode::PrintTo) {
     line.png = EndsWithNoCase(line.printTo, ".png");
     line.svg = EndsWithNoCase(line.printTo, ".svg");
     if (!line.png && !line.svg && !EndsWithNoCase(line.printTo, ".pdf"))
-      return Fail("--print-to: the file name must be a name that ends in .pdf, .png or .svg: " +
-                  line.printTo);
+      return Fail(Fill(
+          Tr(N_("--print-to: the file name must be a name that ends in .pdf, .png or .svg: %1$s")),
+          {line.printTo}));
   }
   if (!line.list.empty()) {
-    if (line.date) return Fail("--list takes no DATE: the list's lines give the dates");
+    if (line.date) return Fail(Tr(N_("--list takes no DATE: the list's lines give the dates")));
     line.mode = Mode::List;
   }
   return line;
@@ -499,13 +501,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const bool takesValue = option != nullptr &&
                             (option->takes == Takes::Value || option->takes == Takes::Text);
     if (option == nullptr || (eq != std::string::npos && !takesValue))
-      return Fail("unknown option: " + arg);
+      return Fail(Fill(Tr(N_("unknown option: %1$s")), {arg}));
     std::string value;
     if (takesValue) {
       if (eq != std::string::npos) value = arg.substr(eq + 1);
       else if (i + 1 < argc) value = argv[++i];
-      else return Fail(name + " needs " + option->needs);
-      if (value.empty() && option->takes == Takes::Text) return Fail(name + " needs " + option->needs);
+      else return Fail(Fill(Tr(N_("%1$s needs %2$s")), {name, Tr(option->needs)}));
+      if (value.empty() && option->takes == Takes::Text)
+        return Fail(Fill(Tr(N_("%1$s needs %2$s")), {name, Tr(option->needs)}));
     }
     r.pageOption = r.pageOption || option->scope == Scope::Page || option->scope == Scope::File;
     r.fileOption = r.fileOption || option->scope == Scope::File;

@@ -6,6 +6,7 @@
 #include "draw/views.h"
 #include "engine/oracle.h"
 #include "engine/program_day.h"
+#include "platform/i18n/messages.h"
 #include "resources/resources.h"
 #include "shell/app_settings.h"
 #include "shell/paint_state.h"
@@ -25,11 +26,13 @@ std::string WithoutLineEnd(std::string line) {
   return line;
 }
 
+// What the window shows, in the user's language (an accessible description).
 const char* ViewName(int viewMode, bool glyphOnly, bool animating) {
-  if (animating) return "Peace symbol";
-  if (viewMode == 3) return "Thirteen-moon page";
-  if (viewMode == 2) return glyphOnly ? "Advanced view, seal glyph only" : "Advanced view";
-  return glyphOnly ? "Normal view, seal glyph only" : "Normal view";
+  if (animating) return Tr(N_("Peace symbol"));
+  if (viewMode == 3) return Tr(N_("Thirteen-moon page"));
+  if (viewMode == 2)
+    return glyphOnly ? Tr(N_("Advanced view, seal glyph only")) : Tr(N_("Advanced view"));
+  return glyphOnly ? Tr(N_("Normal view, seal glyph only")) : Tr(N_("Normal view"));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "engine/date_input.h"
 #include "engine/day_range.h"
 #include "engine/ics.h"
+#include "console/report.h"
 #include "platform/files/output_file.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ int64_t StampMoment() {
 
 bool ResolveIcsRange(const CommandLine& line, const GregorianDate& today, IcsRange& range,
                      std::string& error) {
-  return ResolveDayRange(line.date, line.days, line.to, today, kDefaultDays, range, error);
+  return ResolveDayRange(line.date, line.days, line.to, today, kDefaultDays, range, error, Tr);
 }
 
 bool WriteIcsCalendar(const std::string& path, const IcsRange& range, int64_t stamp,
@@ -73,8 +75,8 @@ bool WriteIcsCalendar(const std::string& path, const IcsRange& range, int64_t st
   if (!toStdout) return file.Commit(error);
   if (ok && std::fflush(stdout) != 0) streamErrno = errno;
   if (!ok || streamErrno != 0 || std::ferror(stdout)) {
-    error = std::string("cannot write to standard output: ") +
-            std::strerror(streamErrno != 0 ? streamErrno : EIO);
+    error = Fill(Tr(N_("cannot write to standard output: %1$s")),
+                 {std::strerror(streamErrno != 0 ? streamErrno : EIO)});
     return false;
   }
   return true;
@@ -84,11 +86,11 @@ int RunIcsExport(const CommandLine& line) {
   IcsRange range;
   std::string error;
   if (!ResolveIcsRange(line, LocalToday(), range, error)) {
-    std::fprintf(stderr, "zentrik: --ics: %s\n", error.c_str());
+    TellError("zentrik", "--ics: " + error);
     return 2;
   }
   if (!WriteIcsCalendar(line.ics, range, StampMoment(), error)) {
-    std::fprintf(stderr, "zentrik: %s\n", error.c_str());
+    TellError("zentrik", error);
     return 1;
   }
   return 0;

@@ -15,6 +15,7 @@
 #include "engine/oracle.h"
 #include "engine/program_day.h"
 #include "platform/files/profile.h"
+#include "platform/i18n/messages.h"
 #include "shell/app_settings.h"
 #include "shell/list_file.h"
 #include "shell/paint_state.h"
@@ -37,7 +38,9 @@ struct ListBatch {
 };
 ListBatch Batch;
 
-std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+constexpr const char* kCannotOpen = N_("cannot open the list file %1$s: %2$s");
+
+std::string MiB(std::size_t bytes) { return Fill(Tr(N_("%1$s MiB")), {std::to_string(bytes >> 20)}); }
 
 // Closes a descriptor on every way out.
 struct FileCloser {
@@ -72,21 +75,21 @@ ListFileRead ReadListFile(const std::string& path, std::string& bytes, std::stri
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ListFileRead::Missing;
-    error = "cannot open the list file " + path + ": " + std::strerror(errno);
+    error = Fill(Tr(kCannotOpen), {path, std::strerror(errno)});
     return ListFileRead::CannotOpen;
   }
   FileCloser closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    error = "cannot open the list file " + path + ": " + std::strerror(errno);
+    error = Fill(Tr(kCannotOpen), {path, std::strerror(errno)});
     return ListFileRead::CannotOpen;
   }
   if (!S_ISREG(st.st_mode)) {
-    error = "the list file " + path + " is not a regular file";
+    error = Fill(Tr(N_("the list file %1$s is not a regular file")), {path});
     return ListFileRead::CannotOpen;
   }
-  const std::string tooLong =
-      "the list file " + path + " is longer than " + MiB(MaxListFileBytes) + "; it was not read";
+  const std::string tooLong = Fill(Tr(N_("the list file %1$s is longer than %2$s; it was not read")),
+                                   {path, MiB(MaxListFileBytes)});
   if (std::uintmax_t(st.st_size) > MaxListFileBytes) {
     error = tooLong;
     return ListFileRead::Failed;
@@ -99,7 +102,7 @@ ListFileRead ReadListFile(const std::string& path, std::string& bytes, std::stri
       const ssize_t got = ::read(fd, chunk, sizeof chunk);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        error = "cannot read the list file " + path + ": " + std::strerror(errno);
+        error = Fill(Tr(N_("cannot read the list file %1$s: %2$s")), {path, std::strerror(errno)});
         bytes.clear();
         return ListFileRead::Failed;
       }
@@ -121,7 +124,7 @@ ListFileRead ReadListFile(const std::string& path, std::string& bytes, std::stri
   } catch (const std::bad_alloc&) {
     bytes.clear();
     bytes.shrink_to_fit();
-    error = "not enough memory to read the list file " + path;
+    error = Fill(Tr(N_("not enough memory to read the list file %1$s")), {path});
     return ListFileRead::Failed;
   }
   return ListFileRead::Ok;

@@ -15,6 +15,7 @@
 #include "engine/program_day.h"
 #include "platform/dc/app.h"
 #include "platform/dc/page_output.h"
+#include "platform/i18n/messages.h"
 #include "print/page_styles.h"
 #include "print/print_to_file.h"
 #include "shell/app_settings.h"
@@ -38,8 +39,12 @@ class Progress {
       return;
     last_ = now;
     const int percent = int(int64_t(status.position) * 100 / status.length);
-    std::fprintf(stderr, "\rzentrik: line %d, %d jobs, %d%%", status.counts.lines,
-                 status.counts.jobs, percent);
+    const std::string line =
+        TerminalText("\rzentrik: " + Fill(Tr(N_("line %1$s, %2$s jobs, %3$s%%")),
+                                          {std::to_string(status.counts.lines),
+                                           std::to_string(status.counts.jobs),
+                                           std::to_string(percent)}));
+    std::fputs(line.c_str(), stderr);
     shown_ = true;
   }
   void Clear() {
@@ -53,8 +58,9 @@ class Progress {
   Clock::time_point start_, last_;
 };
 
-std::string Plural(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+// A message that counts n ("%1$s line", "%1$s lines") filled in for n.
+std::string Counted(int n, const char* one, const char* many) {
+  return Fill(TrPlural(one, many, (unsigned long)(n < 0 ? 0 : n)), {std::to_string(n)});
 }
 
 }  // namespace
@@ -76,7 +82,7 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   hooks.beep = [&] { missing = true; };
   hooks.report = [&](const std::string& message) {
     unusable = true;
-    std::fprintf(stderr, "zentrik: %s\n", message.c_str());
+    TellError("zentrik", message);
   };
   // Every job appends its pages to the one output, which is opened by the
   // first job: a list without date lines writes no file.
@@ -85,13 +91,15 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
     if (!toFile) return printerJob ? printerJob(day, style) : false;
     if (!outputError.empty()) return false;
     if (copies < 1) {
-      outputError = "nothing to print: the number of copies is " + std::to_string(copies);
+      outputError = Fill(Tr(N_("nothing to print: the number of copies is %1$s")),
+                         {std::to_string(copies)});
       return false;
     }
     if (!FindPageRoutine(style) && !warned) {
       warned = true;
-      std::fprintf(stderr, "zentrik: warning: page style %d has no page routine; its pages are blank\n",
-                   style);
+      TellError("zentrik",
+                Fill(Tr(N_("warning: page style %1$s has no page routine; its pages are blank")),
+                     {std::to_string(style)}));
     }
     if (!output) {
       output = OpenPageOutput(options, outputError);
@@ -108,7 +116,7 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   InitOffscreenGraphics(argc, argv);
   LoadListFile(line.list);
   if (missing) {
-    std::fprintf(stderr, "zentrik: no list file %s\n", line.list.c_str());
+    TellError("zentrik", Fill(Tr(N_("no list file %1$s")), {line.list}));
     return 1;
   }
   if (unusable) return 1;
@@ -126,11 +134,10 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
 
   bool ok = outputError.empty() && status.counts.failures == 0;
   if (!outputError.empty()) {
-    std::fprintf(stderr, "zentrik: %s\n", outputError.c_str());
-    if (status.pending)
-      std::fprintf(stderr, "zentrik: the rest of the list was not handled\n");
+    TellError("zentrik", outputError);
+    if (status.pending) TellError("zentrik", Tr(N_("the rest of the list was not handled")));
   } else if (output && !output->Finish(outputError)) {
-    std::fprintf(stderr, "zentrik: %s\n", outputError.c_str());
+    TellError("zentrik", outputError);
     ok = false;
   }
 
@@ -138,17 +145,22 @@ int RunListCommand(const CommandLine& line, int& argc, char** argv,
   // The jobs' pages were all bound for the one file: when it could not be
   // written, none of them was printed.
   const int failures = toFile && !outputError.empty() ? c.jobs : c.failures;
-  std::string summary = Plural(c.lines, "line", "lines") + ": " + Plural(c.notes, "note", "notes") +
-                        ", " + Plural(c.jobs, "print job", "print jobs") + ", " +
-                        std::to_string(failures) + " failed";
+  std::string summary = Fill(Tr(N_("%1$s: %2$s, %3$s, %4$s failed")),
+                             {Counted(c.lines, "%1$s line", "%1$s lines"),
+                              Counted(c.notes, "%1$s note", "%1$s notes"),
+                              Counted(c.jobs, "%1$s print job", "%1$s print jobs"),
+                              std::to_string(failures)});
   if (c.notesIgnored > 0)
-    summary += "; " + Plural(c.notesIgnored, "note", "notes") + " beyond the first 100 not kept";
+    summary = Fill(Tr(N_("%1$s; %2$s")),
+                   {summary, Counted(c.notesIgnored, "%1$s note beyond the first 100 not kept",
+                                     "%1$s notes beyond the first 100 not kept")});
   if (ok && output) {
     const std::vector<std::string> names = output->OutputNames();
-    summary += "; pages in " + names.front();
-    if (names.size() > 1) summary += " to " + names.back();
+    summary = names.size() > 1 ? Fill(Tr(N_("%1$s; pages in %2$s to %3$s")),
+                                      {summary, names.front(), names.back()})
+                               : Fill(Tr(N_("%1$s; pages in %2$s")), {summary, names.front()});
   }
-  std::printf("%s\n", summary.c_str());
-  const int written = FinishStandardOutput("zentrik", "the summary");
+  std::fputs(TerminalText(summary + "\n").c_str(), stdout);
+  const int written = FinishStandardOutput("zentrik", N_("cannot write the summary: %1$s"));
   return ok && written == 0 ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/i18n/messages.h"
+
 namespace {
 
 // mkdir -p with mode 0700 for every folder it makes.
@@ -16,7 +18,7 @@ bool MakeFolders(const std::string& folder, std::string& error) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot create the folder " + part + ": " + std::strerror(errno);
+      error = Fill(Tr(N_("cannot create the folder %1$s: %2$s")), {part, std::strerror(errno)});
       return false;
     }
     if (slash == std::string::npos) return true;
@@ -28,7 +30,7 @@ bool MakeFolders(const std::string& folder, std::string& error) {
 bool EnsureListFile(const std::string& path, std::string& error) {
   const std::size_t slash = path.rfind('/');
   if (path.empty() || slash == std::string::npos) {
-    error = "there is no folder for the list file (no home directory)";
+    error = Tr(N_("there is no folder for the list file (no home directory)"));
     return false;
   }
   if (!MakeFolders(path.substr(0, slash), error)) return false;
@@ -38,7 +40,7 @@ bool EnsureListFile(const std::string& path, std::string& error) {
     return true;
   }
   if (errno == EEXIST) return true;  // whatever it is, the editor shows it
-  error = "cannot create the list file " + path + ": " + std::strerror(errno);
+  error = Fill(Tr(N_("cannot create the list file %1$s: %2$s")), {path, std::strerror(errno)});
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "console/version.h"
 #include "engine/charset.h"
 #include "platform/dc/app.h"
+#include "platform/i18n/messages.h"
 #include "platform/launch/own_programs.h"
 #include "shell/command_line.h"
 #include "shell/program_start.h"
@@ -26,31 +27,30 @@ namespace {
 // arguments; 1 after saying why when it cannot be started (an installation
 // without it).
 int StartOwnProgram(const char* name, char** argv) {
-  const std::string error = ExecOwnProgram(name, argv);
-  std::fprintf(stderr, "zentrik: %s\n", error.c_str());
+  TellError("zentrik", ExecOwnProgram(name, argv));
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto task = [](const CommandLine& line) {
-    return std::string(line.mode == CommandLine::Mode::Ics ? "write the calendar"
-                                                           : "print the report");
+  const auto failure = [](const CommandLine& line) {
+    return std::string(line.mode == CommandLine::Mode::Ics
+                           ? Tr(N_("not enough memory to write the calendar"))
+                           : Tr(N_("not enough memory to print the report")));
   };
   const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {
       case CommandLine::Mode::Help:
         // The help's translation is code page 1252, as the program's texts.
-        std::fputs(ConsoleWantsUtf8() ? Cp1252ToUtf8(DesktopUsage()).c_str() : DesktopUsage(),
-                   stdout);
-        return FinishStandardOutput("zentrik", "the help");
+        std::fputs(TerminalText(DesktopUsage()).c_str(), stdout);
+        return FinishStandardOutput("zentrik", N_("cannot write the help: %1$s"));
       case CommandLine::Mode::Version:
         std::puts("zentrik " ZENTRIK_VERSION);
         std::fputs(kVersionNotice, stdout);
-        return FinishStandardOutput("zentrik", "the version");
+        return FinishStandardOutput("zentrik", N_("cannot write the version: %1$s"));
       case CommandLine::Mode::Error:
-        std::fprintf(stderr, "zentrik: %s\nTry 'zentrik --help'.\n", line.error.c_str());
+        TellUsageError("zentrik", line.error);
         return 2;
       case CommandLine::Mode::PrintTo:
         return StartOwnProgram(PagesProgram, argv);
@@ -67,5 +67,5 @@ int main(int argc, char** argv) {
     if (DisplayAvailable()) return StartOwnProgram(WindowProgram, argv);
     return RunReportCommand(line);
   };
-  return RunProgram("zentrik", argc, argv, task, run);
+  return RunProgram("zentrik", argc, argv, failure, run);
 }

@@ -7,6 +7,7 @@
 #include "charts/charts.h"
 #include "draw/icon.h"
 #include "draw/views.h"
+#include "console/report.h"
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "engine/program_day.h"
@@ -139,10 +140,11 @@ LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam) {
     case Msg::Close:
     case Msg::EndSession:
       if (const std::string error = SaveSettings(); !error.empty()) {
-        std::fprintf(stderr, "zentrik: the settings were not saved: %s\n", error.c_str());
+        TellError("zentrik", Fill(Tr(N_("the settings were not saved: %1$s")), {error}));
         // A closing window can still ask for OK; a session that is ending
         // cannot wait for one.
-        if (message == Msg::Close) ShowMessage("The settings were not saved: " + error);
+        if (message == Msg::Close)
+          ShowMessage(Fill(Tr(N_("The settings were not saved: %1$s")), {error}));
       }
       return DefWindowProc(window, message, wParam, lParam);
     case Msg::Destroy:
@@ -290,22 +292,22 @@ int RunDesktopProgram(const char* startDate) {
     if (sent != LaterStart::Delivered) claim = ClaimSingleInstance("zentrik", lock);
     if (claim == InstanceClaim::AlreadyRunning) {
       if (sent == LaterStart::NotAnswering) {
-        ShowMessage("Program is already running and does not answer.");
+        ShowMessage(Tr(N_("Program is already running and does not answer.")));
         return 1;
       }
       if (sent == LaterStart::Refused) {
-        ShowMessage("Program is already running; nothing was sent to " + why + ".");
+        ShowMessage(Fill(Tr(N_("Program is already running; nothing was sent to %1$s.")), {why}));
         return 1;
       }
-      ShowMessage(N_("Program is already running."));
+      ShowMessage(Tr(N_("Program is already running.")));
       return 0;
     }
   }
   if (claim == InstanceClaim::Unavailable && !lock.refusal.empty())
-    std::fprintf(stderr, "zentrik: one window per display is not kept: %s\n", lock.refusal.c_str());
+    TellError("zentrik", Fill(Tr(N_("one window per display is not kept: %1$s")), {lock.refusal}));
   MainWindowData.startDate = startDate;
   if (!RegisterMainClass()) {
-    ShowMessage(N_("Init App error"));
+    ShowMessage(Tr(N_("Init App error")));
     ReleaseSingleInstance(lock);
     return 0;
   }

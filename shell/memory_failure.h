@@ -7,19 +7,25 @@
 #include <string>
 #include <system_error>
 
-// Runs a program's mode and returns its status: taskOf() names the task
-// (and may read the command line first), then body() does it. An
-// allocation that fails in either, or a thread that cannot start for want
-// of memory, ends the mode instead with "PROGRAM: not enough memory to
-// TASK" on standard error and status 1 (without " to TASK" when naming it
-// failed), once unwinding has discarded the output files (the old ones
-// stay) and cancelled a print job. Both are called here, inside the
-// handler: nothing of the program allocates before it.
-template <class TaskOf, class Body>
-int RunTellingMemoryFailures(const char* program, TaskOf&& taskOf, Body&& body) {
-  std::string task;
+#include "console/report.h"
+#include "platform/i18n/messages.h"
+
+// Runs a program's mode and returns its status: failureOf() gives the
+// message for memory that runs out in the mode, whole and translated ("not
+// enough memory to write the calendar"; it may read the command line
+// first), then body() does it. An allocation that fails in either, or a
+// thread that cannot start for want of memory, ends the mode instead with
+// "PROGRAM: MESSAGE" on standard error and status 1 ("PROGRAM: not enough
+// memory" when the message could not be made), once unwinding has
+// discarded the output files (the old ones stay) and cancelled a print
+// job. Both are called here, inside the handler, and the lines are made
+// before the mode runs: the handler itself makes nothing.
+template <class FailureOf, class Body>
+int RunTellingMemoryFailures(const char* program, FailureOf&& failureOf, Body&& body) {
+  std::string shortLine, line;  // in the terminal's character set, with their line ends
   try {
-    task = taskOf();
+    shortLine = TerminalText(Fill(Tr(N_("%1$s: not enough memory")), {program}) + "\n");
+    line = TerminalText(std::string(program) + ": " + std::string(failureOf()) + "\n");
     return body();
   } catch (const std::bad_alloc&) {
   } catch (const std::system_error& e) {
@@ -27,7 +33,8 @@ int RunTellingMemoryFailures(const char* program, TaskOf&& taskOf, Body&& body) 
         e.code() != std::errc::not_enough_memory)
       throw;
   }
-  std::fprintf(stderr, "%s: not enough memory%s%s\n", program, task.empty() ? "" : " to ",
-               task.c_str());
+  if (!line.empty()) std::fputs(line.c_str(), stderr);
+  else if (!shortLine.empty()) std::fputs(shortLine.c_str(), stderr);
+  else std::fprintf(stderr, "%s: not enough memory\n", program);
   return 1;
 }

@@ -8,7 +8,9 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "engine/program_day.h"
+#include "console/report.h"
 #include "platform/dc/app.h"
+#include "platform/i18n/messages.h"
 #include "print/print_to_file.h"
 #include "shell/command_line.h"
 #include "shell/program_start.h"
@@ -31,9 +33,9 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
   InitOffscreenGraphics(argc, argv);
   std::string error, warning;
   bool ok = PrintToFile(request, error, warning);
-  if (!warning.empty()) std::fprintf(stderr, "zentrik: warning: %s\n", warning.c_str());
+  if (!warning.empty()) TellError("zentrik", Fill(Tr(N_("warning: %1$s")), {warning}));
   if (!ok) {
-    std::fprintf(stderr, "zentrik: %s\n", error.c_str());
+    TellError("zentrik", error);
     return 1;
   }
   return 0;
@@ -42,8 +44,8 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto task = [](const CommandLine& line) {
-    return "write \"" + line.printTo + "\"";
+  const auto failure = [](const CommandLine& line) {
+    return Fill(Tr(N_("not enough memory to write \"%1$s\"")), {line.printTo});
   };
   const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {
@@ -53,9 +55,9 @@ int main(int argc, char** argv) {
         if (!line.printTo.empty()) EndWithoutTeardown(RunListCommand(line, argc, argv, {}));
         [[fallthrough]];
       default:
-        std::fputs("zentrik-pages: writes the page files of zentrik --print-to; run zentrik\n", stderr);
+        TellError("zentrik-pages", Tr(N_("writes the page files of zentrik --print-to; run zentrik")));
         return 2;
     }
   };
-  return RunProgram("zentrik-pages", argc, argv, task, run);
+  return RunProgram("zentrik-pages", argc, argv, failure, run);
 }

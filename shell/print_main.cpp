@@ -10,7 +10,9 @@
 #include "engine/date_input.h"
 #include "engine/oracle.h"
 #include "engine/program_day.h"
+#include "console/report.h"
 #include "platform/dc/app.h"
+#include "platform/i18n/messages.h"
 #include "platform/print/printer.h"
 #include "platform/window/session.h"
 #include "print/print_job.h"
@@ -69,8 +71,9 @@ class CommandLinePrinting {
     hooks.ending = [] { return EndSessionSignal() != 0; };
     hooks.tell = [this](const std::string& message, const std::string& detail) {
       std::string text = message;
-      if (!detail.empty() && text.find(detail) == std::string::npos) text += ": " + detail;
-      std::fprintf(stderr, "zentrik: %s%s\n", prefix_.c_str(), text.c_str());
+      if (!detail.empty() && text.find(detail) == std::string::npos)
+        text = Fill(Tr(N_("%1$s: %2$s")), {text, detail});
+      TellError("zentrik", prefix_ + text);
     };
     SetPrintJobHooks(std::move(hooks));
   }
@@ -113,8 +116,9 @@ int ListCommand(const CommandLine& line, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto task = [](const CommandLine& line) {
-    return std::string(line.mode == CommandLine::Mode::List ? "print the list" : "print");
+  const auto failure = [](const CommandLine& line) {
+    return std::string(line.mode == CommandLine::Mode::List ? Tr(N_("not enough memory to print the list"))
+                                                            : Tr(N_("not enough memory to print")));
   };
   const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {
@@ -123,9 +127,9 @@ int main(int argc, char** argv) {
       case CommandLine::Mode::List:
         return ListCommand(line, argc, argv);
       default:
-        std::fputs("zentrik-print: prints the jobs of zentrik --print and --list; run zentrik\n", stderr);
+        TellError("zentrik-print", Tr(N_("prints the jobs of zentrik --print and --list; run zentrik")));
         return 2;
     }
   };
-  return RunProgram("zentrik-print", argc, argv, task, run);
+  return RunProgram("zentrik-print", argc, argv, failure, run);
 }

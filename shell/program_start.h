@@ -12,19 +12,20 @@
 #include "shell/memory_failure.h"
 
 // Runs run(line) for the command line of argv and returns its status;
-// taskOf(line) names the task for "PROGRAM: not enough memory to TASK".
+// failureOf(line) gives the message for memory that runs out ("not enough
+// memory to TASK", translated).
 // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
 // writers report ("File too large") keeping the old file, instead of the
 // signal ending the process without a word.
-template <class TaskOf, class Run>
-int RunProgram(const char* program, int argc, char** argv, TaskOf&& taskOf, Run&& run) {
+template <class FailureOf, class Run>
+int RunProgram(const char* program, int argc, char** argv, FailureOf&& failureOf, Run&& run) {
   std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   return RunTellingMemoryFailures(
       program,
       [&] {
         line = ParseCommandLine(argc, argv);
-        return std::string(taskOf(std::as_const(line)));
+        return std::string(failureOf(std::as_const(line)));
       },
       [&] { return run(std::as_const(line)); });
 }

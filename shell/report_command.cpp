@@ -12,5 +12,5 @@ int RunReportCommand(const CommandLine& line) {
   CurrentDate = LocalToday();
   if (line.date) ParseDateArgument(line.date->c_str());
   PrintConsoleReport(stdout, ConsoleWantsUtf8());
-  return FinishStandardOutput("zentrik", "the report");
+  return FinishStandardOutput("zentrik", N_("cannot write the report: %1$s"));
 }

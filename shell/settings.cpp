@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/files/profile.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -69,15 +70,18 @@ std::vector<std::string> LoadSettings(const std::string& file) {
     queries[kNumberCount + i] = ProfileQuery{"Print Colors", kPrintColorKeys[i], false, {}};
   std::vector<std::string> warnings;
   if (std::string error; !ReadProfileKeys(file, queries, error))
-    warnings.push_back(error + "; the defaults are used");
+    warnings.push_back(Fill(Tr(N_("%1$s; the defaults are used")), {error}));
   for (size_t i = 0; i < kNumberCount; ++i) {
     const NumberKey& k = kNumberKeys[i];
     const int read = queries[i].found ? ProfileIntOf(queries[i].value) : k.def;
     const int value = std::clamp(read, k.low, k.high);
-    if (value != read)
-      warnings.push_back(file + ": [" + k.section + "] " + k.key + "=" + Shown(queries[i].value) +
-                         " is outside " + std::to_string(k.low) + ".." + std::to_string(k.high) +
-                         "; " + std::to_string(value) + " is used");
+    if (value != read) {
+      std::string entry = "[";  // as the file holds it: "[Options] Copies=5000"
+      entry.append(k.section).append("] ").append(k.key).append("=").append(Shown(queries[i].value));
+      warnings.push_back(Fill(Tr(N_("%1$s: %2$s is outside %3$s..%4$s; %5$s is used")),
+                              {file, entry, std::to_string(k.low), std::to_string(k.high),
+                               std::to_string(value)}));
+    }
     AppSettings.*k.field = static_cast<int16_t>(value);
   }
   for (size_t i = 0; i < 5; ++i) {
@@ -91,7 +95,7 @@ std::vector<std::string> LoadSettings(const std::string& file) {
 
 void LoadSettings() {
   for (const std::string& warning : LoadSettings(SettingsFilePath()))
-    std::fprintf(stderr, "zentrik: warning: %s\n", warning.c_str());
+    TellError("zentrik", Fill(Tr(N_("warning: %1$s")), {warning}));
 }
 
 std::string SaveSettings(const std::string& file) {
@@ -102,7 +106,7 @@ std::string SaveSettings(const std::string& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0))
-    return "cannot write \"" + file + "\": it is read-only";
+    return Fill(Tr(N_("cannot write \"%1$s\": it is read-only")), {file});
   // Each value as the next start will read it: a count the print options
   // dialog took in outside the file's range (no copies, from text that is
   // no number) is written as the reader would clamp it, so the program

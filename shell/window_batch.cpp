@@ -3,10 +3,10 @@
 // job, the platform's beep and the message box.
 #include "shell/window_batch.h"
 
-#include <cctype>
 #include <memory>
 #include <string>
 
+#include "platform/i18n/messages.h"
 #include "platform/window/window.h"
 #include "print/print_job.h"
 #include "shell/list_batch.h"
@@ -14,12 +14,6 @@
 #include "shell/paint_state.h"
 
 namespace {
-
-// A message of the batch as a sentence of the message box.
-std::string Sentence(std::string text) {
-  if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-  return text + ".";
-}
 
 }  // namespace
 
@@ -30,7 +24,7 @@ ListBatchHooks WindowListBatchHooks() {
     return StartPrintJob(ProgramPrintRequest(day, style)) != 0 && LastPrintJob().printed;
   };
   hooks.beep = [] { MessageBeep(); };
-  hooks.report = [](const std::string& message) { ShowMessage(Sentence(message)); };
+  hooks.report = [](const std::string& message) { ShowMessage(AsSentence(message)); };
   return hooks;
 }
 
@@ -52,14 +46,14 @@ void EditListFileKey() {
   const std::string path = ListFilePath();
   ProgramLauncher* launcher = CurrentProgramLauncher();
   if (launcher == nullptr) {
-    ShowMessage("No editor can be started for " + path + ".");
+    ShowMessage(Fill(Tr(N_("No editor can be started for %1$s.")), {path}));
     return;
   }
   std::string error;
   std::unique_ptr<TextEditorOpening> opening =
       OpenListFileInEditor(*launcher, path, GetTickCount(), error);
   if (!opening) {
-    ShowMessage(Sentence(error));
+    ShowMessage(AsSentence(error));
     return;
   }
   editorOpening = std::move(opening);

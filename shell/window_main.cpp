@@ -47,12 +47,12 @@ class WindowPrinterService final : public PrinterService {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto task = [](const CommandLine&) {
-    return std::string("run the window");
+  const auto failure = [](const CommandLine&) {
+    return std::string(Tr(N_("not enough memory to run the window")));
   };
   const auto run = [&](const CommandLine& line) -> int {
     if (line.mode != CommandLine::Mode::Report) {
-      std::fputs("zentrik-window: opens the window of zentrik DATE; run zentrik\n", stderr);
+      TellError("zentrik-window", Tr(N_("opens the window of zentrik DATE; run zentrik")));
       return 2;
     }
     if (std::unique_ptr<WindowBackend> windows = CreateQtWindowBackend(argc, argv)) {
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
       return code;
     }
     // A display named but not reached: a stale DISPLAY over ssh, say.
-    std::fprintf(stderr, "zentrik: cannot open the display (%s); printing the report instead\n",
-                 NamedDisplays().c_str());
+    TellError("zentrik", Fill(Tr(N_("cannot open the display (%1$s); printing the report instead")),
+                              {NamedDisplays()}));
     return RunReportCommand(line);
   };
-  return RunProgram("zentrik-window", argc, argv, task, run);
+  return RunProgram("zentrik-window", argc, argv, failure, run);
 }

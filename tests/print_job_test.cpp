@@ -37,6 +37,9 @@ using test_support::TempDir;
 
 namespace {
 
+// How the message of a job that failed begins, its reason after it.
+constexpr const char* kFailedJobStart = "The print job failed (";
+
 // What a page routine draws on a page of the headless printer's size.
 std::vector<Primitive> PageOf(int style, int width = 2550, int height = 3300) {
   RecordingDc dc(width, height);
@@ -243,7 +246,7 @@ TEST_F(PrintJobTest, APrinterThatFailsMidJobStopsItAndSaysSo) {
             (std::vector<std::string>{"OPEN Office", "SETABORTPROC", "STARTDOC Zentrik Calendar",
                                       "NEWFRAME", "NEWFRAME", "ABANDON", "CLOSE"}));
   ASSERT_EQ(hw.messageBoxes.size(), 1u);
-  EXPECT_EQ(hw.messageBoxes[0].rfind(kJobFailed, 0), 0u) << hw.messageBoxes[0];
+  EXPECT_EQ(hw.messageBoxes[0].rfind(kFailedJobStart, 0), 0u) << hw.messageBoxes[0];
   ExpectAllReleased();
 
   printers.failNewFrameAt = 0;
@@ -251,7 +254,7 @@ TEST_F(PrintJobTest, APrinterThatFailsMidJobStopsItAndSaysSo) {
   hw.messageBoxes.clear();
   EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   ASSERT_EQ(hw.messageBoxes.size(), 1u);
-  EXPECT_EQ(hw.messageBoxes[0].rfind(kJobFailed, 0), 0u);
+  EXPECT_EQ(hw.messageBoxes[0].rfind(kFailedJobStart, 0), 0u);
   EXPECT_FALSE(LastPrintJob().printed);
   ExpectAllReleased();
 }

@@ -17,6 +17,7 @@
 
 #include "engine/charset.h"
 #include "platform/dc/leak_checker.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -121,10 +122,10 @@ cairo_scaled_font_t* ScaledFont(cairo_font_face_t* face, double em) {
 void WarnOnceAboutMetrics(const std::string& family) {
   static std::atomic<bool> warned{false};
   if (warned.exchange(true)) return;
-  std::fprintf(stderr,
-               "zentrik: warning: the font \"Arial\" was matched with \"%s\", whose metrics are "
-               "not Arial's; text will be laid out with it (install fonts-liberation)\n",
-               family.c_str());
+  TellError("zentrik",
+            Fill(Tr(N_("warning: the font \"Arial\" was matched with \"%1$s\", whose metrics "
+                       "are not Arial's; text will be laid out with it (install fonts-liberation)")),
+                 {family}));
 }
 
 bool IsArial(const std::string& face) {
@@ -253,9 +254,9 @@ void PaintBackground(cairo_t* cr, Color color) {
 
 std::string CairoStatusText(cairo_status_t status) {
   switch (status) {
-    case CAIRO_STATUS_NO_MEMORY: return "out of memory";
-    case CAIRO_STATUS_WRITE_ERROR: return "the file could not be written";
-    case CAIRO_STATUS_INVALID_SIZE: return "the page is too large";
+    case CAIRO_STATUS_NO_MEMORY: return Tr(N_("out of memory"));
+    case CAIRO_STATUS_WRITE_ERROR: return Tr(N_("the file could not be written"));
+    case CAIRO_STATUS_INVALID_SIZE: return Tr(N_("the page is too large"));
     default: return cairo_status_to_string(status);
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/cairo/cairo_dc.h"
 #include "platform/cairo/png_encoder.h"
 #include "platform/files/output_file.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class CairoImageSurface : public ImageSurface {
     std::string why;
     const PngBytes write = [&file](const char* data, std::size_t size) { file.Write(data, size); };
     if (!EncodePng(surface_, dpi_, kPagePngEncoding, write, why)) {
-      error = "cannot write \"" + path + "\": " + why;
+      error = Fill(Tr(N_("cannot write \"%1$s\": %2$s")), {path, why});
       return false;
     }
     return file.Commit(error);

@@ -19,6 +19,7 @@
 #include "platform/cairo/png_encoder.h"
 #include "platform/files/output_file.h"
 #include "platform/files/page_set.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -44,7 +45,11 @@ std::unique_ptr<CairoDc> PrintableAreaDc(cairo_t* cr, const PageOutputOptions& o
                                    options.dpi);
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+constexpr const char* kCannotWrite = N_("cannot write \"%1$s\": %2$s");
+
+std::string NothingDrawn(const std::string& path) {
+  return Fill(Tr(N_("nothing was drawn for \"%1$s\"")), {path});
+}
 
 // A cairo stream into an OutputFile: a failed write fails the surface, and
 // the file keeps the system's cause.
@@ -94,7 +99,7 @@ class PdfOutput : public PageOutput {
   bool Finish(std::string& error) override {
     if (open_) EndPage();
     if (pages_ == 0) {
-      error = "nothing was drawn for " + Quoted(options_.path);
+      error = NothingDrawn(options_.path);
       document_.reset();
       file_.Discard();
       return false;
@@ -103,7 +108,7 @@ class PdfOutput : public PageOutput {
     const std::string why = document_->Error();
     document_.reset();
     if (!written && !file_.Failed()) {
-      error = "cannot write " + Quoted(options_.path) + ": " + why;
+      error = Fill(Tr(kCannotWrite), {options_.path, why});
       file_.Discard();
       return false;
     }
@@ -170,9 +175,9 @@ class PageFilesOutput : public PageOutput {
         // and the painters draw on a pixel until the job sees the page fail
         // at EndPage.
         if (error_.empty())
-          error_ = "cannot write " + Quoted(name_) + ": a page of " + std::to_string(size.cx) +
-                   " x " + std::to_string(size.cy) +
-                   " pixels is too large for the memory at hand; a lower resolution needs less";
+          error_ = Fill(Tr(N_("cannot write \"%1$s\": a page of %2$s x %3$s pixels is too large "
+                              "for the memory at hand; a lower resolution needs less")),
+                        {name_, std::to_string(size.cx), std::to_string(size.cy)});
         cairo_surface_destroy(surface_);
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
       }
@@ -188,7 +193,7 @@ class PageFilesOutput : public PageOutput {
     const cairo_status_t status = dc_->Status();
     dc_.reset();
     if (error_.empty() && status != CAIRO_STATUS_SUCCESS && !file_.Failed())
-      error_ = "cannot write " + Quoted(name_) + ": " + CairoStatusText(status);
+      error_ = Fill(Tr(kCannotWrite), {name_, CairoStatusText(status)});
     const bool written = error_.empty() && WritePage();
     Close();
     if (written) ++pages_;
@@ -197,7 +202,7 @@ class PageFilesOutput : public PageOutput {
 
   bool Finish(std::string& error) override {
     if (dc_) EndPage();
-    if (error_.empty() && pages_ == 0) error_ = "nothing was drawn for " + Quoted(options_.path);
+    if (error_.empty() && pages_ == 0) error_ = NothingDrawn(options_.path);
     // Several pages are numbered: the first, opened under the plain name,
     // takes its number now.
     const std::vector<std::string> names = OutputNames();
@@ -227,7 +232,7 @@ class PageFilesOutput : public PageOutput {
       cairo_surface_finish(surface_);
       const cairo_status_t status = cairo_surface_status(surface_);
       if (status != CAIRO_STATUS_SUCCESS && !file_.Failed()) {
-        error_ = "cannot write " + Quoted(name_) + ": " + CairoStatusText(status);
+        error_ = Fill(Tr(kCannotWrite), {name_, CairoStatusText(status)});
         return false;
       }
     } else {
@@ -241,7 +246,7 @@ class PageFilesOutput : public PageOutput {
       const PngBytes write = [&file](const char* data, std::size_t size) { file.Write(data, size); };
       cairo_surface_flush(surface_);
       if (!EncodePng(surface_, options_.dpi, kPagePngEncoding, write, why)) {
-        error_ = "cannot write " + Quoted(name_) + ": " + why;
+        error_ = Fill(Tr(kCannotWrite), {name_, why});
         return false;
       }
     }
@@ -275,18 +280,18 @@ class PageFilesOutput : public PageOutput {
 
 std::unique_ptr<PageOutput> OpenPageOutput(const PageOutputOptions& options, std::string& error) {
   if (options.path.empty()) {
-    error = "no output file was named";
+    error = Tr(N_("no output file was named"));
     return nullptr;
   }
   if (options.dpi < kMinDpi || options.dpi > kMaxDpi) {
-    error = "the resolution must be from " + std::to_string(kMinDpi) + " to " +
-            std::to_string(kMaxDpi) + " dots per inch, not " + std::to_string(options.dpi);
+    error = Fill(Tr(N_("the resolution must be from %1$s to %2$s dots per inch, not %3$s")),
+                 {std::to_string(kMinDpi), std::to_string(kMaxDpi), std::to_string(options.dpi)});
     return nullptr;
   }
   // NaN fails both comparisons.
   if (!(options.marginInches >= 0 && options.marginInches <= PageOutputOptions::MaxMarginInches)) {
-    error = "the margin must be from 0 to " +
-            std::to_string(int(PageOutputOptions::MaxMarginInches)) + " inches";
+    error = Fill(Tr(N_("the margin must be from 0 to %1$s inches")),
+                 {std::to_string(int(PageOutputOptions::MaxMarginInches))});
     return nullptr;
   }
   if (options.format == PageOutputOptions::Format::Pdf) {

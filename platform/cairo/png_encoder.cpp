@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void Flush(png_structp) {}
 
 [[noreturn]] void Fail(png_structp png, png_const_charp message) {
   auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-  *sink->error = message != nullptr ? message : "the PNG encoder failed";
+  *sink->error = message != nullptr ? message : Tr(N_("the PNG encoder failed"));
   png_longjmp(png, 1);
 }
 
@@ -63,7 +64,7 @@ bool EncodePng(cairo_surface_t* image, int dpi, const PngEncoding& encoding, con
   const cairo_format_t format = cairo_image_surface_get_format(image);
   if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
       (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)) {
-    error = "the page image could not be made";
+    error = Tr(N_("the page image could not be made"));
     return false;
   }
   const bool alpha = format == CAIRO_FORMAT_ARGB32;
@@ -76,7 +77,7 @@ bool EncodePng(cairo_surface_t* image, int dpi, const PngEncoding& encoding, con
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    error = "the PNG encoder could not start";
+    error = Tr(N_("the PNG encoder could not start"));
     return false;
   }
   std::vector<uint8_t> row(alpha ? std::size_t(width) * 4 : 0);

@@ -68,11 +68,12 @@
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer.h"
 #include "platform/window/session.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
-constexpr const char* kNoAnswer = "the print server does not answer";
-constexpr const char* kUnreachable = "the print server cannot be reached";
+constexpr const char* kNoAnswer = N_("the print server does not answer");
+constexpr const char* kUnreachable = N_("the print server cannot be reached");
 
 // The connections open now, so that the session's end can cut their waits
 // short (a socket shut down wakes its poll at once).
@@ -140,11 +141,11 @@ class ServerConnection {
   // Why the last request failed: kNoAnswer, kUnreachable, or the server's
   // own words.
   std::string Trouble() const {
-    if (Silent()) return kNoAnswer;
-    if (!Answered()) return kUnreachable;
+    if (Silent()) return Tr(kNoAnswer);
+    if (!Answered()) return Tr(kUnreachable);
     const char* text = cupsLastErrorString();
     if (cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST || text == nullptr || *text == '\0')
-      return kUnreachable;
+      return Tr(kUnreachable);
     return text;
   }
 
@@ -179,8 +180,8 @@ T Await(const std::function<T()>& work) {
     return done.get();
   } catch (const std::exception&) {
     T failed{};
-    if constexpr (std::is_same_v<T, std::string>) failed = "not enough memory";
-    else if constexpr (requires { failed.trouble; }) failed.trouble = "not enough memory";
+    if constexpr (std::is_same_v<T, std::string>) failed = Tr(N_("not enough memory"));
+    else if constexpr (requires { failed.trouble; }) failed.trouble = Tr(N_("not enough memory"));
     return failed;
   }
 }
@@ -327,8 +328,9 @@ Answer<Destination> LookUpDestination(const std::string& full, int answerMs, int
   }
   if (answer.value.found) return answer;
   answer.silent = server.Silent();
-  answer.trouble = server.Answered() ? "there is no printer named " + full
-                                     : "cannot open the printer " + full + ": " + server.Trouble();
+  answer.trouble = server.Answered()
+                       ? Fill(Tr(N_("there is no printer named %1$s")), {full})
+                       : Fill(Tr(N_("cannot open the printer %1$s: %2$s")), {full, server.Trouble()});
   return answer;
 }
 
@@ -385,7 +387,7 @@ class Spool {
   // else otherwise (the document's own).
   std::string Trouble(const std::string& otherwise = {}) const {
     const std::string cause = error_ != 0 ? std::strerror(error_) : otherwise;
-    return "cannot write the job's temporary file in \"" + dir_ + "\": " + cause;
+    return Fill(Tr(N_("cannot write the job's temporary file in \"%1$s\": %2$s")), {dir_, cause});
   }
 
  private:
@@ -470,7 +472,7 @@ std::string PrintJob(const std::string& printer, const JobTicket& ticket, const 
       if (got <= 0) {
         ippDelete(request);
         cupsFreeOptions(count, options);
-        return spool.Trouble(got < 0 ? std::strerror(errno) : "the file was cut short");
+        return spool.Trouble(got < 0 ? std::strerror(errno) : Tr(N_("the file was cut short")));
       }
       offset += got;
       status = cupsWriteRequestData(server.get(), buffer.data(), std::size_t(got));
@@ -558,7 +560,7 @@ class CupsPrinterDc : public PrinterDc {
   }
 
   int StartDoc(const std::string& name) override {
-    if (state_ != State::Idle) return Fail(SpError, "the document was started already");
+    if (state_ != State::Idle) return Fail(SpError, Tr(N_("the document was started already")));
     title_ = name;
     CairoPdfDocument::Writer writer;
     if (sink_.file.empty()) {
@@ -600,13 +602,13 @@ class CupsPrinterDc : public PrinterDc {
     // at the page it happens on.
     if (!document_->EndPage() || (spool_ && !spool_->Flush()))
       return Fail(SpOutOfDisk, DocumentTrouble());
-    if (abort_ != nullptr && abort_(this, 0) == 0) return Fail(SpAppAbort, "the job was stopped");
+    if (abort_ != nullptr && abort_(this, 0) == 0) return Fail(SpAppAbort, Tr(N_("the job was stopped")));
     return 1;
   }
 
   int EndDoc() override {
     if (state_ != State::Started) return state_ == State::Failed ? lastResult_ : SpError;
-    if (pages_ == 0) return Fail(SpError, "nothing was drawn");
+    if (pages_ == 0) return Fail(SpError, Tr(N_("nothing was drawn")));
     if (!document_->Finish() || (spool_ && !spool_->Flush()))
       return Fail(SpOutOfDisk, DocumentTrouble());
     document_.reset();
@@ -625,7 +627,8 @@ class CupsPrinterDc : public PrinterDc {
     spool_.reset();
     if (!trouble.empty()) {
       kept_->Forget();
-      return Fail(SpError, "cannot send the job to " + sink_.destination + ": " + trouble);
+      return Fail(SpError,
+                  Fill(Tr(N_("cannot send the job to %1$s: %2$s")), {sink_.destination, trouble}));
     }
     state_ = State::Ended;
     return 1;
@@ -657,7 +660,7 @@ class CupsPrinterDc : public PrinterDc {
     if (spool_) return spool_->Trouble(document_->Error());
     std::string why;
     if (file_->Failed() && !file_->Prepare(why)) return why;
-    return "cannot write \"" + sink_.file + "\": " + document_->Error();
+    return Fill(Tr(N_("cannot write \"%1$s\": %2$s")), {sink_.file, document_->Error()});
   }
 
   Sink sink_;
@@ -695,8 +698,9 @@ class CupsPrinterService : public PrinterService {
           server.get() != nullptr ? cupsGetNamedDest(server.get(), nullptr, nullptr) : nullptr;
       if (dest == nullptr) {
         answer.silent = server.Silent();
-        answer.trouble = server.Answered() ? "no default printer is set"
-                                           : "no default printer: " + server.Trouble();
+        answer.trouble = server.Answered()
+                             ? std::string(Tr(N_("no default printer is set")))
+                             : Fill(Tr(N_("no default printer: %1$s")), {server.Trouble()});
         return answer;
       }
       answer.value = dest->name;
@@ -721,11 +725,11 @@ class CupsPrinterService : public PrinterService {
     (void)port;
     error_.clear();
     if (device == nullptr || *device == '\0') {
-      error_ = "no printer was named";
+      error_ = Tr(N_("no printer was named"));
       return nullptr;
     }
     if (driver == nullptr || *driver == '\0') {
-      error_ = std::string("no driver for the printer ") + device;
+      error_ = Fill(Tr(N_("no driver for the printer %1$s")), {device});
       return nullptr;
     }
     const std::string full = device;
@@ -753,13 +757,13 @@ class CupsPrinterService : public PrinterService {
     error_.clear();
     ::PrintDialog* dialog = options_.dialog ? CurrentPrintDialog() : nullptr;
     if (dialog == nullptr) {
-      error_ = "no print dialog can be shown here";
+      error_ = Tr(N_("no print dialog can be shown here"));
       return nullptr;
     }
     // The dialog lists the server's printers through requests of its own,
     // which would wait on a silent server for minutes.
     if (silent_) {
-      error_ = std::string("no print dialog: ") + kNoAnswer;
+      error_ = Fill(Tr(N_("no print dialog: %1$s")), {Tr(kNoAnswer)});
       return nullptr;
     }
     const PrintDialogRequest request{state.lastDestination, state.orientation,
@@ -778,7 +782,7 @@ class CupsPrinterService : public PrinterService {
                   choice.orientation, true);
     }
     if (choice.destination.empty()) {
-      error_ = "no printer was chosen";
+      error_ = Tr(N_("no printer was chosen"));
       return nullptr;
     }
     const Answer<Destination> found = Await<Answer<Destination>>([&] {

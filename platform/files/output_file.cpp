@@ -18,13 +18,12 @@
 
 #include "platform/files/file_calls.h"
 #include "platform/files/file_locks.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 std::string CannotWrite(const std::string& name, const std::string& cause) {
-  return "cannot write " + Quoted(name) + ": " + cause;
+  return Fill(Tr(N_("cannot write \"%1$s\": %2$s")), {name, cause});
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -121,14 +120,14 @@ bool OutputFile::CheckTarget(const std::string& path, std::string& error) {
   bool replaces = false;
   struct stat st {};
   if (path.empty()) {
-    error = "no output file was named";
+    error = Tr(N_("no output file was named"));
     return false;
   }
   if (::lstat(path.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) {
       char* real = ::realpath(path.c_str(), nullptr);
       if (!real) {
-        error = CannotWrite(path, errno == ENOENT ? "it is a symbolic link to a missing file"
+        error = CannotWrite(path, errno == ENOENT ? Tr(N_("it is a symbolic link to a missing file"))
                                                   : std::strerror(errno));
         return false;
       }
@@ -435,9 +434,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
 }
 
 const char* FileKindText(unsigned mode) {
-  if (S_ISDIR(mode)) return "it is a directory";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-  return "it is not a regular file";
+  if (S_ISDIR(mode)) return Tr(N_("it is a directory"));
+  if (S_ISFIFO(mode)) return Tr(N_("it is a FIFO, not a regular file"));
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Tr(N_("it is a device, not a regular file"));
+  if (S_ISSOCK(mode)) return Tr(N_("it is a socket, not a regular file"));
+  return Tr(N_("it is not a regular file"));
 }

@@ -17,6 +17,7 @@
 
 #include "platform/files/file_calls.h"
 #include "platform/files/file_locks.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string HiddenStem(const std::string& leaf) {
 }
 
 std::string CannotWrite(const std::string& name, const std::string& cause) {
-  return "cannot write \"" + name + "\": " + cause;
+  return Fill(Tr(N_("cannot write \"%1$s\": %2$s")), {name, cause});
 }
 
 // Leaf names in dir; false when it cannot be read.
@@ -163,7 +164,7 @@ bool CommitPageSet(const std::string& path, std::vector<OutputFile>& pages, std:
     error = std::move(message);
     return false;
   };
-  if (count == 0) return give_up("nothing was drawn for \"" + path + "\"");
+  if (count == 0) return give_up(Fill(Tr(N_("nothing was drawn for \"%1$s\"")), {path}));
   // The pages' bytes onto the disk, which no other commit needs to wait for.
   std::string cause;
   for (OutputFile& page : pages)

@@ -21,6 +21,7 @@
 
 #include "platform/files/file_calls.h"
 #include "platform/files/output_file.h"
+#include "platform/i18n/messages.h"
 
 namespace {
 
@@ -114,8 +115,11 @@ class LineReader {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+constexpr const char* kCannotRead = N_("cannot read \"%1$s\": %2$s");
+constexpr const char* kCannotWrite = N_("cannot write \"%1$s\": %2$s");
+
 std::string TooLong() {
-  return "it is longer than " + std::to_string(MaxProfileFileBytes >> 20) + " MiB";
+  return Fill(Tr(N_("it is longer than %1$s MiB")), {std::to_string(MaxProfileFileBytes >> 20)});
 }
 
 // Reads a regular file whole, at most MaxProfileFileBytes. Missing: there is
@@ -129,7 +133,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out, std::string&
     const int error = errno;
     struct stat link {};
     if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      cause = "it is a symbolic link to a missing file";
+      cause = Tr(N_("it is a symbolic link to a missing file"));
       return ReadResult::Failed;
     }
     if (error == ENOENT) return ReadResult::Missing;
@@ -159,7 +163,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out, std::string&
       out.append(buf, static_cast<size_t>(n));
     }
   } catch (...) {  // out of memory
-    return fail("out of memory");
+    return fail(Tr(N_("out of memory")));
   }
   ::close(fd);
   return ReadResult::Ok;
@@ -205,7 +209,7 @@ bool MakeDirectories(const std::string& dir) {
 bool ReadProfileKeys(const std::string& file, std::span<ProfileQuery> queries, std::string& error) {
   std::string bytes, cause;
   const bool read = ReadWholeFile(file, bytes, cause) != ReadResult::Failed;
-  if (!read) error = "cannot read \"" + file + "\": " + cause;
+  if (!read) error = Fill(Tr(kCannotRead), {file, cause});
   FindProfileKeys(bytes, queries);
   return read;
 }
@@ -339,38 +343,39 @@ bool WriteProfileStrings(const std::string& file, std::span<const ProfileEntry> 
     if (error) *error = std::move(message);
     return false;
   };
-  if (file.empty()) return fail("no file was named");
+  if (file.empty()) return fail(Tr(N_("no file was named")));
   for (const ProfileEntry& e : entries) {
-    if (!e.section || !e.key || !e.value) return fail("no section, key or value");
+    if (!e.section || !e.key || !e.value) return fail(Tr(N_("no section, key or value")));
     if (!WritableSection(e.section) || !WritableKey(e.key) || !WritableValue(e.value))
-      return fail("the section, key or value cannot be written into a profile line");
+      return fail(Tr(N_("the section, key or value cannot be written into a profile line")));
   }
   try {
     std::string path = file;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       char* real = ::realpath(path.c_str(), nullptr);
-      if (!real) return fail("cannot write \"" + file + "\": " + std::strerror(errno));
+      if (!real) return fail(Fill(Tr(kCannotWrite), {file, std::strerror(errno)}));
       path = real;
       std::free(real);
     }
     std::string bytes, cause, why;
     ReadResult r = ReadWholeFile(path, bytes, cause);
     if (r == ReadResult::Failed)  // never replace what could not be read
-      return fail("cannot read \"" + file + "\": " + cause);
+      return fail(Fill(Tr(kCannotRead), {file, cause}));
     std::string updated = bytes;
     for (const ProfileEntry& e : entries) updated = ProfileWithValue(updated, e.section, e.key, e.value);
     if (r == ReadResult::Ok && updated == bytes) return true;
     // Never a file the reader would refuse.
     if (updated.size() > MaxProfileFileBytes)
-      return fail("cannot write \"" + file + "\": it would be longer than " +
-                  std::to_string(MaxProfileFileBytes >> 20) + " MiB");
+      return fail(Fill(Tr(N_("cannot write \"%1$s\": it would be longer than %2$s MiB")),
+                       {file, std::to_string(MaxProfileFileBytes >> 20)}));
     if (!MakeDirectories(DirectoryOf(path)))
-      return fail("cannot create the directory of \"" + file + "\": " + std::strerror(errno));
+      return fail(Fill(Tr(N_("cannot create the directory of \"%1$s\": %2$s")),
+                       {file, std::strerror(errno)}));
     if (!ReplaceFileContents(file, updated, why)) return fail(why);
     return true;
   } catch (...) {  // out of memory: the old file is untouched
-    return fail("out of memory");
+    return fail(Tr(N_("out of memory")));
   }
 }
 

@@ -6,10 +6,12 @@
 // the rest of the program. The calendar's names and sentences are not
 // messages: they are the same in every locale.
 #pragma once
+#include <string>
+#include <string_view>
 
-// Marks a text in a table as a message, for xgettext (--keyword=N_); it
-// is translated where it is shown, with Tr.
-#define N_(text) text
+// N_, the mark of a message in a table, and Fill, which puts a message's
+// parts into its translation.
+#include "engine/message_format.h"
 
 // Opens the catalog: sets the locale's message category from the
 // environment and binds the domain to the folder of catalogs beside the
@@ -21,3 +23,32 @@ void OpenMessageCatalog();
 // The translation of message (code page 1252); message itself when the
 // catalog has none, and for "" (which names the catalog's header).
 const char* Tr(const char* message);
+
+// The translation of a message that counts n: singular (n is 1) or plural
+// as written, else the catalog's form for n in the user's language.
+const char* TrPlural(const char* singular, const char* plural, unsigned long n);
+
+// The language of the catalog the messages come from ("es"), from its
+// header; empty when the texts are the program's own (the C and English
+// locales, or a language without a catalog).
+std::string CatalogLanguage();
+
+// A message as a sentence of its own in a message box: its first letter a
+// capital (code page 1252's letters too), a full stop after it.
+std::string AsSentence(std::string message);
+
+// True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8:
+// the terminal shows UTF-8. Sets LC_CTYPE from the environment.
+bool TerminalIsUtf8();
+
+// A message for the terminal: the program's text (code page 1252, with
+// parts from outside it in UTF-8 as they came) in UTF-8 where the locale's
+// character set is UTF-8, else as it stands.
+std::string TerminalText(std::string_view message);
+
+// Writes "PROGRAM: MESSAGE" and a line end to standard error, in the
+// terminal's character set.
+void TellError(const char* program, std::string_view message);
+// The same, followed by the line "Try 'PROGRAM --help'.": a command line the
+// program refuses.
+void TellUsageError(const char* program, std::string_view message);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include "platform/i18n/messages.h"
 
 // The installed helpers' folder relative to the installed program's
 // (CMakeLists.txt sets it from the install folders).
@@ -54,8 +55,9 @@ std::string OwnProgramFolder() {
 std::string ExecOwnProgram(const char* name, char** argv) {
   const std::string folder = OwnProgramFolder();
   if (folder.empty())
-    return std::string("cannot start ") + name + ": the program's own file cannot be found";
+    return Fill(Tr(N_("cannot start %1$s: the program's own file cannot be found")), {name});
   const std::string path = folder + "/" + name;
   execv(path.c_str(), argv);
-  return "cannot start " + path + ": " + std::strerror(errno);
+  const int error = errno;
+  return Fill(Tr(N_("cannot start %1$s: %2$s")), {path, std::strerror(error)});
 }

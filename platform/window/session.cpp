@@ -2,6 +2,7 @@
 #include "platform/window/session.h"
 
 #include "platform/files/file_locks.h"
+#include "platform/i18n/messages.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -137,6 +138,8 @@ InstanceRequest ReadRequest(int fd, int timeoutMs) {
 
 namespace {
 
+constexpr const char* kOtherUsers = N_("%1$s belongs to another user");
+
 // The uid every check expects; -1: the real user's.
 uid_t ownerForTesting = uid_t(-1);
 
@@ -146,9 +149,10 @@ uid_t Owner() { return ownerForTesting == uid_t(-1) ? getuid() : ownerForTesting
 // user can write can have its names replaced, so it must be the user's and
 // closed to others (as the runtime folder and the fallback one are).
 std::string WhyNotOwnFolder(const std::string& path, const struct stat& info) {
-  if (!S_ISDIR(info.st_mode)) return path + " is not a folder";
-  if (info.st_uid != Owner()) return path + " belongs to another user";
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return path + " may be written by other users";
+  if (!S_ISDIR(info.st_mode)) return Fill(Tr(N_("%1$s is not a folder")), {path});
+  if (info.st_uid != Owner()) return Fill(Tr(kOtherUsers), {path});
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return Fill(Tr(N_("%1$s may be written by other users")), {path});
   return {};
 }
 
@@ -180,7 +184,7 @@ InstanceClaim ClaimAt(const std::string& path, InstanceLock& lock) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != Owner()) {
       close(fd);
-      lock.refusal = path + " belongs to another user";
+      lock.refusal = Fill(Tr(kOtherUsers), {path});
       errno = EPERM;
       return InstanceClaim::Unavailable;
     }
@@ -211,9 +215,11 @@ bool MakeFallbackFolder(const char* program, InstanceLock& lock) {
   umask(old);
   if (!made && errno != EEXIST) return false;
   struct stat info {};
-  std::string why = lstat(folder.c_str(), &info) != 0 ? folder + ": " + std::strerror(errno)
-                                                      : WhyNotOwnFolder(folder, info);
-  if (why.empty() && (info.st_mode & 077) != 0) why = folder + " is open to other users";
+  std::string why = lstat(folder.c_str(), &info) != 0
+                        ? Fill(Tr(N_("%1$s: %2$s")), {folder, std::strerror(errno)})
+                        : WhyNotOwnFolder(folder, info);
+  if (why.empty() && (info.st_mode & 077) != 0)
+    why = Fill(Tr(N_("%1$s is open to other users")), {folder});
   if (why.empty()) return true;
   lock.refusal = why;
   errno = EPERM;
@@ -237,11 +243,12 @@ InstanceClaim ClaimFallback(const char* program, InstanceLock& lock) {
 void SetInstanceOwnerForTesting(uid_t uid) { ownerForTesting = uid; }
 
 std::string WhyNotOwnSocket(const struct stat& folder, const struct stat& socket, uid_t uid) {
-  if (!S_ISDIR(folder.st_mode)) return "its folder is not a folder";
-  if (folder.st_uid != uid) return "its folder belongs to another user";
-  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "its folder may be written by other users";
-  if (!S_ISSOCK(socket.st_mode)) return "it is not a socket";
-  if (socket.st_uid != uid) return "it belongs to another user";
+  if (!S_ISDIR(folder.st_mode)) return Tr(N_("its folder is not a folder"));
+  if (folder.st_uid != uid) return Tr(N_("its folder belongs to another user"));
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return Tr(N_("its folder may be written by other users"));
+  if (!S_ISSOCK(socket.st_mode)) return Tr(N_("it is not a socket"));
+  if (socket.st_uid != uid) return Tr(N_("it belongs to another user"));
   return {};
 }
 
@@ -391,7 +398,7 @@ LaterStart SendToRunningInstance(const InstanceLock& held, const InstanceRequest
   if (lstat(FolderOf(path).c_str(), &folder) != 0) return LaterStart::NotListening;
   reason = WhyNotOwnSocket(folder, socketInfo, Owner());
   if (!reason.empty()) {
-    reason = path + ": " + reason;
+    reason = Fill(Tr(N_("%1$s: %2$s")), {path, reason});
     return LaterStart::Refused;
   }
   // The handlers' pipe when a window backend installed them; without them a
@@ -410,7 +417,7 @@ LaterStart SendToRunningInstance(const InstanceLock& held, const InstanceRequest
   ucred peer{};
   socklen_t size = sizeof peer;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != Owner()) {
-    reason = path + ": its listener is another user";
+    reason = Fill(Tr(N_("%1$s: its listener is another user")), {path});
     return LaterStart::Refused;
   }
   std::string line = request.line.substr(0, kMaxInstanceRequest - 1);

@@ -109,7 +109,7 @@ unsigned GetDlgItemInt(Hwnd dialog, int id, bool* translated) {
 }
 
 void ShowMessage(const std::string& text) {
-  B().MessageBox(B().MainWindow(), Tr(text.c_str()), "Zoroz Idizuzivur");
+  B().MessageBox(B().MainWindow(), text, "Zoroz Idizuzivur");
 }
 
 void CenterWindow(Hwnd window) {

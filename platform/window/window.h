@@ -223,7 +223,8 @@ Hwnd GetFocus();
 
 // --- Small services ---------------------------------------------------------------
 
-// A modal message box with text, the caption "Zoroz Idizuzivur", the
+// A modal message box with text (shown as given: the caller translates it),
+// the caption "Zoroz Idizuzivur", the
 // information icon and an OK button, owned by the main window (none before
 // it exists); returns when the user closes it.
 void ShowMessage(const std::string& text);

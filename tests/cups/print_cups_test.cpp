@@ -53,6 +53,9 @@ using test_support::TempDir;
 
 namespace {
 
+// How the message of a job that failed begins, its reason after it.
+constexpr const char* kFailedJobStart = "The print job failed (";
+
 constexpr const char* kQueue = "Zentrik-PDF";
 constexpr int kCompleted = IPP_JSTATE_COMPLETED, kCanceled = IPP_JSTATE_CANCELED;
 
@@ -887,13 +890,13 @@ TEST_F(CupsJobInProcess, ADocumentThatCannotBeSpooledWholeSendsNothing) {
     const char* message;
   } cases[] = {
       {"the first write", {{FileCall::Write, 1, ENOSPC}}, 0, file + "No space left on device",
-       kJobFailed},
+       kFailedJobStart},
       {"the last write", {{FileCall::Write, writes, ENOSPC}}, kCopies,
-       file + "No space left on device", kJobFailed},
+       file + "No space left on device", kFailedJobStart},
       {"a short write, then none",
        {{FileCall::Write, 2, FileFault::kShort}, {FileCall::Write, 3, ENOSPC}}, -1,
-       file + "No space left on device", kJobFailed},
-      {"an I/O error", {{FileCall::Write, 2, EIO}}, -1, file + "Input/output error", kJobFailed},
+       file + "No space left on device", kFailedJobStart},
+      {"an I/O error", {{FileCall::Write, 2, EIO}}, -1, file + "Input/output error", kFailedJobStart},
       {"no file can be made", {{FileCall::Open, 1, ENOENT}}, 0,
        file + "No such file or directory", kCannotStartJob},
   };
@@ -961,7 +964,7 @@ TEST_F(CupsJobInProcess, AQueueRemovedDuringTheJobStopsItWithAMessage) {
   EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   SetPrinterService(cups.get());
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
-  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kFailedJobStart, 0), 0u) << windows.messageBoxes[0];
   EXPECT_NE(windows.messageBoxes[0].find("cannot send the job to Doomed"), std::string::npos)
       << windows.messageBoxes[0];
   EXPECT_TRUE(IsWindowEnabled(main));
@@ -994,7 +997,7 @@ TEST_F(CupsJobInProcess, JobsInARowAskTheServerOnceUntilOneIsNotTaken) {
             "there is no printer named Brief; no print dialog can be shown here");
   SetPrinterService(cups.get());
   ASSERT_EQ(windows.messageBoxes.size(), 2u);
-  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kFailedJobStart, 0), 0u) << windows.messageBoxes[0];
   EXPECT_EQ(windows.messageBoxes[1].rfind(kCannotOpenPrinter, 0), 0u) << windows.messageBoxes[1];
 }
 
@@ -1012,7 +1015,7 @@ TEST_F(CupsJobInProcess, TheServerStoppingDuringTheJobStopsItWithAMessage) {
   EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   UseCupsServer(server->Socket());
   ASSERT_EQ(windows.messageBoxes.size(), 1u);
-  EXPECT_EQ(windows.messageBoxes[0].rfind(kJobFailed, 0), 0u) << windows.messageBoxes[0];
+  EXPECT_EQ(windows.messageBoxes[0].rfind(kFailedJobStart, 0), 0u) << windows.messageBoxes[0];
   EXPECT_NE(windows.messageBoxes[0].find("cannot be reached"), std::string::npos)
       << windows.messageBoxes[0];
   EXPECT_EQ(windows.pumps, 50);  // every page drawn: nothing asks the server meanwhile

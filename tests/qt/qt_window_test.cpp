@@ -29,6 +29,7 @@
 #include "charts/charts.h"
 #include "draw/views.h"
 #include "engine/oracle.h"
+#include "platform/i18n/messages.h"
 #include "platform/window/window_backend.h"
 #include "print/page_styles.h"
 #include "resources/resources.h"
@@ -261,8 +262,13 @@ QDialog* ShownDialog(const QString& title) {
 
 // Every text of every dialog is whole in its control: a label, a button or
 // a radio button as wide as its text needs, every page style's name on one
-// row of the print options list, which scrolls up and down only.
+// row of the print options list, which scrolls up and down only. In the
+// language the environment asks for (run again with LANGUAGE=es).
 TEST_F(QtWindowTest, EveryTextOfTheDialogsIsWholeInItsControl) {
+  const char* language = std::getenv("LANGUAGE");
+  if (language != nullptr && std::string(language) == "es") {
+    ASSERT_EQ(CatalogLanguage(), "es");
+  }
   for (const DialogTemplate* t :
        {&MayanPrintOptions, &MayanDateSelectSpanish, &MayanAboutSpanish, &MayanAbortDlgSpanish, &MayanKeys}) {
     SCOPED_TRACE(t->name);
@@ -270,10 +276,10 @@ TEST_F(QtWindowTest, EveryTextOfTheDialogsIsWholeInItsControl) {
     ASSERT_NE(dialog, 0u);
     ShowWindow(dialog);
     for (const PageStyle& style : PageStyles())
-      ListBoxAddString(dialog, IdPageStyleList, style.name);
+      ListBoxAddString(dialog, IdPageStyleList, Tr(style.name));
     for (const KeyHelpRow& row : KeyHelpRows) ListBoxAddString(dialog, IdKeyList, KeyHelpLine(row));
     PumpPendingMessages();
-    QDialog* d = ShownDialog(QString::fromLatin1(t->caption));
+    QDialog* d = ShownDialog(QString::fromLatin1(Tr(t->caption)));
     ASSERT_NE(d, nullptr);
     for (QLabel* label : d->findChildren<QLabel*>()) {
       if (!label->wordWrap() && !label->text().isEmpty()) {

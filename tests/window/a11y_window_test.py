@@ -288,6 +288,7 @@ class InTheUsersLanguage(A11yTestCase):
         # The calendar's names and the oracle are the same in every locale.
         day = self.day("26 julio 1995, Kin 94, Hechicero Electrico Blanco")
         self.assertTrue(day["text"].startswith("Yo "))
+        self.assertEqual(day["description"], "Vista normal")
         self.key(w, "alt+c")
         self.key(w, "c")
         self.find_window("Fecha gregoriana a convertir")

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/charset.h"
 #include "platform/dc/app.h"
+#include "platform/i18n/messages.h"
 #include "platform/print/print_dialog.h"
 
 namespace {
@@ -29,7 +31,7 @@ class QtPrintDialog : public PrintDialog {
   bool Show(const PrintDialogRequest& request, PrintDialogChoice& choice, std::string& why) override {
     // On a display only: a window on the off-screen platform has no user.
     if (!DisplayAvailable() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-      why = "no print dialog can be shown here";
+      why = Tr(N_("no print dialog can be shown here"));
       return false;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -40,12 +42,13 @@ class QtPrintDialog : public PrintDialog {
                                    ? QPageLayout::Landscape
                                    : QPageLayout::Portrait);
     QPrintDialog dialog(&printer);
-    dialog.setWindowTitle(QStringLiteral("Print"));
+    // The title the program's own dialogs name it by; Qt translates the rest.
+    dialog.setWindowTitle(QString::fromStdString(Cp1252ToUtf8(Tr(N_("Print")))));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted) {
-      why = "the print dialog was cancelled";
+      why = Tr(N_("the print dialog was cancelled"));
       return false;
     }
     choice = PrintDialogChoice{};

@@ -1821,10 +1821,11 @@ bool Set(const char* name) {
 QByteArray SessionPlatforms(bool waylandWanted) {
   if (!waylandWanted) return "xcb;offscreen";
   if (WaylandPluginInstalled()) return "wayland;xcb;offscreen";
-  std::fprintf(stderr,
-               "zentrik: Qt's Wayland platform plugin is not installed (the Debian package "
-               "qt6-wayland)%s\n",
-               Set("DISPLAY") ? "; using X11 instead" : "; the window cannot open without it");
+  TellError("zentrik",
+            Set("DISPLAY") ? Tr(N_("Qt's Wayland platform plugin is not installed (the Debian "
+                                   "package qt6-wayland); using X11 instead"))
+                           : Tr(N_("Qt's Wayland platform plugin is not installed (the Debian "
+                                   "package qt6-wayland); the window cannot open without it")));
   return "xcb;offscreen";
 }
 
