@@ -28,12 +28,12 @@ cd "$(dirname "$0")"
 #   platforms, so that the window opens natively in either session; the
 #   Wayland client library and the xdg-activation protocol, with which a
 #   second start asks the compositor to raise the first window; gettext's
-#   msgfmt for the translations; GIO, whose desktop launcher starts the
-#   editor)
+#   msgfmt for the translations, and Qt's own translations of its buttons
+#   and print dialog; GIO, whose desktop launcher starts the editor)
 BUILD_PACKAGES=(
   cmake make g++ pkg-config gettext libglib2.0-dev
-  qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 libcups2-dev libpng-dev
-  libwayland-dev wayland-protocols
+  qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6printsupport6 qt6-translations-l10n
+  libcups2-dev libpng-dev libwayland-dev wayland-protocols
   libcairo2-dev libfreetype-dev
   fonts-liberation fonts-dejavu-core fontconfig
 )

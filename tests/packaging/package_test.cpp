@@ -88,8 +88,9 @@ TEST_F(Package, ControlFieldsNameThePackageItsVersionAndTheLibrariesItsBinariesN
   EXPECT_NE(depends.find("fonts-liberation"), std::string::npos) << depends;
   EXPECT_NE(depends.find("qt6-qpa-plugins"), std::string::npos) << depends;
   // What loads the bash completion, the CUPS client that withdraws a killed
-  // program's job and lists the queues, the native Wayland window.
-  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client, qt6-wayland");
+  // program's job and lists the queues, the native Wayland window, Qt's own
+  // translations.
+  EXPECT_EQ(Field("Recommends"), "bash-completion, cups-client, qt6-translations-l10n, qt6-wayland");
 }
 
 TEST_F(Package, HoldsOnlyRootOwnedFilesUnderUsrWithTheirModes) {

@@ -295,7 +295,7 @@ class InTheUsersLanguage(A11yTestCase):
         self.find(lambda n: n["role"] == "text" and n["name"] == "Mes:", "the month field")
         self.find(lambda n: n["role"] == "push button" and n["name"] == "Cancelar", "Cancelar")
         self.shot_screen(w, "date-dialog-es.png")
-        # A message box: its text and its button.
+        # A message box: its text, and its button in Qt's own translation.
         second = self.start(**self.spanish())
         box = self.find_window("Zoroz Idizuzivur")
         self.find(lambda n: n["name"] == "El programa ya está en ejecución.", "the message in Spanish")

@@ -9,8 +9,8 @@
 // messages), waiting without using the processor, modal dialogs in nested
 // loops and modeless ones, every dialog item call, message boxes, the print
 // preview (pages drawn by cairo at their resolution, scaled to the screen's
-// pixels), the window
-// icon at every size from the icon painter (drawn by cairo as well),
+// pixels), the window icon at every size from the icon painter (drawn by
+// cairo as well), Qt's own translations for the catalog's language,
 // cursors, the beep, the session's end (the desktop's logout request, and
 // SIGTERM/SIGHUP through the session pipe; it ends the message boxes and
 // dialogs too), raising the window (on Wayland with the activation token a
@@ -58,6 +58,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -1540,8 +1541,6 @@ class QtWindowBackend : public WindowBackend {
     Record* r = Find(owner);
     QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
                     QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
-    // Its button reads as the dialogs' OK does, in the catalog's language.
-    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(Cp1252ToQString(Tr("OK")));
     box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     if (sessionEnded_) return;
     ModalScope modal(*this, modalDepth_, 0);
@@ -1879,6 +1878,23 @@ int qtArgc = 1;
 char fallbackName[] = "zentrik";
 char* qtArgv[2] = {fallbackName, nullptr};
 
+// Qt's own texts (the buttons of message boxes, the system print dialog) in
+// the language the program's catalog speaks, from Qt's own translations:
+// both follow gettext's choice (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), so the
+// C and English locales keep Qt's English whatever LANGUAGE asks. Without
+// Qt's file for the language (Debian's qt6-translations-l10n) Qt stays
+// English.
+void InstallQtTranslations(QApplication& app) {
+  const std::string language = CatalogLanguage();
+  if (language.empty()) return;
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
@@ -1907,6 +1923,7 @@ std::unique_ptr<WindowBackend> CreateQtWindowBackend(int& argc, char** argv) {
   app->setQuitOnLastWindowClosed(false);
   QApplication::setFont(InterfaceFace(QApplication::font()));
   QApplication::setStyle(new InterfaceStyle);
+  InstallQtTranslations(*app);
   InstallQtPrintDialog();  // File > Print's system dialog, while the window runs
   return std::make_unique<QtWindowBackend>(std::move(app));
 }
