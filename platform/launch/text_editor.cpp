@@ -34,22 +34,6 @@ Command FromVariable(const char* name, const std::string& path) {
   return words;
 }
 
-// The translation of pattern with each "%s" replaced by the next of args.
-std::string Filled(const char* pattern, std::initializer_list<std::string> args) {
-  const std::string text = Tr(pattern);
-  std::string out;
-  auto arg = args.begin();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "%s") == 0 && arg != args.end()) {
-      out += *arg++;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // A file name in the message's character set: UTF-8 names converted, other
 // bytes as they are.
 std::string Shown(const std::string& name) {
@@ -64,30 +48,30 @@ std::string Phrase(const Note& note) {
   switch (note.way) {
     case Way::Visual:
       return note.end == End::Missing
-                 ? Filled(N_("VISUAL's %s could not be started"), {program})
-                 : Filled(N_("VISUAL's %s ended with status %s"), {program, note.detail});
+                 ? Fill(Tr(N_("VISUAL's %1$s could not be started")), {program})
+                 : Fill(Tr(N_("VISUAL's %1$s ended with status %2$s")), {program, note.detail});
     case Way::Handler:
       switch (note.end) {
         case End::NoHandler:
           return Tr(N_("the desktop names no application for plain text"));
         case End::NoTerminal:
-          return Filled(N_("the application for plain text, %s, runs in a terminal, and the "
-                           "desktop's launcher knows no terminal emulator here"),
-                        {program});
+          return Fill(Tr(N_("the application for plain text, %1$s, runs in a terminal, and the "
+                            "desktop's launcher knows no terminal emulator here")),
+                      {program});
         case End::Failed:
-          return Filled(N_("the application for plain text, %s, could not be started (%s)"),
-                        {program, note.detail});
+          return Fill(Tr(N_("the application for plain text, %1$s, could not be started (%2$s)")),
+                      {program, note.detail});
         default:
-          return Filled(N_("the application for plain text, %s, ended with status %s"),
-                        {program, note.detail});
+          return Fill(Tr(N_("the application for plain text, %1$s, ended with status %2$s")),
+                      {program, note.detail});
       }
     case Way::Editor:
       return note.end == End::NoTerminal
-                 ? Filled(N_("EDITOR's %s runs in a terminal, and neither x-terminal-emulator "
-                             "nor xterm could be started"),
-                          {program})
-                 : Filled(N_("EDITOR's %s ended with status %s in its terminal"),
-                          {program, note.detail});
+                 ? Fill(Tr(N_("EDITOR's %1$s runs in a terminal, and neither x-terminal-emulator "
+                              "nor xterm could be started")),
+                        {program})
+                 : Fill(Tr(N_("EDITOR's %1$s ended with status %2$s in its terminal")),
+                        {program, note.detail});
   }
   return {};
 }
@@ -191,8 +175,8 @@ void TextEditorOpening::Fail() {
   // editor at all, else another editor.
   std::vector<std::string> help;
   for (const std::string& program : missingPrograms)
-    help.push_back(Filled(N_("Install %s, or set VISUAL to an editor that is installed."),
-                          {program}));
+    help.push_back(Fill(Tr(N_("Install %1$s, or set VISUAL to an editor that is installed.")),
+                        {program}));
   if (missingTerminal)
     help.push_back(Tr(N_("Install a terminal emulator such as xterm, or set VISUAL to an editor "
                          "with a window of its own.")));
@@ -200,7 +184,7 @@ void TextEditorOpening::Fail() {
     help.push_back(Tr(N_("Set VISUAL to an editor's command, or choose an application for plain "
                          "text in the desktop's settings.")));
   if (help.empty()) help.push_back(Tr(N_("Set VISUAL to the command of an editor that works here.")));
-  failure_ = Filled(N_("No editor could be started for %s: %s."), {Shown(path_), ways});
+  failure_ = Fill(Tr(N_("No editor could be started for %1$s: %2$s.")), {Shown(path_), ways});
   for (const std::string& sentence : help) failure_.append(" ").append(sentence);
 }
 
