@@ -303,6 +303,24 @@ class InTheUsersLanguage(A11yTestCase):
         self.key(box, "Return")
         self.assertEqual(self.wait_exit(second), 0)
 
+    def test_a_message_names_a_file_as_the_system_names_it(self):
+        # The settings' folder has a name in UTF-8; the message around it is
+        # the catalog's, in code page 1252: the box shows both as written.
+        config = os.path.join(self.home, "configuración")
+        os.makedirs(os.path.join(config, "zentrik"))
+        settings = os.path.join(config, "zentrik", "zentrik.ini")
+        with open(settings, "w") as f:
+            f.write("[Options]\nAnimate=0\n")
+        os.chmod(settings, 0o444)
+        window = self.start("7/26/1995", XDG_CONFIG_HOME=config, **self.spanish())
+        w = self.find_window(TITLE)
+        self.key(w, "ctrl+q")
+        box = self.find_window("Zoroz Idizuzivur")
+        self.find(lambda n: n["name"] == 'La configuración no se guardó: no se puede escribir "'
+                  + settings + '": es de solo lectura', "the message with the file's name")
+        self.key(box, "Return")
+        self.assertEqual(self.wait_exit(window), 0)
+
     def test_the_c_locale_keeps_the_english_texts_whatever_language_asks(self):
         self.start("7/26/1995", LC_ALL="C", LANGUAGE="es")
         self.find_window(TITLE)

@@ -1539,8 +1539,11 @@ class QtWindowBackend : public WindowBackend {
 
   void MessageBox(Hwnd owner, const std::string& text, const std::string& caption) override {
     Record* r = Find(owner);
-    QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption), Cp1252ToQString(text),
-                    QMessageBox::Ok, r != nullptr ? r->widget.data() : nullptr);
+    // A message may hold a file name or the system's reason in UTF-8 beside
+    // the program's own code page 1252 (platform/i18n/messages.h).
+    QMessageBox box(QMessageBox::Information, Cp1252ToQString(caption),
+                    QString::fromStdString(MessageToUtf8(text)), QMessageBox::Ok,
+                    r != nullptr ? r->widget.data() : nullptr);
     box.setWindowModality(r != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     if (sessionEnded_) return;
     ModalScope modal(*this, modalDepth_, 0);
