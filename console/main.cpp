@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <new>
-#include <string>
 
 #include "console/report.h"
 #include "platform/i18n/messages.h"
@@ -13,17 +12,10 @@ int main(int argc, char** argv) {
   // told as every failed write is, instead of the signal ending the process
   // without a word; as zentrik's main does.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The words for memory that runs out are made first, as the handler can
-  // make nothing; the text as written when even they could not be made.
-  std::string outOfMemory;
   try {
-    outOfMemory = TerminalText(Fill(Tr(N_("%1$s: not enough memory to print the days")),
-                                    {"zentrik-console"}) + "\n");
     return RunConsoleEdition(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fputs(outOfMemory.empty() ? "zentrik-console: not enough memory to print the days\n"
-                                   : outOfMemory.c_str(),
-               stderr);
+    TellOutOfMemory("zentrik-console", N_("not enough memory to print the days"));
     return 1;
   }
 }

@@ -35,9 +35,10 @@ int StartOwnProgram(const char* name, char** argv) {
 
 int main(int argc, char** argv) {
   const auto failure = [](const CommandLine& line) {
-    return std::string(line.mode == CommandLine::Mode::Ics
-                           ? Tr(N_("not enough memory to write the calendar"))
-                           : Tr(N_("not enough memory to print the report")));
+    return MemoryFailure{line.mode == CommandLine::Mode::Ics
+                             ? N_("not enough memory to write the calendar")
+                             : N_("not enough memory to print the report"),
+                         {}};
   };
   const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {

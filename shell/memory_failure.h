@@ -2,30 +2,33 @@
 // Memory that runs out, told as every other failure is: one message and
 // exit status 1.
 #pragma once
-#include <cstdio>
 #include <new>
 #include <string>
 #include <system_error>
 
-#include "console/report.h"
 #include "platform/i18n/messages.h"
 
-// Runs a program's mode and returns its status: failureOf() gives the
-// message for memory that runs out in the mode, whole and translated ("not
-// enough memory to write the calendar"; it may read the command line
-// first), then body() does it. An allocation that fails in either, or a
-// thread that cannot start for want of memory, ends the mode instead with
-// "PROGRAM: MESSAGE" on standard error and status 1 ("PROGRAM: not enough
-// memory" when the message could not be made), once unwinding has
+// What a mode says when memory runs out in it: a message (N_, "not enough
+// memory to write \"%1$s\""), translated when it is said, and its part.
+struct MemoryFailure {
+  const char* message = N_("not enough memory");
+  std::string part;
+};
+
+// Runs a program's mode and returns its status: failureOf() names what
+// memory that runs out stops (it may read the command line first), then
+// body() does it. An allocation that fails in either, or a thread that
+// cannot start for want of memory, ends the mode instead with "PROGRAM:
+// MESSAGE" on standard error in the user's language and status 1 ("not
+// enough memory" alone when naming it failed), once unwinding has
 // discarded the output files (the old ones stay) and cancelled a print
-// job. Both are called here, inside the handler, and the lines are made
-// before the mode runs: the handler itself makes nothing.
+// job. Both are called here, inside the handler, and the handler makes no
+// object (TellOutOfMemory).
 template <class FailureOf, class Body>
 int RunTellingMemoryFailures(const char* program, FailureOf&& failureOf, Body&& body) {
-  std::string shortLine, line;  // in the terminal's character set, with their line ends
+  MemoryFailure failure;
   try {
-    shortLine = TerminalText(Fill(Tr(N_("%1$s: not enough memory")), {program}) + "\n");
-    line = TerminalText(std::string(program) + ": " + std::string(failureOf()) + "\n");
+    failure = failureOf();
     return body();
   } catch (const std::bad_alloc&) {
   } catch (const std::system_error& e) {
@@ -33,8 +36,6 @@ int RunTellingMemoryFailures(const char* program, FailureOf&& failureOf, Body&& 
         e.code() != std::errc::not_enough_memory)
       throw;
   }
-  if (!line.empty()) std::fputs(line.c_str(), stderr);
-  else if (!shortLine.empty()) std::fputs(shortLine.c_str(), stderr);
-  else std::fprintf(stderr, "%s: not enough memory\n", program);
+  TellOutOfMemory(program, failure.message, failure.part.c_str());
   return 1;
 }

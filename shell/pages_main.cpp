@@ -45,7 +45,7 @@ int PrintToFileCommand(const CommandLine& line, int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   const auto failure = [](const CommandLine& line) {
-    return Fill(Tr(N_("not enough memory to write \"%1$s\"")), {line.printTo});
+    return MemoryFailure{N_("not enough memory to write \"%1$s\""), line.printTo};
   };
   const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {

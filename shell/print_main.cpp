@@ -117,8 +117,10 @@ int ListCommand(const CommandLine& line, int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   const auto failure = [](const CommandLine& line) {
-    return std::string(line.mode == CommandLine::Mode::List ? Tr(N_("not enough memory to print the list"))
-                                                            : Tr(N_("not enough memory to print")));
+    return MemoryFailure{line.mode == CommandLine::Mode::List
+                             ? N_("not enough memory to print the list")
+                             : N_("not enough memory to print"),
+                         {}};
   };
   const auto run = [&](const CommandLine& line) -> int {
     switch (line.mode) {

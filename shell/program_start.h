@@ -12,8 +12,8 @@
 #include "shell/memory_failure.h"
 
 // Runs run(line) for the command line of argv and returns its status;
-// failureOf(line) gives the message for memory that runs out ("not enough
-// memory to TASK", translated).
+// failureOf(line) names what memory that runs out stops (a MemoryFailure:
+// "not enough memory to TASK").
 // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
 // writers report ("File too large") keeping the old file, instead of the
 // signal ending the process without a word.
@@ -25,7 +25,7 @@ int RunProgram(const char* program, int argc, char** argv, FailureOf&& failureOf
       program,
       [&] {
         line = ParseCommandLine(argc, argv);
-        return std::string(failureOf(std::as_const(line)));
+        return MemoryFailure(failureOf(std::as_const(line)));
       },
       [&] { return run(std::as_const(line)); });
 }

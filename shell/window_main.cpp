@@ -48,7 +48,7 @@ class WindowPrinterService final : public PrinterService {
 
 int main(int argc, char** argv) {
   const auto failure = [](const CommandLine&) {
-    return std::string(Tr(N_("not enough memory to run the window")));
+    return MemoryFailure{N_("not enough memory to run the window"), {}};
   };
   const auto run = [&](const CommandLine& line) -> int {
     if (line.mode != CommandLine::Mode::Report) {

@@ -177,6 +177,18 @@ class AllocatorFaults(MemoryRuns):
         for message in self.outcomes:
             self.assertRegex(message, r"not enough memory|cannot write|memory", message)
 
+    def test_the_message_is_in_the_users_language(self):
+        # Told without making any object, the catalog opened only then.
+        spanish = dict(self.env, LANGUAGE="es")
+        self.assertGreater(self.sweep([CONSOLE_FAILING] + CONSOLE_MODE, None, spanish), 0)
+        self.assertGreater(self.sweep([ZENTRIK_FAILING, "--print-to", "año.pdf", "--style", "10",
+                                       "7/26/1995"], "año.pdf", spanish), 0)
+        for message in self.outcomes:
+            self.assertRegex(message, r'^zentrik(-console|-pages)?: no hay memoria suficiente'
+                                      r'( para mostrar (el informe|los días)|'
+                                      r' para escribir "año\.pdf")?$|no se puede escribir "año\.pdf"',
+                             message)
+
     def test_print_leaves_no_job(self):
         server = self.print_server()
         env = dict(self.env, CUPS_SERVER=server.socket)
@@ -192,14 +204,15 @@ class AddressSpaceLimits(MemoryRuns):
         """The least limit, STEP apart, under which program starts at all:
         its libraries mapped (the loader ends with 127 below it) and its
         C++ runtime set up (below it the runtime has no room to throw, and
-        std::terminate ends the process before any of the program's own
-        work); `--version` allocates next to nothing of its own."""
+        std::terminate ends the process at the first allocation that
+        fails); `--help` makes a few kilobytes of text of its own, so it
+        allocates where `--version` may allocate nothing at all."""
         limit = 4 * 1024 * 1024
         while limit < 512 * 1024 * 1024:
-            if self.run_one([program, "--version"], self.env, limited(limit)).returncode == 0:
+            if self.run_one([program, "--help"], self.env, limited(limit)).returncode == 0:
                 return limit
             limit += STEP
-        self.fail(program + " --version: no limit let it start")
+        self.fail(program + " --help: no limit let it start")
 
     def sweep(self, argv, target):
         failures, started, limit = 0, False, self.least_start(argv[0])

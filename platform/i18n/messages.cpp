@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -19,17 +20,16 @@ namespace {
 
 constexpr const char* kDomain = "zentrik";
 
-bool IsFolder(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // The catalogs' folder: locale/ beside the program's own file in the build
 // tree, else the installed one (the helper programs live in a library
-// folder, so it is not found relative to them).
-std::string CatalogFolder() {
-  const std::string folder = ProgramFolder();
-  if (!folder.empty() && IsFolder(folder + "/locale")) return folder + "/locale";
+// folder, so it is not found relative to them). Makes no object, so that
+// memory that ran out can still be told in the user's language.
+const char* CatalogFolder(char (&buffer)[PATH_MAX]) {
+  struct stat status;
+  if (ProgramFolderInto(buffer) && std::strlen(buffer) + sizeof "/locale" <= sizeof buffer) {
+    std::strcat(buffer, "/locale");
+    if (stat(buffer, &status) == 0 && S_ISDIR(status.st_mode)) return buffer;
+  }
   return ZENTRIK_LOCALE_DIR;
 }
 
@@ -41,8 +41,8 @@ void OpenMessageCatalog() {
   if (opened) return;
   opened = true;
   std::setlocale(LC_MESSAGES, "");
-  const std::string folder = CatalogFolder();
-  if (!folder.empty()) bindtextdomain(kDomain, folder.c_str());
+  char buffer[PATH_MAX];
+  if (const char* folder = CatalogFolder(buffer); *folder != '\0') bindtextdomain(kDomain, folder);
   bind_textdomain_codeset(kDomain, "CP1252");
 }
 
@@ -112,4 +112,31 @@ void TellUsageError(const char* program, std::string_view message) {
   const std::string line =
       TerminalText(Fill(Tr(N_("Try '%1$s --help'.")), {program}) + "\n");
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void TellOutOfMemory(const char* program, const char* message, const char* part) {
+  const char* shown = Tr(message);
+  const bool utf8 = TerminalIsUtf8();
+  std::fputs(program, stderr);
+  std::fputs(": ", stderr);
+  for (const char* c = shown; *c != '\0'; ++c) {
+    if (std::strncmp(c, "%1$s", 4) == 0) {
+      std::fputs(part, stderr);
+      c += 3;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(*c);
+    const char32_t point = Cp1252ToCodePoint(byte);
+    if (!utf8 || point < 0x80) {
+      std::fputc(byte, stderr);
+    } else if (point < 0x800) {  // the two- and three-byte forms of UTF-8
+      std::fputc(int(0xC0 | (point >> 6)), stderr);
+      std::fputc(int(0x80 | (point & 0x3F)), stderr);
+    } else {
+      std::fputc(int(0xE0 | (point >> 12)), stderr);
+      std::fputc(int(0x80 | ((point >> 6) & 0x3F)), stderr);
+      std::fputc(int(0x80 | (point & 0x3F)), stderr);
+    }
+  }
+  std::fputc('\n', stderr);
 }

@@ -16,8 +16,9 @@
 // Opens the catalog: sets the locale's message category from the
 // environment and binds the domain to the folder of catalogs beside the
 // program (the build tree's locale/), else the installed one (share/locale
-// of the prefix), its translations given in code page 1252. Safe to call more
-// than once; Tr opens it on first use.
+// of the prefix), its translations given in code page 1252. Makes no object
+// (memory may have run out). Safe to call more than once; Tr opens it on
+// first use.
 void OpenMessageCatalog();
 
 // The translation of message (code page 1252); message itself when the
@@ -52,3 +53,11 @@ void TellError(const char* program, std::string_view message);
 // The same, followed by the line "Try 'PROGRAM --help'.": a command line the
 // program refuses.
 void TellUsageError(const char* program, std::string_view message);
+
+// Writes "PROGRAM: " and the translation of message, its "%1$s" filled with
+// part (UTF-8 or code page 1252 bytes, written as they are), and a line end
+// to standard error in the terminal's character set, without making any
+// object: for memory that ran out. The catalog is opened here when nothing
+// opened it before (opening it makes no object either), so a program need
+// not open it at its start for this message alone.
+void TellOutOfMemory(const char* program, const char* message, const char* part = "");

@@ -19,20 +19,16 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// The program's own file, resolved: /proc/self/exe, else (without /proc) the
-// file the kernel started.
-std::string ProgramFile() {
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length > 0) return std::string(buffer, static_cast<size_t>(length));
+// The program's own file, resolved, into buffer (PATH_MAX bytes):
+// /proc/self/exe, else (without /proc) the file the kernel started.
+bool ProgramFileInto(char* buffer) {
+  const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX - 1);
+  if (length > 0) {
+    buffer[length] = '\0';
+    return true;
+  }
   const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-  if (started != nullptr && realpath(started, buffer) != nullptr) return buffer;
-  return {};
+  return started != nullptr && realpath(started, buffer) != nullptr;
 }
 
 bool IsFile(const std::string& path) {
@@ -42,7 +38,18 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::string ProgramFolder() { return FolderOf(ProgramFile()); }
+bool ProgramFolderInto(char (&buffer)[PATH_MAX]) {
+  if (!ProgramFileInto(buffer)) return false;
+  char* slash = std::strrchr(buffer, '/');
+  if (slash == nullptr) return false;
+  slash[slash == buffer ? 1 : 0] = '\0';
+  return true;
+}
+
+std::string ProgramFolder() {
+  char buffer[PATH_MAX];
+  return ProgramFolderInto(buffer) ? std::string(buffer) : std::string();
+}
 
 std::string OwnProgramFolder() {
   const std::string folder = ProgramFolder();

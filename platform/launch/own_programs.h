@@ -6,6 +6,7 @@
 // keeps the process of the program that starts it: its id, its arguments,
 // its environment, its standard streams and the signals it ignores.
 #pragma once
+#include <climits>
 #include <string>
 
 // The helper programs' file names, as installed and as built.
@@ -16,6 +17,9 @@ inline constexpr const char* WindowProgram = "zentrik-window";
 // The folder of the program's own file (/proc/self/exe, else the file the
 // kernel started); empty when it cannot be found.
 std::string ProgramFolder();
+// The same into buffer, making no object (for memory that ran out); false
+// when it cannot be found.
+bool ProgramFolderInto(char (&buffer)[PATH_MAX]);
 
 // Where the helper programs are, from the program's own file: the installed
 // folder relative to it (../lib/zentrik or the distribution's library
