@@ -39,7 +39,7 @@ constexpr DialogItem kAboutItems[] = {
     // set apart by the same gap of 12 to 13 units.
     {Control::LText, -1, N_("Zentrik Calendar Viewer"), 46, 9, 110, 8},
     {Control::LText, -1, N_("Written by the Zentrik developers"), 46, 17, 110, 8},
-    {Control::LText, -1, "Version 1.20", 46, 25, 110, 8},
+    {Control::LText, -1, N_("Version 1.20"), 46, 25, 110, 8},
     {Control::LText, -1, N_("Thanks to all who keep the count of days"), 46, 45, 147, 8},
     {Control::LText, -1, N_("and to everyone who tried this program."), 46, 53, 147, 8},
     {Control::LText, -1,
