@@ -116,7 +116,7 @@ int RunConsoleEdition(int argc, char** argv) {
       return FinishStandardOutput(kProgram, N_("cannot write the help: %1$s"));
     case ConsoleOptions::Mode::Version:
       std::fputs("zentrik-console " ZENTRIK_VERSION "\n", stdout);
-      std::fputs(kVersionNotice, stdout);
+      std::fputs(TerminalText(Tr(kVersionNotice)).c_str(), stdout);
       return FinishStandardOutput(kProgram, N_("cannot write the version: %1$s"));
     case ConsoleOptions::Mode::Error:
       TellUsageError(kProgram, options.error);

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         return FinishStandardOutput("zentrik", N_("cannot write the help: %1$s"));
       case CommandLine::Mode::Version:
         std::puts("zentrik " ZENTRIK_VERSION);
-        std::fputs(kVersionNotice, stdout);
+        std::fputs(TerminalText(Tr(kVersionNotice)).c_str(), stdout);
         return FinishStandardOutput("zentrik", N_("cannot write the version: %1$s"));
       case CommandLine::Mode::Error:
         TellUsageError("zentrik", line.error);
