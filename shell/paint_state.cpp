@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/message_format.h"
 #include "engine/program_day.h"
 #include "platform/i18n/messages.h"
 #include "shell/app_settings.h"
@@ -41,12 +42,12 @@ PrintRequest PrintCommandRequest() {
 
 std::string PrintRequestSummary(const PrintRequest& request) {
   const PrintPages& pages = request.pages;
-  std::string summary = std::to_string(pages.style);  // a number without a page
+  std::string style = std::to_string(pages.style);  // a number without a page
   for (const PageStyle& row : PageStyles())
-    if (row.style == pages.style) summary = Tr(row.name);
-  summary.append(", ").append(Tr(pages.paint.color ? "Color" : "Black and White"));
-  summary.append(", ").append(Tr("Copies:")).append(" ").append(std::to_string(pages.copies));
-  return summary;
+    if (row.style == pages.style) style = Tr(row.name);
+  const char* colours = Tr(pages.paint.color ? "Color" : "Black and White");
+  // The preview's line of what it shows: style, colour choice, copies.
+  return Fill(Tr(N_("%1$s, %2$s, Copies: %3$s")), {style, colours, std::to_string(pages.copies)});
 }
 
 LParam RunPrintOptionsDialogOnSettings(Hwnd owner) {
