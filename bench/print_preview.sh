@@ -17,15 +17,8 @@ styles=("$@")
 preview="$build/bench/preview_page_bench"
 [ -x "$preview" ] || { echo "no $preview: ./build.sh bench first" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$here/private_x.sh"
-start_private_x "$work"
+private_x_session
 
 for s in "${styles[@]}"; do
   for format in png pdf; do

@@ -9,16 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-20}
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$here/private_x.sh"
-
-start_private_x "$work"
+private_x_session
 unset LANGUAGE
 echo "== start to first paint, Spanish against the C locale (${runs} paired runs)"
 "$here/first_paint.py" "$runs" 640 709 320 381 \

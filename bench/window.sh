@@ -14,18 +14,8 @@ build=$(cd "${1:-build}" && pwd)
 runs=${2:-20}
 idle=${3:-10}
 
-work=$(mktemp -d)
-xvfb_pid=
-zentrik_pid=
-cleanup() {
-  [ -n "$zentrik_pid" ] && kill "$zentrik_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$here/private_x.sh"
-
-start_private_x "$work"
+private_x_session
 
 echo "== start to first paint (${runs} paired runs)"
 # Both windows are 320 x 381, centred on the 1600 x 1800 screen.
@@ -35,6 +25,7 @@ echo "== start to first paint (${runs} paired runs)"
 echo "== processor time while idle (${idle} s)"
 "$build/zentrik" 7/26/1995 >/dev/null 2>&1 &
 zentrik_pid=$!
+also_end=("$zentrik_pid")
 sleep 2  # start-up done, first paint shown
 ticks=$(getconf CLK_TCK)
 read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$zentrik_pid/stat")
@@ -44,7 +35,7 @@ awk -v d=$(( (u1 - u0) + (s1 - s0) )) -v t="$ticks" -v s="$idle" \
   'BEGIN { printf "cpu: %.3f s in %d s = %.3f %% of a core\n", d / t, s, 100 * d / t / s }'
 kill "$zentrik_pid"
 wait "$zentrik_pid" 2>/dev/null || true
-zentrik_pid=
+also_end=()
 
 echo "== key press to repainted frame"
 "$build/bench/zentrik_window_bench" --benchmark_min_time=2 --benchmark_counters_tabular=true 2>&1 | grep -v "^\*\*\*WARNING"

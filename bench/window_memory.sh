@@ -9,15 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-10}
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$here/private_x.sh"
-start_private_x "$work"
+private_x_session
 
 # peak COMMAND...: the peak memory in KiB of COMMAND's window once painted.
 peak() {
