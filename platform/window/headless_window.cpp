@@ -126,6 +126,13 @@ void HeadlessWindowBackend::Click(int x, int y) {
   state_->queue.Post({state_->main, Msg::LButtonDown, 0, at});
 }
 
+void HeadlessWindowBackend::Wheel(int notches, bool control, bool shift, int x, int y) {
+  HeadlessWindow* w = Find(state_->main);
+  if (w == nullptr || !w->enabled) return;
+  state_->queue.PostInput({state_->main, Msg::MouseWheel, WParam(LParam(notches)), PackPoint(x, y)},
+                          Modifiers{control, shift});
+}
+
 void HeadlessWindowBackend::Resize(int clientWidth, int clientHeight) {
   HeadlessWindow* w = Find(state_->main);
   if (w == nullptr) return;

@@ -169,6 +169,8 @@ class HeadlessWindowBackend : public WindowBackend {
   // menu does.
   void PressKey(Key key, bool control = false, bool shift = false);
   void Click(int x, int y);
+  // The wheel turned notches over (x, y): positive away from the user.
+  void Wheel(int notches, bool control = false, bool shift = false, int x = 160, int y = 160);
   void Resize(int clientWidth, int clientHeight);
   void Close();
   // Dispatches until the queue is empty (no idle work); returns how many.

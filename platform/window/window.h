@@ -38,6 +38,8 @@ enum class Msg : uint16_t {
   Command,      // wParam: the command or control id (menu item, accelerator, button)
   MouseMove,    // lParam: x | y << 16 in the client area
   LButtonDown,  // lParam: x | y << 16 in the client area
+  MouseWheel,   // wParam: whole notches turned, as a signed value (int(wParam)):
+                //   positive away from the user, negative toward; lParam: x | y << 16
   InitDialog,   // first message to a dialog procedure, before the dialog shows
   Quit,         // only from PeekMessage/WaitMessage: leave the loop; wParam the exit code
 };
@@ -51,6 +53,8 @@ enum Key : uint16_t {
   KeyPageDown = 34,
   KeyEnd = 35,
   KeyHome = 36,
+  KeyLeft = 37,
+  KeyRight = 39,
   KeyInsert = 45,
   KeyDelete = 46,
   KeyC = 67,

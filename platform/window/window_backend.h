@@ -10,8 +10,8 @@
 #include "platform/window/print_preview.h"
 #include "platform/window/window.h"
 
-// The lParam of Size, MouseMove and LButtonDown: x in the low 16 bits, y in
-// the next 16.
+// The lParam of Size, MouseMove, LButtonDown and MouseWheel: x in the low
+// 16 bits, y in the next 16.
 inline LParam PackPoint(int x, int y) { return LParam((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
 
 class WindowBackend {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -18,12 +19,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/charts.h"
@@ -446,6 +449,77 @@ TEST_F(QtWindowTest, BroughtForwardTheWindowKeepsItsSizeState) {
   }
   frame->setWindowState(Qt::WindowNoState);
   PumpPendingMessages();
+}
+
+// The client area of the test's window: the frame's child that is no menu bar.
+QWidget* ClientArea() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == QStringLiteral("Test window"))
+      for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QMenuBar*>(child) == nullptr) return child;
+  return nullptr;
+}
+
+// What the queue holds now, as (message, wParam).
+std::vector<std::pair<Msg, int>> Taken() {
+  std::vector<std::pair<Msg, int>> taken;
+  Message m;
+  while (PeekMessage(m))
+    if (m.message != Msg::MouseMove && m.message != Msg::Paint)
+      taken.push_back({m.message, int(LParam(m.wParam))});
+  return taken;
+}
+
+// The wheel comes as whole notches, positive away from the user: the parts
+// a fine wheel or a touchpad sends are added up, and a turn back starts
+// the count anew; the horizontal wheel is not delivered. Left and Right
+// are keys of their own.
+TEST_F(QtWindowTest, TheWheelGivesWholeNotchesAndTheArrowsTheirKeys) {
+  QWidget* client = ClientArea();
+  ASSERT_NE(client, nullptr);
+  const struct {
+    const char* what;
+    std::vector<QPoint> deltas;  // angleDelta, x and y
+    std::vector<int> notches;
+  } cases[] = {
+      {"a notch away", {{0, 120}}, {1}},
+      {"a notch toward", {{0, -120}}, {-1}},
+      {"three at once", {{0, 360}}, {3}},
+      {"halves add up", {{0, 60}, {0, 60}}, {1}},
+      {"a fine wheel, then back", {{0, 40}, {0, 40}, {0, 40}, {0, -120}}, {1, -1}},
+      {"a turn back drops the part", {{0, 60}, {0, -60}, {0, -60}}, {-1}},
+      {"sideways", {{120, 0}, {-240, 0}}, {}},
+  };
+  Taken();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QPoint& delta : c.deltas) {
+      QWheelEvent wheel(QPointF(10, 10), client->mapToGlobal(QPointF(10, 10)), QPoint(), delta,
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(client, &wheel);
+    }
+    std::vector<std::pair<Msg, int>> expected;
+    for (int n : c.notches) expected.push_back({Msg::MouseWheel, n});
+    EXPECT_EQ(Taken(), expected);
+  }
+  // The modifiers of the notch's moment (with the part of a notch left
+  // toward the user above).
+  QWheelEvent control(QPointF(10, 10), client->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(client, &control);
+  Message m;
+  ASSERT_TRUE(PeekMessage(m));
+  EXPECT_EQ(m.message, Msg::MouseWheel);
+  EXPECT_TRUE(IsKeyDown(KeyControl));
+  EXPECT_FALSE(IsKeyDown(KeyShift));
+  for (const auto& [qtKey, key] : {std::pair{Qt::Key_Left, KeyLeft}, std::pair{Qt::Key_Right, KeyRight}}) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ShiftModifier);
+    QApplication::sendEvent(client, &press);
+    ASSERT_TRUE(PeekMessage(m));
+    EXPECT_EQ(m.message, Msg::KeyDown);
+    EXPECT_EQ(m.wParam, WParam(key));
+    EXPECT_TRUE(IsKeyDown(KeyShift));
+  }
 }
 
 // The window's close box asks the procedure (Close), which decides; the

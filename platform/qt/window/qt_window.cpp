@@ -5,12 +5,13 @@
 // menu bar above a client widget whose picture the window procedure paints
 // through a CairoDc into a cairo image surface at the screen's device pixel
 // ratio, shown in one copy), our message queue fed from Qt's events (keys,
-// clicks, moves, close; Size and Paint are delivered at once, as sent
-// messages), waiting without using the processor, modal dialogs in nested
-// loops and modeless ones, every dialog item call, message boxes, the print
-// preview (pages drawn by cairo at their resolution, scaled to the screen's
-// pixels), the window icon at every size from the icon painter (drawn by
-// cairo as well), Qt's own translations for the catalog's language,
+// clicks, moves, the wheel in whole notches, close; Size and Paint are
+// delivered at once, as sent messages), waiting without using the
+// processor, modal dialogs in nested loops and modeless ones, every dialog
+// item call, message boxes, the print preview (pages drawn by cairo at
+// their resolution, scaled to the screen's pixels), the window icon at
+// every size from the icon painter (drawn by cairo as well), Qt's own
+// translations for the catalog's language,
 // cursors, the beep, the session's end (the desktop's logout request, and
 // SIGTERM/SIGHUP through the session pipe; it ends the message boxes and
 // dialogs too), raising the window (on Wayland with the activation token a
@@ -20,7 +21,7 @@
 // Does not implement: more than one top-level window of a class, child
 // windows other than dialog items, list box notifications, menus other than
 // a menu bar of drop-down menus, keys other than those of the Key enum
-// (others are not delivered).
+// (others are not delivered), the horizontal wheel.
 //
 // All state lives in QtWindowBackend (the context); widgets keep a pointer
 // to it. The message queue, the icon and class registry, the modal loop's
@@ -60,6 +61,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -239,6 +241,7 @@ class ClientWidget : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void ForgetDay() {
@@ -248,6 +251,9 @@ class ClientWidget : public QWidget {
   QtWindowBackend& backend_;
   Hwnd handle_;
   QAccessible::Id dayId_ = 0;
+  // What the wheel turned since its last whole notch, in Qt's eighths of a
+  // degree (-119..119): a high-resolution wheel or a touchpad sends parts.
+  int wheelRest_ = 0;
 };
 
 // Read-only text for assistive technology, with no selection and no caret.
@@ -1763,6 +1769,8 @@ Key KeyFor(int qtKey) {
     case Qt::Key_PageDown: return KeyPageDown;
     case Qt::Key_End: return KeyEnd;
     case Qt::Key_Home: return KeyHome;
+    case Qt::Key_Left: return KeyLeft;
+    case Qt::Key_Right: return KeyRight;
     case Qt::Key_Insert: return KeyInsert;
     case Qt::Key_Delete: return KeyDelete;
     case Qt::Key_C: return KeyC;
@@ -1791,6 +1799,26 @@ void ClientWidget::mousePressEvent(QMouseEvent* event) {
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   backend_.Queue(handle_, Msg::MouseMove, 0, PackPoint(at.x(), at.y()),
+                 true, event->modifiers());
+}
+
+// One notch of a wheel, in the eighths of a degree Qt's deltas count.
+constexpr int kWheelNotch = 120;
+
+// The vertical wheel, in whole notches, as the desktop's setting turns it
+// (a "natural" direction included, as lists scroll); the horizontal one is
+// not delivered.
+void ClientWidget::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  event->accept();
+  if (delta == 0) return;
+  if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;  // turned back: start anew
+  wheelRest_ += delta;
+  const int notches = wheelRest_ / kWheelNotch;
+  if (notches == 0) return;
+  wheelRest_ -= notches * kWheelNotch;
+  const QPoint at = event->position().toPoint();
+  backend_.Queue(handle_, Msg::MouseWheel, WParam(LParam(notches)), PackPoint(at.x(), at.y()),
                  true, event->modifiers());
 }
 
