@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the headless backends, driven by a sequence of user
-// actions decoded from the input: keys, clicks, menu commands, dialog
+// actions decoded from the input: keys, the wheel, clicks, menu commands, dialog
 // answers (with odd field texts), timer ticks, resizes, the list file in
 // every state it can be found in, print outcomes (success and every
 // failure) and the session's end. After each step the program must be
@@ -321,9 +321,16 @@ class WindowRun {
     std::string what;
     switch (action) {
       case 0: {
-        const Key key = data_.PickValueInArray(
-            {KeyPageDown, KeyPageUp, KeyHome, KeyInsert, KeyEnd, KeyPageDown, KeyPageUp});
-        hw_.PressKey(key, data_.ConsumeBool(), data_.ConsumeBool());
+        const Key key = data_.PickValueInArray({KeyPageDown, KeyPageUp, KeyHome, KeyInsert, KeyEnd,
+                                                KeyPageDown, KeyPageUp, KeyLeft, KeyRight});
+        const bool control = data_.ConsumeBool(), shift = data_.ConsumeBool();
+        if (data_.ConsumeIntegralInRange(0, 3) == 0) {
+          const int notches = data_.ConsumeIntegralInRange(-3, 3);
+          hw_.Wheel(notches, control, shift);
+          what = "wheel " + std::to_string(notches);
+          break;
+        }
+        hw_.PressKey(key, control, shift);
         what = "key " + std::to_string(key);
         break;
       }

@@ -74,6 +74,8 @@ constexpr KeyHelpRow kKeyRows[] = {
     {N_("Ctrl+PageDown, PageUp"), N_("13 days on or back (a wavespell)")},
     {N_("Shift+PageDown, PageUp"), N_("20 days on or back (a solar cycle)")},
     {N_("Ctrl+Shift+PageDown, PageUp"), N_("260 days on or back (a Tzolk'in)")},
+    {N_("Right, Left"), N_("As PageDown, PageUp, with Ctrl and Shift too")},
+    {N_("Mouse wheel down, up"), N_("As PageDown, PageUp, with Ctrl and Shift too")},
     {N_("Home"), N_("Seal glyph only, or the whole view")},
     {N_("Click"), N_("Calculate Zentrik Date")},
     {N_("Ctrl+C"), N_("Copy the day's text")},
@@ -84,8 +86,8 @@ constexpr KeyHelpRow kKeyRows[] = {
 };
 constexpr DialogItem kKeysItems[] = {
     {Control::LText, -1, N_("&Keys and what they do:"), 7, 6, 200, 8, 0, IdKeyList},
-    {Control::ListBox, IdKeyList, "", 7, 16, 272, 96, StyleBorder | StyleVScroll | StyleTabStop},
-    {Control::DefPushButton, IdOk, N_("OK"), 229, 117, 50, 14, StyleTabStop},
+    {Control::ListBox, IdKeyList, "", 7, 16, 272, 122, StyleBorder | StyleVScroll | StyleTabStop},
+    {Control::DefPushButton, IdOk, N_("OK"), 229, 143, 50, 14, StyleTabStop},
 };
 
 }  // namespace
@@ -111,7 +113,7 @@ const DialogTemplate MayanAbortDlgSpanish = {
 const std::span<const KeyHelpRow> KeyHelpRows = kKeyRows;
 
 const DialogTemplate MayanKeys = {
-    "MayanKeys", N_("Zentrik Keys"), 0, 0, 286, 138, "MS Sans Serif", 8, kKeysItems};
+    "MayanKeys", N_("Zentrik Keys"), 0, 0, 286, 164, "MS Sans Serif", 8, kKeysItems};
 
 const PreviewTexts MayanPrintPreview = {
     N_("Print Preview"), N_("&Print"), N_("&Options..."), N_("&Close"),

@@ -44,6 +44,18 @@ void RunPrintPreviewCommand(Hwnd window) {
   if (RunPrintPreview(window, request) == PreviewPrint) StartPrintJob(PrintCommandRequest());
 }
 
+void StepShownDate(int days) {
+  for (int i = 0; i < days; ++i) StepDateForward();
+  for (int i = 0; i > days; --i) StepDateBack();
+  BuildOracleText();
+  RepaintMainWindow();
+}
+
+void HandleWheel(int notches) {
+  const int count = StepCount(IsKeyDown(KeyControl), IsKeyDown(KeyShift));
+  StepShownDate(WheelDays(notches, count));
+}
+
 int HandleKeyDown(int key) {
   const bool control = IsKeyDown(KeyControl), shift = IsKeyDown(KeyShift);
   const int count = StepCount(control, shift);
@@ -52,14 +64,12 @@ int HandleKeyDown(int key) {
       PostMessage(MainWindowData.window, Msg::Command, CmdExit, 0);
       break;
     case KeyPageUp:
-      for (int i = 0; i < count; ++i) StepDateBack();
-      BuildOracleText();
-      RepaintMainWindow();
+    case KeyLeft:
+      StepShownDate(-count);
       break;
     case KeyPageDown:
-      for (int i = 0; i < count; ++i) StepDateForward();
-      BuildOracleText();
-      RepaintMainWindow();
+    case KeyRight:
+      StepShownDate(count);
       break;
     case KeyHome:
       GlyphOnlyView = !GlyphOnlyView;

@@ -7,11 +7,15 @@
 #include "engine/oracle.h"
 #include "platform/window/window.h"
 
-// Steps, the glyph-only toggle, the text export (Insert with a modifier:
-// Insert alone is a menu item's key), Escape, the list-file keys
-// and Ctrl+C (the day's text to the clipboard), by virtual-key code; the modifiers are read as the key is handled.
-// Returns 1.
+// Steps (PageDown and Right forward, PageUp and Left back), the
+// glyph-only toggle, the text export (Insert with a modifier: Insert alone
+// is a menu item's key), Escape, the list-file keys and Ctrl+C (the day's
+// text to the clipboard), by virtual-key code; the modifiers are read as
+// the key is handled. Returns 1.
 int HandleKeyDown(int key);
+// The wheel turned notches (positive away from the user): each notch steps
+// as a key does, StepCount days with the modifiers held now.
+void HandleWheel(int notches);
 // The command table: Exit, Keys, About, Calculate, Print, the text export
 // (File > Write Day's Text and its key, Insert), the two views.
 void HandleCommand(int id);
@@ -31,6 +35,14 @@ std::string KeyHelpLine(const KeyHelpRow& row);
 
 // The days one key press steps: 1; 13 with Ctrl; times 20 with Shift.
 constexpr int StepCount(bool control, bool shift) { return (control ? 13 : 1) * (shift ? 20 : 1); }
+// The days the wheel steps: a notch toward the user (down) goes forward as
+// PageDown does, one away from it (up) back, as a list scrolls down to what
+// comes later. Forward when positive.
+constexpr int WheelDays(int notches, int count) { return -notches * count; }
+static_assert(WheelDays(-1, 1) == 1 && WheelDays(2, 13) == -26);
+// Moves CurrentDate days on (back when negative) a day at a time, then
+// rebuilds the text once and repaints.
+void StepShownDate(int days);
 // The date dialog's correction of what was typed (each value 0..65535):
 // month into 1..12, day into 1..the month's length (February 28), a year
 // below 100 gets 1900 added, one above 2999 becomes 2999.

@@ -159,6 +159,9 @@ LParam MAINWNDPROC(Hwnd window, Msg message, WParam wParam, LParam lParam) {
     case Msg::MouseMove:
       SetCursor(Cursor::Arrow);
       return 0;
+    case Msg::MouseWheel:
+      HandleWheel(int(LParam(wParam)));
+      return 0;
     case Msg::LButtonDown:
       if (AppSettings.Animate != 0) {
         AppSettings.Animate = 0;

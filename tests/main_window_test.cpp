@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -298,6 +299,11 @@ TEST_F(MainWindowTest, TheKeyTable) {
       {"PageDown on the last day a year holds", {12, 31, 32767}, KeyPageDown, false, false,
        {12, 31, 32767}},
       {"PageUp on the first day", {1, 1, 1}, KeyPageUp, false, false, {1, 1, 1}},
+      {"Right: as PageDown", {2, 28, 1995}, KeyRight, false, false, {3, 1, 1995}},
+      {"Left: as PageUp", {1, 1, 1996}, KeyLeft, false, false, {12, 31, 1995}},
+      {"Ctrl+Right: a wavespell", {1, 1, 1995}, KeyRight, true, false, {1, 14, 1995}},
+      {"Shift+Left: a solar cycle", {1, 21, 1995}, KeyLeft, false, true, {1, 1, 1995}},
+      {"Ctrl+Shift+Right: a whole count", {1, 1, 1995}, KeyRight, true, true, {9, 18, 1995}},
       {"Delete with both", {5, 5, 1995}, KeyDelete, true, true, {5, 5, 1995}},
       {"Delete alone", {5, 5, 1995}, KeyDelete, false, false, {5, 5, 1995}},
       {"an unbound key", {5, 5, 1995}, KeyEnd, false, false, {5, 5, 1995}},
@@ -314,7 +320,8 @@ TEST_F(MainWindowTest, TheKeyTable) {
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_TRUE(SameDate(CurrentDate, c.to))
         << CurrentDate.month << "/" << CurrentDate.day << "/" << CurrentDate.year;
-    const bool steps = c.key == KeyPageDown || c.key == KeyPageUp;
+    const bool steps = c.key == KeyPageDown || c.key == KeyPageUp || c.key == KeyRight ||
+                       c.key == KeyLeft;
     EXPECT_EQ(hw.paints, paints + (steps ? 1 : 0));
     if (steps) {
       EXPECT_EQ(CurrentMayan.kin, (c.control && c.shift) ? kin : CurrentMayan.kin);
@@ -328,6 +335,52 @@ TEST_F(MainWindowTest, TheKeyTable) {
   }
   EXPECT_TRUE(hw.messageBoxes.empty());
   EXPECT_EQ(hw.beeps, 0);
+}
+
+// The wheel steps as the keys do: a notch toward the user (down) a day on,
+// away (up) a day back, the modifiers held as with PageDown; each message
+// repaints once, whatever its notches.
+TEST_F(MainWindowTest, TheWheelStepsDaysAsPageDownAndPageUpDo) {
+  const struct {
+    const char* what;
+    GregorianDate from;
+    int notches;
+    bool control, shift;
+    GregorianDate to;
+  } cases[] = {
+      {"down a notch", {2, 28, 1995}, -1, false, false, {3, 1, 1995}},
+      {"up a notch", {1, 1, 1996}, 1, false, false, {12, 31, 1995}},
+      {"down three notches at once", {1, 1, 1995}, -3, false, false, {1, 4, 1995}},
+      {"Ctrl, down: a wavespell", {1, 1, 1995}, -1, true, false, {1, 14, 1995}},
+      {"Shift, up: a solar cycle", {1, 21, 1995}, 1, false, true, {1, 1, 1995}},
+      {"Ctrl+Shift, up two: two whole counts", {5, 5, 1996}, 2, true, true, {12, 1, 1994}},
+      {"up on the first day", {1, 1, 1}, 1, false, false, {1, 1, 1}},
+  };
+  Start();
+  ASSERT_TRUE(RunUntilIdle());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentDate = c.from;
+    BuildOracleText();
+    const int paints = hw.paints;
+    hw.Wheel(c.notches, c.control, c.shift);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(SameDate(CurrentDate, c.to))
+        << CurrentDate.month << "/" << CurrentDate.day << "/" << CurrentDate.year;
+    EXPECT_EQ(hw.paints, paints + 1);
+    EXPECT_EQ(hw.Find(main)->accessible.name, DayAccessibleText(AppSettings.ViewMode, GlyphOnlyView, false).name);
+  }
+  // Under a modal dialog the window takes no wheel.
+  hw.ScriptDialog("MayanAboutSpanish", [&](HeadlessDialog& d) {
+    hw.Wheel(-1);
+    PumpPendingMessages();
+    d.Press(IdOk);
+  });
+  const GregorianDate before = CurrentDate;
+  HandleCommand(CmdAbout);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(SameDate(CurrentDate, before));
+  EXPECT_TRUE(hw.messageBoxes.empty());
 }
 
 TEST_F(MainWindowTest, HomeTogglesTheGlyphOnlyViewAcrossDatesAndViews) {
@@ -1153,7 +1206,10 @@ TEST_F(MainWindowTest, TheKeysBoxIsAListAndTheTextExportAMenuItem) {
   ASSERT_TRUE(RunUntilIdle());
   ASSERT_EQ(rows.size(), KeyHelpRows.size());
   EXPECT_EQ(rows.front(), "PageDown, PageUp: Next day, day before");
-  EXPECT_EQ(rows[7], "Insert: Write the day's text to zkYYMMDD.txt");
+  for (const char* row : {"Insert: Write the day's text to zkYYMMDD.txt",
+                          "Right, Left: As PageDown, PageUp, with Ctrl and Shift too",
+                          "Mouse wheel down, up: As PageDown, PageUp, with Ctrl and Shift too"})
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
   EXPECT_EQ(selected, 0);
   EXPECT_EQ(name, "Keys and what they do:");
   EXPECT_EQ(focus, list);

@@ -40,6 +40,45 @@ class MainWindow(WindowTestCase):
         back = self.settle(w)
         self.assertEqual(before, back)
 
+    def test_the_arrows_and_the_wheel_step_as_pagedown_and_pageup(self):
+        self.start("7/26/1995")
+        w = self.find_window(TITLE)
+        first = self.settle(w)
+        self.key(w, "Next")
+        next_day = self.settle(w)
+        self.key(w, "Prior", "ctrl+Prior", "Prior")  # 14 days before the first
+        fourteen_back = self.settle(w)
+        self.key(w, "ctrl+Next", "Next")
+        self.assertEqual(self.settle(w), first)
+
+        def wheel(button, *held):
+            # Over the client area, below the menu bar; button 5 is a notch
+            # toward the user (down), 4 one away (up).
+            command = ["xdotool", "mousemove", "--window", w, "160", "200"]
+            for key in held:
+                command += ["keydown", key]
+            command += ["click", button]
+            for key in held:
+                command += ["keyup", key]
+            self.x(*command)
+            return self.settle(w)
+
+        steps = [("Right", lambda: self.key(w, "Right") or self.settle(w), next_day),
+                 ("Left", lambda: self.key(w, "Left") or self.settle(w), first),
+                 ("wheel down", lambda: wheel("5"), next_day),
+                 ("wheel up", lambda: wheel("4"), first),
+                 ("Ctrl+Left, Left", lambda: self.key(w, "ctrl+Left", "Left") or self.settle(w),
+                  fourteen_back),
+                 ("Ctrl+wheel down, wheel down", lambda: wheel("5", "ctrl") and wheel("5"), first)]
+        for what, step, expected in steps:
+            with self.subTest(what):
+                self.assertEqual(step(), expected)
+        # Several notches in a row: a day each.
+        for _ in range(2):
+            wheel("5")
+        self.key(w, "Prior", "Prior")
+        self.assertEqual(self.settle(w), first)
+
     def test_resizing_repaints_at_the_new_size(self):
         self.start("7/26/1995")
         w = self.find_window(TITLE)
