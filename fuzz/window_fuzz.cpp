@@ -322,7 +322,7 @@ class WindowRun {
     switch (action) {
       case 0: {
         const Key key = data_.PickValueInArray({KeyPageDown, KeyPageUp, KeyHome, KeyInsert, KeyEnd,
-                                                KeyPageDown, KeyPageUp, KeyLeft, KeyRight});
+                                                KeyPageDown, KeyPageUp, KeyLeft, KeyRight, KeyT});
         const bool control = data_.ConsumeBool(), shift = data_.ConsumeBool();
         if (data_.ConsumeIntegralInRange(0, 3) == 0) {
           const int notches = data_.ConsumeIntegralInRange(-3, 3);
@@ -337,7 +337,7 @@ class WindowRun {
       case 1: {
         const int id = data_.PickValueInArray<int>({CmdAbout, CmdCalculate, CmdPrint, CmdPrintPreview,
                                                CmdPrintNextTwoWeeks, CmdViewNormal,
-                                               CmdViewAdvanced, 40099, 0});
+                                               CmdViewAdvanced, CmdToday, 40099, 0});
         if (id == CmdViewNormal) viewMode_ = 1;
         if (id == CmdViewAdvanced) viewMode_ = 2;
         PostMessage(main_, Msg::Command, WParam(id), 0);

@@ -11,7 +11,9 @@ constexpr MenuItem kFile[] = {{N_("&Print..."), CmdPrint, 'P' | AccelControl},
                               {N_("Print Pre&view..."), CmdPrintPreview},
                               {N_("&Write Day's Text"), CmdWriteText, 45 /* Insert */},
                               {N_("E&xit"), CmdExit, 'Q' | AccelControl}};
-constexpr MenuItem kCalculate[] = {{N_("&Calculate Zentrik Date..."), CmdCalculate}};
+// Today's key is the one the desktops' calendars give it.
+constexpr MenuItem kCalculate[] = {{N_("&Calculate Zentrik Date..."), CmdCalculate},
+                                   {N_("&Today"), CmdToday, 'T' | AccelControl}};
 constexpr MenuItem kView[] = {{N_("&Normal"), CmdViewNormal}, {N_("&Advanced"), CmdViewAdvanced}};
 constexpr MenuItem kHelp[] = {{N_("&Keys..."), CmdKeys, 112 /* F1 */}, {N_("&About..."), CmdAbout}};
 constexpr MenuPopup kMenuBar[] = {
@@ -78,6 +80,7 @@ constexpr KeyHelpRow kKeyRows[] = {
     {N_("Mouse wheel down, up"), N_("As PageDown, PageUp, with Ctrl and Shift too")},
     {N_("Home"), N_("Seal glyph only, or the whole view")},
     {N_("Click"), N_("Calculate Zentrik Date")},
+    {N_("Ctrl+T"), N_("Today's date")},
     {N_("Ctrl+C"), N_("Copy the day's text")},
     {N_("Insert"), N_("Write the day's text to zkYYMMDD.txt")},
     {N_("Ctrl+Delete, Shift+Delete"), N_("Load the list file, edit it")},

@@ -14,6 +14,7 @@ enum : int {
   CmdAbout = 40006,
   CmdKeys = 40007,  // the keys box
   CmdCalculate = 40012,
+  CmdToday = 40013,  // Calculate > Today, and its key Ctrl+T
   CmdPrint = 40016,
   CmdPrintNextTwoWeeks = 40019,  // no menu item carries it
   CmdViewNormal = 40020,

@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 
 #include "draw/views.h"
+#include "engine/date_input.h"
 #include "engine/mayan_date.h"
 #include "engine/program_day.h"
 #include "platform/i18n/messages.h"
@@ -113,6 +114,11 @@ void HandleCommand(int id) {
         BuildOracleText();
         RepaintMainWindow();
       }
+      break;
+    case CmdToday:
+      CurrentDate = LocalToday();
+      BuildOracleText();
+      RepaintMainWindow();
       break;
     case CmdPrint:
       // With Extended on, the options dialog chooses first; its Print prints.

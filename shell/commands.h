@@ -16,8 +16,9 @@ int HandleKeyDown(int key);
 // The wheel turned notches (positive away from the user): each notch steps
 // as a key does, StepCount days with the modifiers held now.
 void HandleWheel(int notches);
-// The command table: Exit, Keys, About, Calculate, Print, the text export
-// (File > Write Day's Text and its key, Insert), the two views.
+// The command table: Exit, Keys, About, Calculate, Today (the system's
+// date), Print, the text export (File > Write Day's Text and its key,
+// Insert), the two views.
 void HandleCommand(int id);
 // File > Print Preview: the pages File > Print prints now, over window;
 // its Print button prints them as File > Print does (with Extended on, its

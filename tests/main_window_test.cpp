@@ -383,6 +383,41 @@ TEST_F(MainWindowTest, TheWheelStepsDaysAsPageDownAndPageUpDo) {
   EXPECT_TRUE(hw.messageBoxes.empty());
 }
 
+// Calculate > Today and its key Ctrl+T show the system's date, from any
+// date and view, as start-up does.
+TEST_F(MainWindowTest, TodayShowsTheSystemsDate) {
+  Start("7/26/1995");
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(AcceleratorCommand(MayanMenuSpanish, KeyT | AccelControl), CmdToday);
+  const struct { const char* what; std::function<void()> act; } ways[] = {
+      {"Ctrl+T", [&] { hw.PressKey(KeyT, true); }},
+      {"Calculate > Today", [&] { hw.PostMessage(main, Msg::Command, CmdToday, 0); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    CurrentDate = {2, 28, 1750};
+    BuildOracleText();
+    HandleCommand(CmdViewAdvanced);
+    const int paints = hw.paints;
+    const GregorianDate early = LocalToday();
+    w.act();
+    ASSERT_TRUE(RunUntilIdle());
+    const GregorianDate late = LocalToday();  // the day may turn meanwhile
+    EXPECT_TRUE(SameDate(CurrentDate, early) || SameDate(CurrentDate, late))
+        << CurrentDate.month << "/" << CurrentDate.day << "/" << CurrentDate.year;
+    EXPECT_TRUE(SameDate(CurrentDay().date, CurrentDate));  // the text was rebuilt
+    EXPECT_EQ(hw.paints, paints + 1);
+    EXPECT_EQ(AppSettings.ViewMode, 2);
+    EXPECT_EQ(hw.Find(main)->accessible.name, DayAccessibleText(AppSettings.ViewMode, GlyphOnlyView, false).name);
+  }
+  // T alone is no command.
+  CurrentDate = {2, 28, 1750};
+  BuildOracleText();
+  hw.PressKey(KeyT);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(SameDate(CurrentDate, {2, 28, 1750}));
+}
+
 TEST_F(MainWindowTest, HomeTogglesTheGlyphOnlyViewAcrossDatesAndViews) {
   Start();
   const auto full = hw.lastPaint.size();
@@ -1208,7 +1243,8 @@ TEST_F(MainWindowTest, TheKeysBoxIsAListAndTheTextExportAMenuItem) {
   EXPECT_EQ(rows.front(), "PageDown, PageUp: Next day, day before");
   for (const char* row : {"Insert: Write the day's text to zkYYMMDD.txt",
                           "Right, Left: As PageDown, PageUp, with Ctrl and Shift too",
-                          "Mouse wheel down, up: As PageDown, PageUp, with Ctrl and Shift too"})
+                          "Mouse wheel down, up: As PageDown, PageUp, with Ctrl and Shift too",
+                          "Ctrl+T: Today's date"})
     EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
   EXPECT_EQ(selected, 0);
   EXPECT_EQ(name, "Keys and what they do:");

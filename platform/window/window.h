@@ -60,6 +60,7 @@ enum Key : uint16_t {
   KeyC = 67,
   KeyP = 80,
   KeyQ = 81,
+  KeyT = 84,
   KeyF1 = 112,
 };
 

@@ -415,7 +415,7 @@ class SpokenByOrca(A11yTestCase):
         self.key(w, "F1")
         box = self.find_window("Zentrik Keys")
         self.speech("Keys and what they do:", after=opened)
-        self.speech("List with 13 items.", after=opened)
+        self.speech("List with 14 items.", after=opened)
         down = time.time()
         self.key(box, "Down")
         self.speech("Ctrl+PageDown, PageUp: 13 days on or back (a wavespell)", after=down)

@@ -79,6 +79,28 @@ class MainWindow(WindowTestCase):
         self.key(w, "Prior", "Prior")
         self.assertEqual(self.settle(w), first)
 
+    def test_today_shows_the_systems_date(self):
+        self.start("7/26/1995")
+        w = self.find_window(TITLE)
+        first = self.settle(w)
+        self.key(w, "ctrl+t")
+        today = self.settle(w)
+        self.assertNotEqual(today, first)
+        # A later start on today's date leaves the window as Ctrl+T made it.
+        t = time.localtime()
+        later = self.start(f"{t.tm_mon}/{t.tm_mday}/{t.tm_year}")
+        box = self.find_window("Zoroz Idizuzivur")  # "already running", over the window
+        self.key(box, "Return")
+        self.assertEqual(self.wait_exit(later), 0)
+        self.assertEqual(self.settle(w), today)
+        # And the menu's item does the same from another day.
+        self.key(w, "Next")
+        self.assertNotEqual(self.settle(w), today)
+        self.key(w, "alt+c")
+        time.sleep(0.3)
+        self.x("xdotool", "key", "t")
+        self.assertEqual(self.settle(w), today)
+
     def test_resizing_repaints_at_the_new_size(self):
         self.start("7/26/1995")
         w = self.find_window(TITLE)
