@@ -167,6 +167,7 @@ std::unique_ptr<PrinterDc> OpenPrinterDC(std::string* why) {
     if (why != nullptr) *why = Tr(N_("printing is not available"));
     return nullptr;
   }
+  PrintDialogBlock.cancelled = false;  // so far no dialog was cancelled
   std::string buffer;
   const DefaultPrinter entry = ReadDefaultPrinter(buffer);
   // The service's reason belongs to the default entry only when it gave
@@ -229,7 +230,8 @@ int StartPrintJob(const PrintRequest& request) {
   job.printer = OpenPrinterDC(&job.report.detail);
   if (!job.printer) {
     job.SetBusy(false);
-    job.Tell(Tr(kCannotOpenPrinter));
+    job.report.cancelled = PrintDialogBlock.cancelled;
+    if (!job.report.cancelled || !request.callerTellsCancel) job.Tell(Tr(kCannotOpenPrinter));
     return 0;
   }
   job.report.destination = job.printer->Destination();

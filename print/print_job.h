@@ -65,6 +65,9 @@ Hwnd AbortDialogWindow();
 struct PrintRequest {
   PrintPages pages;
   std::optional<PageOrientation> orientation;
+  // A print dialog its user cancels is not told (kCannotOpenPrinter): the
+  // caller says what became of it (a list batch, which ends there).
+  bool callerTellsCancel = false;
 };
 
 // Prints the request as one job "Zentrik Calendar", one page per copy,
@@ -157,6 +160,7 @@ struct PrintJobReport {
   int result = 0;           // StartPrintJob's result
   bool printed = false;     // the destination has the whole job
   bool stopped = false;     // the user stopped it
+  bool cancelled = false;   // the user cancelled the print dialog: no job began
   std::string message;      // the message shown, empty when none
   std::string detail;       // the printer service's reason, when it gave one
   std::string destination;  // where the job went

@@ -197,6 +197,29 @@ TEST_F(PrintJobTest, NoDefaultPrinterOpensTheDialog) {
   }
 }
 
+// A caller that tells a cancel itself (a list batch) gets the cancelled
+// print dialog in the report and no message; every other failure is still
+// told by the job.
+TEST_F(PrintJobTest, ACancelTheCallerTellsIsReportedAndNotSaid) {
+  PrintRequest request = ProgramPrintRequest(CurrentDay(), 0);
+  request.callerTellsCancel = true;
+  printers.defaultEntry = "";
+  printers.dialogChoice.clear();  // the user cancels
+  EXPECT_EQ(StartPrintJob(request), 0);
+  EXPECT_TRUE(LastPrintJob().cancelled);
+  EXPECT_EQ(LastPrintJob().message, "");
+  EXPECT_TRUE(hw.messageBoxes.empty());
+  ExpectAllReleased();
+
+  printers.dialogChoice = "Second";
+  printers.failStartDoc = -1;
+  EXPECT_EQ(StartPrintJob(request), 0);
+  EXPECT_FALSE(LastPrintJob().cancelled);
+  ASSERT_EQ(hw.messageBoxes.size(), 1u);
+  EXPECT_EQ(hw.messageBoxes[0].rfind("Unable to start print job", 0), 0u) << hw.messageBoxes[0];
+  ExpectAllReleased();
+}
+
 TEST_F(PrintJobTest, AWorkingDefaultPrinterShowsNoDialog) {
   EXPECT_EQ(StartPrintJob(ProgramPrintRequest(CurrentDay(), 0)), 1);
   EXPECT_EQ(printers.dialogs, 0);

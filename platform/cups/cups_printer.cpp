@@ -755,6 +755,7 @@ class CupsPrinterService : public PrinterService {
 
   std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) override {
     error_.clear();
+    state.cancelled = false;
     ::PrintDialog* dialog = options_.dialog ? CurrentPrintDialog() : nullptr;
     if (dialog == nullptr) {
       error_ = Tr(N_("no print dialog can be shown here"));
@@ -770,7 +771,9 @@ class CupsPrinterService : public PrinterService {
                                      std::max(1, state.copies)};
     PrintDialogChoice choice;
     std::string why;
-    if (!dialog->Show(request, choice, why)) {
+    const PrintDialogAnswer answer = dialog->Show(request, choice, why);
+    if (answer != PrintDialogAnswer::Chosen) {
+      state.cancelled = answer == PrintDialogAnswer::Cancelled;
       error_ = why;
       return nullptr;
     }

@@ -17,14 +17,15 @@ class ScriptedPrintDialog : public PrintDialog {
   std::vector<PrintDialogRequest> shown;    // every request, in order
   int eventCalls = 0;
 
-  bool Show(const PrintDialogRequest& request, PrintDialogChoice& choice, std::string& why) override {
+  PrintDialogAnswer Show(const PrintDialogRequest& request, PrintDialogChoice& choice,
+                         std::string& why) override {
     shown.push_back(request);
     if (!answer) {
       why = "the print dialog was cancelled";
-      return false;
+      return PrintDialogAnswer::Cancelled;
     }
     choice = *answer;
-    return true;
+    return PrintDialogAnswer::Chosen;
   }
   void HandleWindowEvents(int) override { ++eventCalls; }
 };

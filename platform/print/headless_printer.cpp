@@ -119,6 +119,7 @@ std::unique_ptr<PrinterDc> HeadlessPrinterService::CreatePrinterDC(const char* d
 std::unique_ptr<PrinterDc> HeadlessPrinterService::PrintDialog(PrintDialogState& state) {
   ++dialogs;
   events.push_back("DIALOG");
+  state.cancelled = dialogChoice.empty();
   if (dialogChoice.empty()) {
     error_ = "the print dialog was cancelled";
     return nullptr;

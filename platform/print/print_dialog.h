@@ -29,13 +29,17 @@ struct PrintDialogChoice {
   int copies = 1;           // as chosen; the program prints its own copies
 };
 
+// What became of a dialog: a choice, its user's Cancel, or no dialog.
+enum class PrintDialogAnswer { Chosen, Cancelled, NotShown };
+
 class PrintDialog {
  public:
   virtual ~PrintDialog() = default;
-  // Shows the dialog modally over the program's windows. False when the
-  // user cancelled or no dialog can be shown, with why in words.
-  virtual bool Show(const PrintDialogRequest& request, PrintDialogChoice& choice,
-                    std::string& why) = 0;
+  // Shows the dialog modally over the program's windows. Chosen fills
+  // choice; Cancelled (the user closed it without a choice) and NotShown
+  // (no dialog can be shown here) say why in words.
+  virtual PrintDialogAnswer Show(const PrintDialogRequest& request, PrintDialogChoice& choice,
+                                 std::string& why) = 0;
   // Handles the window system's pending events for up to ms milliseconds,
   // so that the windows paint and take input (which reaches the program's
   // queue, as always) while the caller waits; nothing when called from

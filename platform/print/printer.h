@@ -73,6 +73,9 @@ struct PrintDialogState {
   // The orientation the dialog opens on (the job's style's); the user's
   // choice in it stands for the job.
   PageOrientation orientation = PageOrientation::Portrait;
+  // The last dialog was closed by its user without a choice (set by every
+  // PrintDialog: false when it chose, or no dialog could be shown).
+  bool cancelled = false;
 };
 
 class PrinterService {
@@ -89,7 +92,8 @@ class PrinterService {
                                                      const char* port) = 0;
   // The system print dialog (platform/print/print_dialog.h): the user picks
   // a destination (or a PDF file), its paper, orientation and colour.
-  // nullptr when the user cancelled or no dialog can be shown.
+  // nullptr when the user cancelled (state.cancelled then) or no dialog can
+  // be shown.
   virtual std::unique_ptr<PrinterDc> PrintDialog(PrintDialogState& state) = 0;
   // Why the last call found or opened nothing, in words (for a command
   // line's error); empty when there is nothing to say.

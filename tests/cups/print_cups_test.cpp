@@ -786,7 +786,7 @@ TEST_F(CupsJobInProcess, ThePaperAndPrintableAreaAreTheDestinationsOwn) {
 // and colour become the job's media, orientation and colour mode, and its
 // copies stay the program's own (the job asks for none); its file choice is
 // the same cairo PDF written into the file, and nothing reaches the server;
-// its cancel opens nothing.
+// its cancel opens nothing and is told apart from no dialog at all.
 TEST_F(CupsJobInProcess, ThePrintDialogsChoiceIsTheJob) {
   CupsPrinterOptions options;
   options.dialog = true;
@@ -854,9 +854,16 @@ TEST_F(CupsJobInProcess, ThePrintDialogsChoiceIsTheJob) {
   EXPECT_EQ(Words(PdfText(choice.file)), Words(PdfText(printTo)));
   EXPECT_TRUE(NewJobs().empty());
 
+  EXPECT_FALSE(state.cancelled);
   scripted.dialog.answer.reset();
   EXPECT_EQ(service->PrintDialog(state), nullptr);
   EXPECT_EQ(service->LastError(), "the print dialog was cancelled");
+  EXPECT_TRUE(state.cancelled);  // its user's no, which a list batch ends at
+  // No dialog to show is no one's cancel.
+  SetPrintDialog(nullptr);
+  EXPECT_EQ(service->PrintDialog(state), nullptr);
+  EXPECT_FALSE(state.cancelled);
+  SetPrintDialog(&scripted.dialog);
 }
 
 // The job's document cannot be spooled whole: the first write or the last

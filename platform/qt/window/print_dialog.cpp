@@ -28,11 +28,12 @@ namespace {
 
 class QtPrintDialog : public PrintDialog {
  public:
-  bool Show(const PrintDialogRequest& request, PrintDialogChoice& choice, std::string& why) override {
+  PrintDialogAnswer Show(const PrintDialogRequest& request, PrintDialogChoice& choice,
+                         std::string& why) override {
     // On a display only: a window on the off-screen platform has no user.
     if (!DisplayAvailable() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
       why = Tr(N_("no print dialog can be shown here"));
-      return false;
+      return PrintDialogAnswer::NotShown;
     }
     QPrinter printer(QPrinter::HighResolution);
     if (!request.destination.empty())
@@ -49,7 +50,7 @@ class QtPrintDialog : public PrintDialog {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted) {
       why = Tr(N_("the print dialog was cancelled"));
-      return false;
+      return PrintDialogAnswer::Cancelled;
     }
     choice = PrintDialogChoice{};
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
@@ -69,7 +70,7 @@ class QtPrintDialog : public PrintDialog {
                              : PageOrientation::Portrait;
     choice.color = printer.colorMode() == QPrinter::Color;
     choice.copies = printer.copyCount();
-    return true;
+    return PrintDialogAnswer::Chosen;
   }
 
   void HandleWindowEvents(int ms) override {
