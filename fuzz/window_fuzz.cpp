@@ -397,6 +397,14 @@ class WindowRun {
       if (printers_.events[e] == "DIALOG" && printers_.dialogChoice.empty()) ++failures;
     if (hw_.messageBoxes.size() - boxes < (failures > 0 ? 1u : 0u))
       Fault(what + ": a print job failed and nothing was said");
+    // A list's print dialog cancelled ends the list: no dialog after it.
+    if (action == 6 && printers_.dialogChoice.empty()) {
+      size_t dialogs = 0;
+      for (size_t e = events; e < printers_.events.size(); ++e)
+        if (printers_.events[e] == "DIALOG") ++dialogs;
+      if (dialogs > 1) Fault(what + ": the list went on after its print dialog was cancelled");
+      if (dialogs == 1 && GetListBatchStatus().pending) Fault(what + ": a cancelled list is left pending");
+    }
     for (size_t b = boxes; b < hw_.messageBoxes.size(); ++b)
       if (hw_.messageBoxCaptions[b] != "Zoroz Idizuzivur") Fault("a message with another caption");
   }

@@ -130,6 +130,23 @@ ListFileRead ReadListFile(const std::string& path, std::string& bytes, std::stri
   return ListFileRead::Ok;
 }
 
+namespace {
+
+// The lines of a list that print a date: those that are not empty and not
+// notes.
+int CountDateLines(const std::string& list) {
+  const int length = int(list.size());
+  char line[ListLineSize];
+  int dates = 0;
+  for (int position = 0; position < length;) {
+    position = ReadListLine(line, sizeof line, list.data(), position, length);
+    if (line[0] != '\0' && line[0] != '+') ++dates;
+  }
+  return dates;
+}
+
+}  // namespace
+
 void AbandonListBatch() {
   std::string().swap(Batch.buffer);  // the memory goes back now
   Batch.ListLength = 0;
@@ -157,6 +174,7 @@ int LoadListFile(const std::string& path) {
     return 0;
   }
   Batch.buffer = std::move(bytes);
+  Batch.counts.dates = CountDateLines(Batch.buffer);
   Batch.ListLength = int32_t(Batch.buffer.size());
   Batch.ListPosition = 0;
   return 1;
@@ -188,7 +206,18 @@ int ProcessListLine() {
         } inJob;
         ok = job(CurrentDay(), AppSettings.PrintPageStyle);
       }
-      if (!ok) ++Batch.counts.failures;
+      if (ok) {
+        ++Batch.counts.printed;
+      } else if (Batch.hooks.jobCancelled && Batch.hooks.jobCancelled()) {
+        // Its user said no to this job: the rest are not asked for.
+        Batch.counts.cancelled = true;
+        AbandonListBatch();
+        // Copied, as the job's hook is: the message's loop runs meanwhile.
+        if (const auto tell = Batch.hooks.cancelled) tell(Batch.counts);
+        return 1;
+      } else {
+        ++Batch.counts.failures;
+      }
     }
   }
   if (Batch.ListPosition >= Batch.ListLength) AbandonListBatch();

@@ -14,6 +14,18 @@
 // A list file is read whole; a longer one is refused with a message.
 constexpr std::size_t MaxListFileBytes = 16u << 20;  // 16 MiB
 
+// What the batch has done since the last load.
+struct ListBatchCounts {
+  int lines = 0;         // lines handled, empty ones included
+  int notes = 0;         // "+" lines
+  int notesIgnored = 0;  // "+" lines beyond the note table's 100
+  int jobs = 0;          // print jobs asked for: the date lines handled
+  int failures = 0;      // jobs that failed
+  int printed = 0;       // jobs that printed
+  int dates = 0;         // the list's date lines, handled or not
+  bool cancelled = false;  // its user cancelled a job: the batch ended there
+};
+
 // What the batch asks of the program around it. Missing members do nothing
 // (a missing print job counts as a failed one).
 struct ListBatchHooks {
@@ -24,18 +36,15 @@ struct ListBatchHooks {
   std::function<void()> beep;
   // The list file exists but cannot be used: why, in a sentence for the user.
   std::function<void(const std::string& message)> report;
+  // Asked after a job that failed: whether its user cancelled it before it
+  // began (the print dialog's Cancel). The batch then ends at that line.
+  std::function<bool()> jobCancelled;
+  // The batch has ended at a cancelled job; counts say what it printed.
+  std::function<void(const ListBatchCounts& counts)> cancelled;
 };
 // Replaces the hooks; the window and the --list command each set theirs.
 void SetListBatchHooks(ListBatchHooks hooks);
 
-// What the batch has done since the last load.
-struct ListBatchCounts {
-  int lines = 0;         // lines handled, empty ones included
-  int notes = 0;         // "+" lines
-  int notesIgnored = 0;  // "+" lines beyond the note table's 100
-  int jobs = 0;          // print jobs started
-  int failures = 0;      // jobs that failed
-};
 struct ListBatchStatus {
   bool pending = false;     // a batch has lines left
   int32_t position = 0;     // offset of the next line, in [0, length]
@@ -67,8 +76,10 @@ int LoadListFile();
 int LoadListFile(const std::string& path);
 
 // Handles the next line of the pending batch, if any; the batch ends in the
-// tick that handles its last line. Does nothing while a print job it started
-// is running (a job that pumps events may call back here). Returns 1.
+// tick that handles its last line, or in the one whose job its user
+// cancelled (jobCancelled), which the cancelled hook then tells; the notes
+// read until then stay. Does nothing while a print job it started is
+// running (a job that pumps events may call back here). Returns 1.
 int ProcessListLine();
 
 // Drops a pending batch without handling its lines; the notes stay.

@@ -13,19 +13,30 @@
 #include "shell/list_editor.h"
 #include "shell/paint_state.h"
 
-namespace {
-
-}  // namespace
-
 ListBatchHooks WindowListBatchHooks() {
   ListBatchHooks hooks;
   // The job reports its own failures; the batch goes on with the next line.
   hooks.startPrintJob = [](const Day& day, int16_t style) {
-    return StartPrintJob(ProgramPrintRequest(day, style)) != 0 && LastPrintJob().printed;
+    PrintRequest request = ProgramPrintRequest(day, style);
+    request.callerTellsCancel = true;  // the batch's end says it, once
+    return StartPrintJob(request) != 0 && LastPrintJob().printed;
   };
   hooks.beep = [] { MessageBeep(); };
   hooks.report = [](const std::string& message) { ShowMessage(AsSentence(message)); };
+  // The print dialog's Cancel (no printer opened): the user wants no more of
+  // the list, not one dialog a line.
+  hooks.jobCancelled = [] { return LastPrintJob().cancelled; };
+  hooks.cancelled = [](const ListBatchCounts& counts) {
+    ShowMessage(ListCancelledMessage(counts.printed, counts.dates));
+  };
   return hooks;
+}
+
+std::string ListCancelledMessage(int printed, int dates) {
+  return Fill(TrPlural("Printing the list file was cancelled: %1$s of %2$s date printed.",
+                       "Printing the list file was cancelled: %1$s of %2$s dates printed.",
+                       static_cast<unsigned long>(dates)),
+              {std::to_string(printed), std::to_string(dates)});
 }
 
 bool ListBatchPending() { return GetListBatchStatus().pending; }

@@ -2,11 +2,17 @@
 // Where the main window meets the list-file batch: the idle tick feeds it,
 // Ctrl+Delete loads the list file and Shift+Delete opens it in an editor.
 #pragma once
+#include <string>
+
 #include "shell/list_batch.h"
 
 // The hooks of a batch the window runs: StartPrintJob, MessageBeep and
-// ShowMessage.
+// ShowMessage; a print dialog cancelled ends the batch with one message,
+// ListCancelledMessage.
 ListBatchHooks WindowListBatchHooks();
+// What the window says when a batch ends at a cancelled print dialog:
+// printed of the list's dates printed, in the user's language.
+std::string ListCancelledMessage(int printed, int dates);
 
 // A batch has lines left to hand out (the idle tick must keep running).
 bool ListBatchPending();

@@ -3,9 +3,12 @@
 // Ctrl+Delete loads the list, the idle tick handles one line per tick, the
 // animation's hold and modal dialogs pause it, Shift+Delete opens an editor.
 #include <gtest/gtest.h>
-
+#include <libintl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,10 +19,12 @@
 #include "engine/oracle.h"
 #include "engine/planner_notes.h"
 #include "engine/program_day.h"
+#include "platform/i18n/messages.h"
 #include "platform/launch/recording_launcher.h"
 #include "platform/print/headless_printer.h"
 #include "platform/window/headless_window.h"
 #include "platform/window/session.h"
+#include "print/print_job.h"
 #include "resources/resources.h"
 #include "shell/app_settings.h"
 #include "shell/commands.h"
@@ -292,6 +297,151 @@ TEST_F(WindowBatchTest, EveryDateLineIsOnePrintJobAndAFailureDoesNotStopTheBatch
   }
   EXPECT_EQ(hw.messageBoxes.size(), 1u);  // the failed job's own message
   EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+// With no default printer each date line asks the print dialog. Its Cancel
+// ends the batch there, with one message of what was printed of the
+// list's dates: no further dialog, the notes read so far kept and no later
+// one, the date of the cancelled line shown. A later load runs the whole
+// list again.
+TEST_F(WindowBatchTest, CancelInTheBatchsPrintDialogEndsTheBatchWithOneMessage) {
+  const std::string list =
+      "+7/25/1995 Nota\n7/26/1995\n\n+7/27/1995 Otra\n=7/27/1995\n7/28/1995\n"
+      "+7/30/1995 Tarde\n7/29/1995\n";
+  const struct {
+    const char* what;
+    int cancelAt;  // the dialog (1-based) whose Cancel ends it
+    int notes;     // notes read until then
+    const char* lastNote;  // the note of 7/30/1995, read only before the last date
+    GregorianDate shown;
+    const char* message;
+  } cases[] = {
+      {"at the first date", 1, 1, "", {7, 26, 1995},
+       "Printing the list file was cancelled: 0 of 4 dates printed."},
+      {"at the second", 2, 2, "", {7, 27, 1995},
+       "Printing the list file was cancelled: 1 of 4 dates printed."},
+      {"at the last", 4, 3, "Tarde", {7, 29, 1995},
+       "Printing the list file was cancelled: 3 of 4 dates printed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedHeadlessWindows fresh;
+    HeadlessWindowBackend& b = fresh.backend;
+    MainWindowData = MainWindowState{};
+    ScopedHeadlessPrinters printers;
+    printers.service.defaultEntry = "";  // no default printer
+    printers.service.destinations = {"Office"};
+    printers.service.dialogChoice = c.cancelAt == 1 ? "" : "Office";
+    printers.service.onNewFrame = [&](int) {
+      // The job before the one to cancel has its page: the next dialog cancels.
+      if (int(printers.service.jobs.size()) == c.cancelAt - 1) printers.service.dialogChoice.clear();
+    };
+    WriteList(list);
+    MainWindowData.startDate = "5/15/2001";
+    ASSERT_TRUE(RegisterMainClass());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    b.PressKey(KeyDelete, true, false);
+    int exitCode = 0;
+    for (int i = 0; i < 1000 && (IdleWaitMs() >= 0 || b.Pending()); ++i)
+      ASSERT_TRUE(RunLoopOnce(exitCode));
+    const ListBatchStatus status = GetListBatchStatus();
+    EXPECT_FALSE(status.pending);
+    EXPECT_TRUE(status.counts.cancelled);
+    EXPECT_EQ(status.counts.printed, c.cancelAt - 1);
+    EXPECT_EQ(status.counts.failures, 0);
+    EXPECT_EQ(status.counts.dates, 4);
+    EXPECT_EQ(printers.service.dialogs, c.cancelAt);
+    EXPECT_EQ(int(printers.service.jobs.size()), c.cancelAt - 1);
+    EXPECT_EQ(b.messageBoxes, std::vector<std::string>{c.message});
+    EXPECT_EQ(PlannerNoteCount, c.notes);
+    char note[PlannerNoteTextSize];
+    FindPlannerNote(std::span<const PlannerNote>(PlannerNotes, size_t(PlannerNoteCount)), 1995, 7,
+                    30, note, sizeof note);
+    EXPECT_STREQ(note, c.lastNote);
+    EXPECT_TRUE(Describe(CurrentDate) == Describe(c.shown)) << Describe(CurrentDate);
+    EXPECT_TRUE(IsWindowEnabled(MainWindowData.window));
+    EXPECT_EQ(AbortDialogWindow(), 0u);
+    EXPECT_EQ(printers.service.openContexts, 0);
+
+    // Loaded again with a printer chosen: the whole list, and nothing said.
+    printers.service.dialogChoice = "Office";
+    printers.service.onNewFrame = nullptr;
+    b.PressKey(KeyDelete, true, false);
+    for (int i = 0; i < 1000 && (IdleWaitMs() >= 0 || b.Pending()); ++i)
+      ASSERT_TRUE(RunLoopOnce(exitCode));
+    EXPECT_EQ(GetListBatchStatus().counts.printed, 4);
+    EXPECT_FALSE(GetListBatchStatus().counts.cancelled);
+    EXPECT_EQ(PlannerNoteCount, 3);
+    EXPECT_EQ(b.messageBoxes.size(), 1u);
+    AbandonListBatch();
+  }
+}
+
+// File > Print's own print dialog, cancelled, still says it could not open
+// a printer; the batch's message is the batch's alone.
+TEST_F(WindowBatchTest, CancelOutsideABatchStillSaysCannotOpenPrinter) {
+  ScopedHeadlessPrinters printers;
+  printers.service.defaultEntry = "";
+  Start();
+  hw.PostMessage(main, Msg::Command, CmdPrint, 0);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(printers.service.dialogs, 1);
+  ASSERT_EQ(hw.messageBoxes.size(), 1u);
+  EXPECT_EQ(hw.messageBoxes[0].rfind("Cannot Open Printer\n", 0), 0u) << hw.messageBoxes[0];
+  EXPECT_TRUE(LastPrintJob().cancelled);
+}
+
+// The message of a cancelled batch in the user's language: Spanish, with
+// the language's plural, in code page 1252; English in the C locale. Read
+// in a child process, whose locale the test may set, from the build
+// tree's catalog.
+TEST(ListCancelledMessage, ReadsInEnglishAndInSpanish) {
+  const struct {
+    const char* language;  // LANGUAGE; with LC_ALL C.UTF-8, or C for none
+    int printed, dates;
+    const char* text;
+  } cases[] = {
+      {nullptr, 0, 1, "Printing the list file was cancelled: 0 of 1 date printed."},
+      {nullptr, 2, 5, "Printing the list file was cancelled: 2 of 5 dates printed."},
+      {"es", 0, 1, "Se cancel\xf3 la impresi\xf3n del archivo de lista: 0 de 1 fecha impresa."},
+      {"es", 2, 5, "Se cancel\xf3 la impresi\xf3n del archivo de lista: 2 de 5 fechas impresas."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      ::unsetenv("LC_MESSAGES");
+      ::unsetenv("LANG");
+      if (c.language != nullptr) {
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::setenv("LANGUAGE", c.language, 1);
+      } else {
+        ::setenv("LC_ALL", "C", 1);
+        ::setenv("LANGUAGE", "es", 1);  // the C locale keeps English whatever it asks
+      }
+      std::setlocale(LC_MESSAGES, "");
+      // The build tree's catalogs, beside the programs (this test's own
+      // folder has none).
+      OpenMessageCatalog();
+      bindtextdomain("zentrik", (fs::path(ZENTRIK_EXE).parent_path() / "locale").c_str());
+      const std::string text = ListCancelledMessage(c.printed, c.dates);
+      const bool whole = ::write(pipeFds[1], text.data(), text.size()) == ssize_t(text.size());
+      ::_exit(whole ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, c.text);
+  }
 }
 
 TEST_F(WindowBatchTest, ShiftDeleteCreatesTheListAndOpensTheEditor) {

@@ -208,6 +208,35 @@ class PrintFromTheWindow(WindowTestCase):
         self.key(w, "Escape")
         self.assertEqual(self.wait_exit(p), 0)
 
+    def test_cancel_in_a_lists_print_dialog_ends_the_list_with_one_message(self):
+        server = self.serve("--no-default", "Office")
+        os.makedirs(os.path.join(self.config, "zentrik"), exist_ok=True)
+        with open(os.path.join(self.config, "zentrik", "zentrik.lst"), "w") as f:
+            f.write("+7/26/1995 Dia 1\n7/26/1995\n7/27/1995\n7/28/1995\n7/29/1995\n7/30/1995\n")
+        p = self.start("7/26/1995", CUPS_SERVER=server.socket)
+        w = self.find_window(TITLE)
+        self.settle(w)
+        self.key(w, "ctrl+Delete")
+        dialog = self.find_window("Print")
+        time.sleep(0.5)
+        self.key(dialog, "Escape")
+        box = self.find_window("Zoroz Idizuzivur")
+        time.sleep(0.3)
+        self.shot(box, "list-cancelled")
+        self.key(box, "Return")
+        # Nothing more: no print dialog for the next line, no other message.
+        def shown(name):
+            return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"],
+                                  env=self.env(), capture_output=True, text=True).stdout.split()
+        deadline = time.time() + 2
+        while time.time() < deadline:
+            self.assertEqual(shown("Print"), [])
+            self.assertEqual(shown("Zoroz Idizuzivur"), [])
+            time.sleep(0.1)
+        self.assertEqual(server.jobs(), [])
+        self.key(w, "Escape")
+        self.assertEqual(self.wait_exit(p), 0)
+
     def test_the_print_dialogs_choice_is_printed(self):
         server = self.serve("--no-default", "Office")
         p, w = self.print_from_the_window(server)
