@@ -314,6 +314,7 @@ class InTheUsersLanguage(A11yTestCase):
         os.chmod(settings, 0o444)
         window = self.start("7/26/1995", XDG_CONFIG_HOME=config, **self.spanish())
         w = self.find_window(TITLE)
+        self.settle(w)  # painted, so it takes keys
         self.key(w, "ctrl+q")
         box = self.find_window("Zoroz Idizuzivur")
         self.find(lambda n: n["name"] == 'La configuración no se guardó: no se puede escribir "'
@@ -356,16 +357,26 @@ class SpokenByOrca(A11yTestCase):
         return self.wait_for(heard, timeout=timeout, what="Orca to say " + repr(start)
                              + "; it said " + repr([text for _, text in self.orca.spoken()]))
 
-    def open_menu(self, w, letter):
-        """Alt+letter, Alt held while the letter goes down and up: a busy
-        machine may deliver the letter late, after the screen reader has
-        seen the keys."""
-        self.x("xdotool", "windowfocus", "--sync", w, check=False)
-        self.x("xdotool", "keydown", "alt")
-        time.sleep(0.2)
-        self.x("xdotool", "key", letter)
-        time.sleep(0.2)
-        self.x("xdotool", "keyup", "alt")
+    def open_menu(self, w, letter, first_item):
+        """Opens a menu by Alt+letter, Alt held while the letter goes down
+        and up, and waits for Orca to say its first item; the time the menu
+        was asked for. Under a heavy load a synthetic Alt sometimes reaches
+        Orca while the letter reaches no menu: the menu is then asked for
+        again, at most three times."""
+        for _ in range(3):
+            pressed = time.time()
+            self.x("xdotool", "windowfocus", "--sync", w, check=False)
+            self.x("xdotool", "keydown", "alt")
+            time.sleep(0.2)
+            self.x("xdotool", "key", letter)
+            time.sleep(0.2)
+            self.x("xdotool", "keyup", "alt")
+            try:
+                self.speech(first_item, after=pressed, timeout=6)
+                return pressed
+            except self.failureException:
+                self.key(w, "Escape")
+        self.fail("the menu of Alt+" + letter + " never opened")
 
     def test_every_change_of_the_day_is_spoken(self):
         self.start("1/1/1995")
@@ -427,9 +438,7 @@ class SpokenByOrca(A11yTestCase):
         self.key(box, "Escape")
         self.speech("1 enero 1995, Kin 148,", after=closed)  # the focus back on the day
         # File > Write Day's Text, with its key, reached while Orca holds Insert.
-        menu = time.time()
-        self.open_menu(w, "f")
-        self.speech("Print...", after=menu)
+        menu = self.open_menu(w, "f", "Print...")
         self.key(w, "Down")
         self.speech("Print Preview...", after=menu)
         self.key(w, "Down")
@@ -444,9 +453,7 @@ class SpokenByOrca(A11yTestCase):
         w = self.find_window(TITLE)
         self.speech("Normal view")  # the window's start is read whole
         self.settle(w)
-        opened = time.time()
-        self.open_menu(w, "f")
-        self.speech("Print...", after=opened)
+        opened = self.open_menu(w, "f", "Print...")
         self.x("xdotool", "key", "v")
         preview = self.find_window("Print Preview")
         self.speech("Print Preview", after=opened)
