@@ -166,13 +166,6 @@ class A11yTestCase(WindowTestCase):
         return self.find(lambda n: n["role"] == "menu item" and n["name"] == name,
                          "the menu item " + name)
 
-    def shot(self, window, name):
-        out = os.environ.get("ZENTRIK_SHOTS")
-        if out:
-            os.makedirs(out, exist_ok=True)
-            self.shoot(window, os.path.join(out, name))
-
-
     def shot_screen(self, window, name):
         """The screen around the window (its open menus are windows of their own)."""
         out = os.environ.get("ZENTRIK_SHOTS")

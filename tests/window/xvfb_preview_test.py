@@ -41,12 +41,6 @@ class PreviewFromTheWindow(WindowTestCase):
         self.addCleanup(server.close)
         return server
 
-    def shot(self, window_id, name):
-        out = os.environ.get("ZENTRIK_SHOTS")
-        if out:
-            os.makedirs(out, exist_ok=True)
-            self.shoot(window_id, os.path.join(out, name + ".png"))
-
     def open_preview(self, w):
         """File > Print Preview by its access keys; the preview's window once
         its page is drawn."""

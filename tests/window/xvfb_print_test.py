@@ -117,12 +117,6 @@ class PrintFromTheWindow(WindowTestCase):
         self.addCleanup(server.close)
         return server
 
-    def shot(self, window_id, name):
-        out = os.environ.get("ZENTRIK_SHOTS")
-        if out:
-            os.makedirs(out, exist_ok=True)
-            self.shoot(window_id, os.path.join(out, name + ".png"))
-
     def print_from_the_window(self, server):
         """Starts the program on 7/26/1995 with server's printers, waits for
         its picture and chooses File > Print; the process and the window."""

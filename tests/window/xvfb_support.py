@@ -183,6 +183,14 @@ class WindowTestCase(unittest.TestCase):
         """The window's picture as a PNG file at path."""
         self.x("import", "-window", window, path)
 
+    def shot(self, window, name):
+        """With ZENTRIK_SHOTS=DIR set, the window's picture as DIR/name.png,
+        to be looked at."""
+        out = os.environ.get("ZENTRIK_SHOTS")
+        if out:
+            os.makedirs(out, exist_ok=True)
+            self.shoot(window, os.path.join(out, name + ".png"))
+
     def wait_exit(self, p, timeout=15):
         try:
             return p.wait(timeout=timeout)
