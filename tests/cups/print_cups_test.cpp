@@ -589,6 +589,10 @@ TEST_F(CupsPrint, AServerRestartedDuringAJobKeepsNoJobOfIt) {
     ASSERT_GT(child, 0);
     const bool drawing =
         WaitUntil(child, [&tmp](pid_t pid) { return HoldsItsDocument(pid, tmp); }, 60);
+    // Held in the middle of its pages while the server goes and comes back,
+    // so that a fast machine cannot finish the pages (and find no server)
+    // before the kill or the restart.
+    ::kill(child, SIGSTOP);
     restarting.Stop();
     int status = 0;
     if (kill) {
@@ -598,6 +602,7 @@ TEST_F(CupsPrint, AServerRestartedDuringAJobKeepsNoJobOfIt) {
     }
     ASSERT_TRUE(restarting.Start(error)) << error;
     if (!kill) {
+      ::kill(child, SIGCONT);
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
