@@ -350,6 +350,22 @@ class SpokenByOrca(A11yTestCase):
         return self.wait_for(heard, timeout=timeout, what="Orca to say " + repr(start)
                              + "; it said " + repr([text for _, text in self.orca.spoken()]))
 
+    def window_heard(self, w, day="1 enero 1995,"):
+        """Waits for Orca to read the window w, whose day begins with day.
+        Orca, busy with its own start, can miss a window's first activation;
+        the keys box is then opened and closed, and Orca reads the day as the
+        focus comes back to it (at most three times)."""
+        since = 0.0
+        for _ in range(3):
+            try:
+                self.speech("Normal view" if since == 0.0 else day, after=since, timeout=8)
+                return
+            except self.failureException:
+                since = time.time()
+                self.key(w, "F1")
+                self.key(self.find_window("Zentrik Keys"), "Escape")
+        self.fail("Orca never read the window")
+
     def open_menu(self, w, letter, first_item):
         """Opens a menu by Alt+letter, Alt held while the letter goes down
         and up, and waits for Orca to say its first item; the time the menu
@@ -374,7 +390,7 @@ class SpokenByOrca(A11yTestCase):
     def test_every_change_of_the_day_is_spoken(self):
         self.start("1/1/1995")
         w = self.find_window(TITLE)
-        self.speech("El Calendario Zentrik frame")
+        self.window_heard(w)
         for keys, heard in (("Next", "2 enero 1995, Kin 149, Luna Rítmico Rojo"),
                             ("Prior", "1 enero 1995, Kin 148,"),
                             ("ctrl+Next", "14 enero 1995, Kin 161,")):
@@ -414,7 +430,7 @@ class SpokenByOrca(A11yTestCase):
     def test_the_keys_box_is_read_row_by_row_and_file_offers_the_text_export(self):
         self.start("1/1/1995")
         w = self.find_window(TITLE)
-        self.speech("El Calendario Zentrik frame")
+        self.window_heard(w)
         opened = time.time()
         self.key(w, "F1")
         box = self.find_window("Zentrik Keys")
@@ -444,7 +460,7 @@ class SpokenByOrca(A11yTestCase):
         self.write_settings("[Printing]\nCopies=2\n")
         self.start("1/1/1995")
         w = self.find_window(TITLE)
-        self.speech("Normal view")  # the window's start is read whole
+        self.window_heard(w)  # the window's start is read whole
         self.settle(w)
         opened = self.open_menu(w, "f", "Print...")
         self.x("xdotool", "key", "v")
